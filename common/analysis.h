@@ -1,0 +1,134 @@
+// The analysis framework that both analyzers are written against: the
+// analyzer descriptor, the pass an analyzer's run receives, and the
+// diagnostics that its reports produce.
+//
+// A Pass belongs to one action (one analyzer applied to one package) and is
+// used only on that action's thread, so its diagnostic list needs no lock.
+// The syntax trees and the FileSet it points to are owned by the driver and
+// outlive every pass; analyzers only read them. The TraceOutput is shared by
+// concurrent passes and must be safe for concurrent use.
+
+#ifndef MODELWARDEN_COMMON_ANALYSIS_H_
+#define MODELWARDEN_COMMON_ANALYSIS_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gofront/position.h"
+#include "support/goFormat.h"
+#include "support/status.h"
+
+namespace mw::gofront::ast {
+struct File;
+}
+
+namespace mw::common {
+
+// One replacement of the bytes [pos, end) of a file by new_text.
+struct TextEdit {
+  gofront::Pos pos = gofront::kNoPos;
+  gofront::Pos end = gofront::kNoPos;
+  std::string new_text;
+};
+
+struct SuggestedFix {
+  std::string message;
+  std::vector<TextEdit> edits;
+};
+
+struct RelatedInformation {
+  gofront::Pos pos = gofront::kNoPos;
+  gofront::Pos end = gofront::kNoPos;
+  std::string message;
+};
+
+// What one report produces. Our analyzers set only pos and message.
+struct Diagnostic {
+  gofront::Pos pos = gofront::kNoPos;
+  gofront::Pos end = gofront::kNoPos;
+  std::string category;
+  std::string message;
+  std::string url;
+  std::vector<SuggestedFix> suggested_fixes;
+  std::vector<RelatedInformation> related;
+};
+
+// Where analyzers write their trace lines (standard output by default).
+// Each Write is one whole piece of text, written in one go, so that texts
+// from concurrent passes never mix.
+class TraceOutput {
+ public:
+  virtual ~TraceOutput() = default;
+  virtual void Write(std::string_view text) = 0;
+};
+
+// Writes each text with a single write(2) to a file descriptor.
+class FdTraceOutput : public TraceOutput {
+ public:
+  explicit FdTraceOutput(int fd) : fd_(fd) {}
+  void Write(std::string_view text) override;
+
+ private:
+  int fd_;
+};
+
+class Pass;
+
+// An analyzer's run operation. It always returns OK for our analyzers; a
+// non-OK status becomes the action's error.
+using RunFunc = Status (*)(Pass& pass);
+
+// The descriptor of one analyzer of the suite.
+struct Analyzer {
+  std::string_view name;
+  std::string_view doc;  // first paragraph: the one-line summary in help
+  std::string_view url;
+  RunFunc run = nullptr;
+  bool run_despite_errors = false;
+};
+
+class Pass {
+ public:
+  Pass(const Analyzer& analyzer, std::span<const gofront::ast::File* const> files,
+       const gofront::FileSet& fset, std::vector<Diagnostic>* diagnostics,
+       TraceOutput* trace)
+      : analyzer_(analyzer),
+        files_(files),
+        fset_(fset),
+        diagnostics_(diagnostics),
+        trace_(trace) {}
+
+  const Analyzer& analyzer() const { return analyzer_; }
+  // The package's parsed files, in the loader's order.
+  std::span<const gofront::ast::File* const> files() const { return files_; }
+  const gofront::FileSet& fset() const { return fset_; }
+
+  // Appends a diagnostic at pos whose message is `format` formatted with
+  // `args` Go-style. The format is always formatted, also with no arguments
+  // (so a stray verb shows as "%!s(MISSING)").
+  template <typename... Args>
+  void Report(gofront::Pos pos, std::string_view format, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
+    ReportArgs(pos, format, std::span<const FormatArg>(list, sizeof...(Args)));
+  }
+  void ReportArgs(gofront::Pos pos, std::string_view format,
+                  std::span<const FormatArg> args);
+
+  // Writes a trace text (one or more whole lines) in one piece.
+  void Trace(std::string_view text) const {
+    if (trace_ != nullptr) trace_->Write(text);
+  }
+
+ private:
+  const Analyzer& analyzer_;
+  std::span<const gofront::ast::File* const> files_;
+  const gofront::FileSet& fset_;
+  std::vector<Diagnostic>* diagnostics_;
+  TraceOutput* trace_;
+};
+
+}  // namespace mw::common
+
+#endif  // MODELWARDEN_COMMON_ANALYSIS_H_

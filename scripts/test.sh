@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds and runs every test: a release build (with
+# warnings as errors), then the unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the concurrency tests under
+# ThreadSanitizer. Set MW_PRESETS to choose the builds, e.g.
+# MW_PRESETS=release scripts/test.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+jobs=$(nproc)
+presets=${MW_PRESETS:-"release asan-ubsan tsan"}
+for preset in $presets; do
+  echo "=== $preset"
+  cmake --preset "$preset" -DMW_WERROR=ON >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  case "$preset" in
+    release) ctest --preset "$preset" -j "$jobs" ;;
+    # The sanitizer builds skip the long differential and end-to-end runs
+    # that the release build already covers; tsan runs only what exercises
+    # threads.
+    asan-ubsan) ctest --preset "$preset" -j "$jobs" -LE slow ;;
+    tsan) ctest --preset "$preset" -j "$jobs" -L concurrency ;;
+    *) ctest --preset "$preset" -j "$jobs" ;;
+  esac
+done
