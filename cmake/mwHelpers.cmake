@@ -1,13 +1,15 @@
 # Helpers that keep the per-module CMakeLists short.
 
-# mw_add_module(<dir> SOURCES ... DEPS ...)
-# One static library per module, named mw_<dir>. The include root is the
-# repository root, so headers are included as "<dir>/<file>.h"; a module sees
-# only the headers of the modules it links.
+# mw_add_module(<dir> DEPS ...)
+# One static library per module, named mw_<dir>, made of every .cpp file of
+# the module's folder. The include root is the repository root, so headers
+# are included as "<dir>/<file>.h"; a module sees only the headers of the
+# modules it links.
 function(mw_add_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  if(ARG_SOURCES)
-    add_library(mw_${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(mw_${name} STATIC ${sources})
     target_include_directories(mw_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(mw_${name} PUBLIC ${ARG_DEPS})
   else()
@@ -17,14 +19,30 @@ function(mw_add_module name)
   endif()
 endfunction()
 
-# mw_add_gtest(<name> SOURCES ... DEPS ...)
-# One GoogleTest executable; every case becomes a CTest test.
+# mw_add_gtest(<name> SOURCES ... DEPS ... [LABELS ...])
+# One GoogleTest executable; every case becomes a CTest test. MW_SOURCE_DIR
+# in the tests' environment names the repository root (for fixtures).
 function(mw_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(props ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR};MW_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# mw_add_module_tests(<module> [DEPS ...])
+# The test executable mw_<module>_tests from every *Test.cpp file of the
+# current folder; then every *.cmake file of the folder is included, for
+# extra test programs (slow or concurrency-labelled ones, golden runs).
+function(mw_add_module_tests module)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  if(sources)
+    mw_add_gtest(mw_${module}_tests SOURCES ${sources} DEPS mw_${module} ${ARG_DEPS})
+  endif()
 endfunction()
 
 # mw_add_fuzzer(<name> SOURCES ... DEPS ...)
