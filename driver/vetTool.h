@@ -1,0 +1,55 @@
+// Vet-tool mode: modelwarden run by `go vet -vettool=...` on one unit.
+//
+// The go command runs the tool once per compilation unit with a single
+// argument, the path of a JSON configuration file (*.cfg) that lists the
+// unit's Go files, how its imports map to export data files, where the facts
+// files of its imports are and where to write its own. We parse the files,
+// check that every import resolves, read the imports' facts, run the selected
+// analyzers (one task each), write the unit's facts file (always empty: no
+// analyzer of ours declares facts) and print the findings.
+//
+// We do not type-check the unit: our analyzers read only syntax, so the only
+// type errors we report are imports that cannot be resolved. A unit with other
+// type errors is analysed as if it were well typed.
+//
+// Threads: RunVetToolUnit is called on the main thread; it starts one task per
+// analyzer and waits for all of them before it prints anything. Nothing here
+// keeps state between calls.
+
+#ifndef MODELWARDEN_DRIVER_VETTOOL_H_
+#define MODELWARDEN_DRIVER_VETTOOL_H_
+
+#include <span>
+#include <string>
+
+#include "common/analysis.h"
+
+namespace mw::driver {
+
+// What the command line hands to vet-tool mode; every other flag has no
+// effect here.
+struct VetOptions {
+  std::string program_name;  // prefix of log lines ("modelwarden: ...")
+  bool json = false;         // -json: print the JSON tree on out_fd
+  int context_lines = -1;    // -c: lines of source context; < 0 means none
+  int out_fd = 1;            // standard output (JSON tree, trace lines)
+  int err_fd = 2;            // standard error (log lines, diagnostics)
+};
+
+// Runs the unit that the configuration file cfgPath describes with the
+// selected analyzers (suite order) and returns the exit status, 0 or 1.
+// Writes only to options.out_fd / options.err_fd and to the facts file that
+// the configuration names. Analyzers' trace lines go to out_fd, or to err_fd
+// with -json so that standard output stays one JSON document.
+int RunVetToolUnit(const std::string& cfgPath,
+                   std::span<const common::Analyzer* const> selected,
+                   const VetOptions& options);
+
+// RunVetToolUnit, then ends the process with its status.
+[[noreturn]] void RunVetTool(const std::string& cfgPath,
+                             std::span<const common::Analyzer* const> selected,
+                             const VetOptions& options);
+
+}  // namespace mw::driver
+
+#endif  // MODELWARDEN_DRIVER_VETTOOL_H_
