@@ -1,0 +1,118 @@
+// Running `go list` and reading what it prints.
+//
+// The loader learns which packages the patterns match, their files and their
+// imports from the go command's listing:
+//
+//   go list -e -json=<fields> -compiled [-test] -deps -- <patterns>
+//
+// run in the current directory with the process environment. -e makes go
+// list report most problems per package (in the package's Error field) and
+// exit 0; -deps lists every dependency before its importers; -test adds the
+// test variants "p [p.test]", "p_test [p.test]" and the test program "p.test".
+//
+// GoListRunner is abstract so that tests feed captured output instead of
+// running go. SpawnGoListRunner runs the real command with posix_spawnp and an
+// argument vector, never through a shell, and puts "--" before the patterns
+// so that no pattern can become a flag.
+//
+// DecodeGoList turns the stream of concatenated JSON objects into
+// ListedPackage records. It copies every text it keeps: the records own their
+// strings and outlive the buffer.
+//
+// Threads: a runner is used by one thread at a time; DecodeGoList is a pure
+// function.
+
+#ifndef MODELWARDEN_LOADER_GOLIST_H_
+#define MODELWARDEN_LOADER_GOLIST_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/status.h"
+
+namespace mw::loader {
+
+// What one go list run printed.
+struct GoListOutput {
+  std::string stdout_text;
+  std::string stderr_text;
+  int exit_code = 0;  // the exit status; 128+signal when killed by a signal
+};
+
+// The top-level fields the loader asks go list for (the -json= list).
+inline constexpr std::string_view kGoListFields =
+    "ImportPath,Name,Dir,GoFiles,CompiledGoFiles,Imports,ImportMap,DepOnly,"
+    "ForTest,Module,Error,DepsErrors,Incomplete,Standard";
+
+// The argument vector after the program name: list -e -json=... -compiled
+// [-test] -deps -- patterns...
+std::vector<std::string> GoListArgs(std::span<const std::string> patterns,
+                                    bool tests);
+
+class GoListRunner {
+ public:
+  virtual ~GoListRunner() = default;
+  // Runs go list with `args` (as GoListArgs makes them). A non-OK status
+  // means the command could not be run at all (for example go is not on
+  // PATH); a command that ran and failed gives OK with its exit code.
+  virtual Result<GoListOutput> Run(std::span<const std::string> args) = 0;
+};
+
+// Runs the real go command. `program` is looked up on PATH like a shell
+// would (posix_spawnp); it is configurable for tests.
+class SpawnGoListRunner : public GoListRunner {
+ public:
+  explicit SpawnGoListRunner(std::string program = "go")
+      : program_(std::move(program)) {}
+  Result<GoListOutput> Run(std::span<const std::string> args) override;
+
+ private:
+  std::string program_;
+};
+
+// An error as go list reports it for one package. pos is go list's own
+// "file:line:col" text, relative to the current directory or absolute, or
+// empty.
+struct GoListError {
+  std::string pos;
+  std::string err;
+};
+
+struct GoListModule {
+  std::string path;
+  bool main = false;
+  bool has_error = false;
+  std::string error;  // Module.Error.Err
+};
+
+// One package of the listing, with the fields the loader reads.
+struct ListedPackage {
+  std::string import_path;  // also the package ID: "p [p.test]" for variants
+  std::string name;
+  std::string dir;
+  std::vector<std::string> go_files;           // relative to dir
+  std::vector<std::string> compiled_go_files;  // relative to dir or absolute
+  std::vector<std::string> imports;
+  std::vector<std::pair<std::string, std::string>> import_map;  // source path -> ID
+  bool dep_only = false;
+  std::string for_test;
+  bool has_module = false;
+  GoListModule module;
+  bool has_error = false;
+  GoListError error;
+  std::vector<GoListError> deps_errors;
+  bool incomplete = false;
+  bool standard = false;
+};
+
+// Decodes the concatenated JSON objects of a go list -json run, in order. A
+// text that is not such a stream (not JSON, truncated, a field of the wrong
+// type) gives one error naming the cause and the byte offset.
+Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json);
+
+}  // namespace mw::loader
+
+#endif  // MODELWARDEN_LOADER_GOLIST_H_

@@ -1,0 +1,101 @@
+// TaskPool and TaskGroup: a fixed set of worker threads and a way to wait
+// for the tasks one piece of work handed to them.
+//
+// The pool starts its workers on first use, one per hardware thread (at least
+// one). Workers run on a large explicit stack because parsing and walking deep
+// syntax trees recurse. There are no detached threads: the destructor lets
+// the workers finish every queued task and joins them.
+//
+// A TaskGroup collects the tasks it submitted and Wait() returns when all of
+// them have finished. While it waits, the waiting thread runs queued tasks
+// itself, so a task may start a group of its own and wait for it without
+// starving the pool. A TaskGroup made without a pool runs each task at once
+// on the calling thread (sequential mode, used for debugging): tasks then run
+// in submission order.
+//
+// Threads: Submit, Run and Wait may be called from any thread, including the
+// pool's own workers. A TaskGroup is owned by one thread at a time for Wait;
+// Run may be called concurrently. Tasks must not throw (our code never does).
+
+#ifndef MODELWARDEN_SUPPORT_TASKPOOL_H_
+#define MODELWARDEN_SUPPORT_TASKPOOL_H_
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace mw {
+
+class TaskPool {
+ public:
+  using Task = std::function<void()>;
+
+  // Stack size of every worker thread.
+  static constexpr size_t kWorkerStackBytes = size_t{64} << 20;
+
+  // threads == 0: std::thread::hardware_concurrency(), at least 1.
+  explicit TaskPool(unsigned threads = 0);
+  ~TaskPool();
+  TaskPool(const TaskPool&) = delete;
+  TaskPool& operator=(const TaskPool&) = delete;
+
+  // The process-wide pool, created on first call and shut down at exit.
+  static TaskPool& Default();
+
+  // Queues a task; some worker runs it later. Starts the workers on first use.
+  void Submit(Task task);
+
+  // Runs one queued task on the calling thread, if there is one; returns
+  // whether it did. Used by waiters so that nested waits make progress.
+  bool RunOneQueued();
+
+  // Number of worker threads (started or to be started).
+  unsigned size() const { return threads_; }
+
+ private:
+  static void* workerMain(void* self);
+  void startWorkers();  // with mu_ held
+  void workerLoop();
+
+  const unsigned threads_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<Task> queue_;  // guarded by mu_
+  std::vector<pthread_t> workers_;  // guarded by mu_
+  bool started_ = false;  // guarded by mu_
+  bool stopping_ = false;  // guarded by mu_
+};
+
+class TaskGroup {
+ public:
+  // pool == nullptr: sequential mode, Run executes the task before returning.
+  explicit TaskGroup(TaskPool* pool) : pool_(pool) {}
+  // Waits for every task still running: a group never outlives its tasks.
+  ~TaskGroup() { Wait(); }
+  TaskGroup(const TaskGroup&) = delete;
+  TaskGroup& operator=(const TaskGroup&) = delete;
+
+  void Run(TaskPool::Task task);
+
+  // Returns when every task given to Run so far has finished.
+  void Wait();
+
+  bool sequential() const { return pool_ == nullptr; }
+
+ private:
+  void finishOne();
+
+  TaskPool* pool_;
+  std::mutex mu_;
+  std::condition_variable done_cv_;
+  size_t pending_ = 0;  // guarded by mu_
+};
+
+}  // namespace mw
+
+#endif  // MODELWARDEN_SUPPORT_TASKPOOL_H_
