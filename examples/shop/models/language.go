@@ -1,0 +1,8 @@
+package models
+
+// Language is shared by many users through the join table user_languages.
+type Language struct {
+	Id    uint
+	Code  string `gorm:"size:8"`
+	Users []User `gorm:"many2many:user_languages"`
+}
