@@ -1,0 +1,225 @@
+#include "common/structTag.h"
+
+#include <cstdint>
+
+namespace mw::common {
+namespace {
+
+// Decodes one UTF-8 sequence at the front of s the way Go's
+// utf8.DecodeRuneInString does: an invalid or truncated sequence, an
+// overlong form or a surrogate yields (U+FFFD, 1).
+struct Decoded {
+  char32_t rune;
+  size_t size;
+};
+
+Decoded decodeRune(std::string_view s) {
+  constexpr Decoded kError{0xFFFD, 1};
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  size_t n = 0;
+  char32_t r = 0;
+  char32_t min = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 2, r = b0 & 0x1Fu, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3, r = b0 & 0x0Fu, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 4, r = b0 & 0x07u, min = 0x10000;
+  } else {
+    return kError;
+  }
+  if (s.size() < n) return kError;
+  for (size_t i = 1; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0u) != 0x80u) return kError;
+    r = (r << 6) | (b & 0x3Fu);
+  }
+  if (r < min || r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) return kError;
+  return {r, n};
+}
+
+void appendRune(std::string* out, char32_t r) {
+  if (r < 0x80) {
+    out->push_back(static_cast<char>(r));
+  } else if (r < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (r >> 6)));
+    out->push_back(static_cast<char>(0x80 | (r & 0x3F)));
+  } else if (r < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (r >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((r >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (r & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (r >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((r >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((r >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (r & 0x3F)));
+  }
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Decodes the escape sequence after a backslash at the front of s (s starts
+// with the letter after the backslash), appending its value to *out.
+// Returns the number of bytes consumed, 0 for an invalid escape.
+size_t decodeEscape(std::string_view s, std::string* out) {
+  if (s.empty()) return 0;
+  switch (s[0]) {
+    case 'a': out->push_back('\a'); return 1;
+    case 'b': out->push_back('\b'); return 1;
+    case 'f': out->push_back('\f'); return 1;
+    case 'n': out->push_back('\n'); return 1;
+    case 'r': out->push_back('\r'); return 1;
+    case 't': out->push_back('\t'); return 1;
+    case 'v': out->push_back('\v'); return 1;
+    case '\\': out->push_back('\\'); return 1;
+    case '"': out->push_back('"'); return 1;
+    // \' is valid only in a rune literal, never in a "..." string.
+    case 'x':
+    case 'u':
+    case 'U': {
+      const size_t digits = s[0] == 'x' ? 2 : s[0] == 'u' ? 4 : 8;
+      if (s.size() < 1 + digits) return 0;
+      uint32_t v = 0;
+      for (size_t i = 1; i <= digits; ++i) {
+        const int h = hexValue(s[i]);
+        if (h < 0) return 0;
+        v = (v << 4) | static_cast<uint32_t>(h);
+      }
+      if (s[0] == 'x') {
+        // \xNN is one byte, which need not be valid UTF-8 on its own.
+        out->push_back(static_cast<char>(v));
+      } else {
+        if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+        appendRune(out, v);
+      }
+      return 1 + digits;
+    }
+    case '0': case '1': case '2': case '3':
+    case '4': case '5': case '6': case '7': {
+      if (s.size() < 3) return 0;
+      uint32_t v = 0;
+      for (size_t i = 0; i < 3; ++i) {
+        if (s[i] < '0' || s[i] > '7') return 0;
+        v = (v << 3) | static_cast<uint32_t>(s[i] - '0');
+      }
+      if (v > 255) return 0;
+      out->push_back(static_cast<char>(v));
+      return 3;
+    }
+    default:
+      return 0;
+  }
+}
+
+// Splits a decoded value at every comma; empty pieces are kept.
+StructTagEntry splitValue(std::string key, std::string_view value) {
+  StructTagEntry entry;
+  entry.key = std::move(key);
+  size_t comma = value.find(',');
+  entry.name = std::string(value.substr(0, comma));
+  while (comma != std::string_view::npos) {
+    value.remove_prefix(comma + 1);
+    comma = value.find(',');
+    entry.options.emplace_back(value.substr(0, comma));
+  }
+  return entry;
+}
+
+bool isKeyByte(unsigned char c) {
+  // Control characters, space, the colon, the quote and DEL end a key;
+  // bytes from 0x80 up (UTF-8 sequences) belong to it.
+  return c > ' ' && c != ':' && c != '"' && c != 0x7F;
+}
+
+}  // namespace
+
+std::optional<std::string> UnquoteInterpreted(std::string_view quoted) {
+  if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') {
+    return std::nullopt;
+  }
+  std::string_view in = quoted.substr(1, quoted.size() - 2);
+  std::string out;
+  out.reserve(in.size());
+  while (!in.empty()) {
+    const char c = in[0];
+    if (c == '\n' || c == '"') return std::nullopt;
+    if (c == '\\') {
+      const size_t used = decodeEscape(in.substr(1), &out);
+      if (used == 0) return std::nullopt;
+      in.remove_prefix(1 + used);
+    } else if (static_cast<unsigned char>(c) < 0x80) {
+      out.push_back(c);
+      in.remove_prefix(1);
+    } else {
+      // strconv decodes each rune and writes it back, so a byte that is not
+      // valid UTF-8 comes out as U+FFFD.
+      const Decoded d = decodeRune(in);
+      appendRune(&out, d.rune);
+      in.remove_prefix(d.size);
+    }
+  }
+  return out;
+}
+
+Result<std::optional<StructTagList>> ParseStructTag(std::string_view text) {
+  StructTagList list;
+  if (text.empty()) return std::optional<StructTagList>(std::move(list));
+  std::string_view t = text;
+  while (!t.empty()) {
+    // Only the space itself separates pairs; a tab starts a (bad) key.
+    size_t skip = 0;
+    while (skip < t.size() && t[skip] == ' ') ++skip;
+    t.remove_prefix(skip);
+    if (t.empty()) break;
+
+    size_t i = 0;
+    while (i < t.size() && isKeyByte(static_cast<unsigned char>(t[i]))) ++i;
+    if (i == 0) return Status::InvalidArgument(std::string(kBadTagKey));
+    if (i + 1 >= t.size() || t[i] != ':') {
+      return Status::InvalidArgument(std::string(kBadTagPair));
+    }
+    if (t[i + 1] != '"') {
+      return Status::InvalidArgument(std::string(kBadTagValue));
+    }
+    std::string key(t.substr(0, i));
+    t.remove_prefix(i + 1);
+
+    // The value runs to the next quote that no backslash escapes.
+    size_t j = 1;
+    while (j < t.size() && t[j] != '"') {
+      if (t[j] == '\\') ++j;
+      ++j;
+    }
+    if (j >= t.size()) {
+      return Status::InvalidArgument(std::string(kBadTagValue));
+    }
+    std::optional<std::string> value = UnquoteInterpreted(t.substr(0, j + 1));
+    if (!value) return Status::InvalidArgument(std::string(kBadTagValue));
+    t.remove_prefix(j + 1);
+    list.push_back(splitValue(std::move(key), *value));
+  }
+  if (list.empty()) return std::optional<StructTagList>();
+  return std::optional<StructTagList>(std::move(list));
+}
+
+const StructTagEntry* FindStructTag(std::span<const StructTagEntry> tags,
+                                    std::string_view key) {
+  for (const StructTagEntry& entry : tags) {
+    if (entry.key == key) return &entry;
+  }
+  return nullptr;
+}
+
+bool HasStructTagOption(const StructTagEntry& entry, std::string_view option) {
+  for (const std::string& o : entry.options) {
+    if (o == option) return true;
+  }
+  return false;
+}
+
+}  // namespace mw::common
