@@ -1,0 +1,3 @@
+module modelwarden/tools/goparsedump
+
+go 1.22

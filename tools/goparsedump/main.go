@@ -1,0 +1,132 @@
+// Command goparsedump prints, for each Go file it is given, what go/parser
+// makes of the file's struct types, in a line format that the C++ program
+// tests/gofront/diff/parseDump.cpp prints from our own parser. The two
+// outputs are compared file by file; any difference is a front-end bug
+// (or a documented exception in the comparing test).
+//
+// Usage: goparsedump [file ...]   (no arguments: one file name per stdin line)
+//
+// Output, per file:
+//
+//	FILE <name>
+//	ERROR <line>                      first syntax error (adjusted line); nothing else follows
+//	TYPE <l:c> <file:l:c> <name> <comment>
+//	FIELD <l:c> <file:l:c> <names> <type> <tag> <doc> <comment>
+//
+// <l:c> is the unadjusted line:column, <file:l:c> the position after //line
+// directives. <names> is the field's names joined by ",", "-" for an
+// embedded field. <type> is go/types.ExprString of the field type, <tag> the
+// tag literal as written ("-" when absent), <doc> and <comment> the
+// CommentGroup.Text of the field's doc and line comment. Free texts are
+// escaped byte-wise (see escape) so that every record stays on one line.
+package main
+
+import (
+	"bufio"
+	"fmt"
+	"go/ast"
+	"go/parser"
+	"go/scanner"
+	"go/token"
+	"go/types"
+	"os"
+	"strings"
+)
+
+func main() {
+	out := bufio.NewWriter(os.Stdout)
+	defer out.Flush()
+	for _, name := range fileNames() {
+		dumpFile(out, name)
+	}
+}
+
+func fileNames() []string {
+	if len(os.Args) > 1 {
+		return os.Args[1:]
+	}
+	var names []string
+	in := bufio.NewScanner(os.Stdin)
+	in.Buffer(make([]byte, 1<<16), 1<<20)
+	for in.Scan() {
+		if line := strings.TrimSpace(in.Text()); line != "" {
+			names = append(names, line)
+		}
+	}
+	return names
+}
+
+func dumpFile(out *bufio.Writer, name string) {
+	fmt.Fprintf(out, "FILE %s\n", name)
+	src, err := os.ReadFile(name)
+	if err != nil {
+		fmt.Fprintf(out, "UNREADABLE\n")
+		return
+	}
+	fset := token.NewFileSet()
+	file, err := parser.ParseFile(fset, name, src, parser.ParseComments)
+	if err != nil {
+		// ParseFile sorts its error list; the first entry is the earliest
+		// position. A non-list error (none is expected) shows as line 0.
+		line := 0
+		if list, ok := err.(scanner.ErrorList); ok && len(list) > 0 {
+			line = list[0].Pos.Line
+		}
+		fmt.Fprintf(out, "ERROR %d\n", line)
+		return
+	}
+	ast.Inspect(file, func(n ast.Node) bool {
+		spec, ok := n.(*ast.TypeSpec)
+		if !ok {
+			return true
+		}
+		st, ok := spec.Type.(*ast.StructType)
+		if !ok {
+			return true
+		}
+		fmt.Fprintf(out, "TYPE %s %s %s %s\n", rawPos(fset, st.Struct), fset.Position(st.Struct),
+			spec.Name.Name, escape(spec.Comment.Text()))
+		for _, f := range st.Fields.List {
+			names := "-"
+			if len(f.Names) > 0 {
+				parts := make([]string, len(f.Names))
+				for i, id := range f.Names {
+					parts[i] = id.Name
+				}
+				names = strings.Join(parts, ",")
+			}
+			tag := "-"
+			if f.Tag != nil {
+				tag = escape(f.Tag.Value)
+			}
+			fmt.Fprintf(out, "FIELD %s %s %s %s %s %s %s\n", rawPos(fset, f.Pos()), fset.Position(f.Pos()),
+				names, escape(types.ExprString(f.Type)), tag, escape(f.Doc.Text()), escape(f.Comment.Text()))
+		}
+		// Keep walking: a function literal in an array length can
+		// declare further struct types.
+		return true
+	})
+}
+
+func rawPos(fset *token.FileSet, p token.Pos) string {
+	pos := fset.PositionFor(p, false)
+	return fmt.Sprintf("%d:%d", pos.Line, pos.Column)
+}
+
+// escape writes printable ASCII as is and every other byte, the backslash
+// and the blank as \xNN, so a record's fields never contain a blank.
+func escape(s string) string {
+	if s == "" {
+		return `""`
+	}
+	var b strings.Builder
+	for i := 0; i < len(s); i++ {
+		c := s[i]
+		if c > ' ' && c < 0x7f && c != '\\' {
+			b.WriteByte(c)
+		} else {
+			fmt.Fprintf(&b, `\x%02x`, c)
+		}
+	}
+	return b.String()
+}

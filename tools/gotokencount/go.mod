@@ -1,0 +1,3 @@
+module modelwarden/tools/gotokencount
+
+go 1.22
