@@ -7,9 +7,9 @@
 // the workers finish every queued task and joins them.
 //
 // A TaskGroup collects the tasks it submitted and Wait() returns when all of
-// them have finished. While it waits, the waiting thread runs queued tasks
-// itself, so a task may start a group of its own and wait for it without
-// starving the pool. A TaskGroup made without a pool runs each task at once
+// them have finished. A worker that waits runs queued tasks itself, so a task
+// may start a group of its own and wait for it without starving the pool;
+// any other thread just blocks, so every task runs on a worker's stack. A TaskGroup made without a pool runs each task at once
 // on the calling thread (sequential mode, used for debugging): tasks then run
 // in submission order.
 //
@@ -22,6 +22,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -53,6 +54,9 @@ class TaskPool {
   // Runs one queued task on the calling thread, if there is one; returns
   // whether it did. Used by waiters so that nested waits make progress.
   bool RunOneQueued();
+
+  // Whether the calling thread is one of this pool's workers.
+  bool OnWorkerThread() const;
 
   // Number of worker threads (started or to be started).
   unsigned size() const { return threads_; }

@@ -1,0 +1,161 @@
+#include "support/taskPool.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+namespace mw {
+
+namespace {
+
+// The pool whose worker the current thread is, if any.
+thread_local const TaskPool* current_pool = nullptr;
+
+unsigned defaultThreads() {
+  unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
+}  // namespace
+
+TaskPool::TaskPool(unsigned threads)
+    : threads_(threads == 0 ? defaultThreads() : threads) {}
+
+TaskPool::~TaskPool() {
+  std::vector<pthread_t> workers;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = true;
+    workers.swap(workers_);
+  }
+  cv_.notify_all();
+  for (pthread_t t : workers) pthread_join(t, nullptr);
+  // Tasks queued after the workers saw stopping_ (or when none was started)
+  // still run: nothing submitted is lost.
+  while (RunOneQueued()) {
+  }
+}
+
+TaskPool& TaskPool::Default() {
+  static TaskPool pool;
+  return pool;
+}
+
+void TaskPool::Submit(Task task) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!started_) startWorkers();
+    queue_.push_back(std::move(task));
+  }
+  cv_.notify_one();
+}
+
+bool TaskPool::RunOneQueued() {
+  Task task;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (queue_.empty()) return false;
+    task = std::move(queue_.front());
+    queue_.pop_front();
+  }
+  task();
+  return true;
+}
+
+void TaskPool::startWorkers() {
+  started_ = true;
+  // std::thread cannot choose its stack size; pthreads can. Parsing and
+  // walking deep trees recurse, and the default 8 MB (or less, under
+  // sanitizers' own limits) is not always enough.
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kWorkerStackBytes);
+  for (unsigned i = 0; i < threads_; i++) {
+    pthread_t t;
+    int err = pthread_create(&t, &attr, &TaskPool::workerMain, this);
+    if (err != 0) {
+      // Fewer workers still work; with none, waiters run the tasks.
+      std::fprintf(stderr, "cannot start worker thread: %s\n", std::strerror(err));
+      break;
+    }
+    workers_.push_back(t);
+  }
+  pthread_attr_destroy(&attr);
+}
+
+void* TaskPool::workerMain(void* self) {
+  static_cast<TaskPool*>(self)->workerLoop();
+  return nullptr;
+}
+
+bool TaskPool::OnWorkerThread() const { return current_pool == this; }
+
+void TaskPool::workerLoop() {
+  current_pool = this;
+  for (;;) {
+    Task task;
+    {
+      std::unique_lock<std::mutex> lock(mu_);
+      cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping, and nothing left to do
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    task();
+  }
+}
+
+void TaskGroup::Run(TaskPool::Task task) {
+  if (pool_ == nullptr) {
+    task();
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    pending_++;
+  }
+  pool_->Submit([this, t = std::move(task)]() mutable {
+    t();
+    // Drop the task's captures before the group may go away.
+    t = nullptr;
+    finishOne();
+  });
+}
+
+void TaskGroup::finishOne() {
+  // Notify while holding the lock: once pending_ reaches 0 the waiter may
+  // return and destroy the group, so the condition variable must not be
+  // touched after the lock is released.
+  std::lock_guard<std::mutex> lock(mu_);
+  if (--pending_ == 0) done_cv_.notify_all();
+}
+
+void TaskGroup::Wait() {
+  if (pool_ == nullptr) return;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      if (pending_ == 0) return;
+    }
+    // A worker helps instead of blocking: the queue may hold our own tasks,
+    // and all workers may be waiting on groups themselves. Other threads
+    // only block, so that every task runs on a worker's large stack.
+    const bool helper = pool_->OnWorkerThread();
+    if (helper && pool_->RunOneQueued()) continue;
+    std::unique_lock<std::mutex> lock(mu_);
+    // Our remaining tasks are running or queued for the workers; the last
+    // one signals. A worker wakes now and then to pick up work that a
+    // running task queues.
+    if (helper) {
+      done_cv_.wait_for(lock, std::chrono::milliseconds(2),
+                        [this] { return pending_ == 0; });
+    } else {
+      done_cv_.wait(lock, [this] { return pending_ == 0; });
+    }
+    if (pending_ == 0) return;
+  }
+}
+
+}  // namespace mw
