@@ -4,7 +4,13 @@
 // outputs are compared file by file; any difference is a front-end bug
 // (or a documented exception in the comparing test).
 //
-// Usage: goparsedump [file ...]   (no arguments: one file name per stdin line)
+// Usage: goparsedump [-bench runs [-noresolve]] [file ...]
+// (no file arguments: one file name per stdin line)
+//
+// With -bench, nothing is dumped: the files are read into memory, then each
+// run parses all of them with ParseComments, and the fastest run is printed
+// as "files <n> bytes <b> seconds <s>" (bench/parse_vs_goparser.sh reads it).
+// -noresolve adds SkipObjectResolution, which our parser never does.
 //
 // Output, per file:
 //
@@ -23,6 +29,7 @@ package main
 
 import (
 	"bufio"
+	"flag"
 	"fmt"
 	"go/ast"
 	"go/parser"
@@ -31,19 +38,62 @@ import (
 	"go/types"
 	"os"
 	"strings"
+	"time"
 )
 
 func main() {
+	runs := flag.Int("bench", 0, "time `runs` parses of all files instead of dumping")
+	noResolve := flag.Bool("noresolve", false, "with -bench: skip object resolution")
+	flag.Parse()
 	out := bufio.NewWriter(os.Stdout)
 	defer out.Flush()
+	if *runs > 0 {
+		mode := parser.ParseComments
+		if *noResolve {
+			mode |= parser.SkipObjectResolution
+		}
+		if err := bench(out, fileNames(), *runs, mode); err != nil {
+			fmt.Fprintln(os.Stderr, "goparsedump:", err)
+			os.Exit(1)
+		}
+		return
+	}
 	for _, name := range fileNames() {
 		dumpFile(out, name)
 	}
 }
 
+func bench(out *bufio.Writer, names []string, runs int, mode parser.Mode) error {
+	srcs := make([][]byte, len(names))
+	total := 0
+	for i, name := range names {
+		src, err := os.ReadFile(name)
+		if err != nil {
+			return err
+		}
+		srcs[i] = src
+		total += len(src)
+	}
+	best := time.Duration(0)
+	for r := 0; r < runs; r++ {
+		// A fresh FileSet per run keeps positions from growing across
+		// runs, as each of our runs starts afresh too.
+		fset := token.NewFileSet()
+		start := time.Now()
+		for i, src := range srcs {
+			parser.ParseFile(fset, names[i], src, mode) // errors are expected in testdata
+		}
+		if d := time.Since(start); r == 0 || d < best {
+			best = d
+		}
+	}
+	fmt.Fprintf(out, "files %d bytes %d seconds %.6f\n", len(names), total, best.Seconds())
+	return nil
+}
+
 func fileNames() []string {
-	if len(os.Args) > 1 {
-		return os.Args[1:]
+	if flag.NArg() > 0 {
+		return flag.Args()
 	}
 	var names []string
 	in := bufio.NewScanner(os.Stdin)
