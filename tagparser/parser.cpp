@@ -1,0 +1,247 @@
+#include "tagparser/parser.h"
+
+#include <utf8proc.h>
+
+namespace mw::tagparser {
+namespace {
+
+// Decodes the UTF-8 sequence that starts s; {code point, width}, or
+// {U+FFFD, 1} for an invalid or truncated sequence, as Go's decoder does.
+std::pair<char32_t, size_t> decodeRune(std::string_view s) {
+  utf8proc_int32_t cp = 0;
+  utf8proc_ssize_t n = utf8proc_iterate(
+      reinterpret_cast<const utf8proc_uint8_t*>(s.data()),
+      static_cast<utf8proc_ssize_t>(s.size() < 4 ? s.size() : 4), &cp);
+  if (n <= 0) return {0xFFFD, 1};
+  return {static_cast<char32_t>(cp), static_cast<size_t>(n)};
+}
+
+// The rune that ends s, with Go's utf8.DecodeLastRuneInString rules: look
+// back at most four bytes for a start byte and accept the sequence only
+// when it reaches exactly the end of s.
+std::pair<char32_t, size_t> decodeLastRune(std::string_view s) {
+  const size_t end = s.size();
+  const auto last = static_cast<unsigned char>(s[end - 1]);
+  if (last < 0x80) return {last, 1};
+  const size_t lim = end >= 4 ? end - 4 : 0;
+  size_t start = end - 1;
+  while (start > lim && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+    start--;
+  }
+  auto [r, size] = decodeRune(s.substr(start));
+  if (start + size != end) return {0xFFFD, 1};
+  return {r, size};
+}
+
+bool isAsciiSpace(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
+bool NameSet::Insert(std::string_view name) {
+  if (set_.empty()) {
+    for (std::string_view seen : names_) {
+      if (seen == name) return false;
+    }
+    names_.push_back(name);
+    if (names_.size() > kLinearLimit) set_.insert(names_.begin(), names_.end());
+    return true;
+  }
+  return set_.insert(name).second;
+}
+
+bool isSpace(char32_t r) {
+  if (r < 0x80) return isAsciiSpace(static_cast<unsigned char>(r));
+  // Go's unicode.IsSpace is the White_Space property: besides the ASCII
+  // ones, NEL, the line and paragraph separators, and the Zs category.
+  if (r == 0x85 || r == 0x2028 || r == 0x2029) return true;
+  if (r > 0x10FFFF) return false;
+  return utf8proc_category(static_cast<utf8proc_int32_t>(r)) ==
+         UTF8PROC_CATEGORY_ZS;
+}
+
+std::string_view trimSpace(std::string_view s) {
+  while (!s.empty()) {
+    const auto c = static_cast<unsigned char>(s.front());
+    if (c < 0x80) {
+      if (!isAsciiSpace(c)) break;
+      s.remove_prefix(1);
+      continue;
+    }
+    auto [r, size] = decodeRune(s);
+    if (!isSpace(r)) break;
+    s.remove_prefix(size);
+  }
+  while (!s.empty()) {
+    auto [r, size] = decodeLastRune(s);
+    if (!isSpace(r)) break;
+    s.remove_suffix(size);
+  }
+  return s;
+}
+
+EscapedBackslashes findEscapedBackslashesIndexes(std::string_view s) {
+  EscapedBackslashes out;
+  size_t i = s.find("\\\\");
+  while (i != std::string_view::npos) {
+    out.escaped.push_back(i);
+    out.ignored.push_back(i + 1);
+    if (i + 2 >= s.size()) break;
+    i = s.find("\\\\", i + 2);
+  }
+  return out;
+}
+
+Result<std::vector<std::string>> splitTagItems(std::string_view content,
+                                               bool trim_spaces,
+                                               std::string_view backticks,
+                                               std::string_view delimiters,
+                                               bool delete_escaped_symbols) {
+  const EscapedBackslashes pairs = findEscapedBackslashesIndexes(content);
+  // Both offset lists ascend, as does p: a cursor into each replaces a
+  // membership search.
+  size_t next_escaped = 0;
+  size_t next_ignored = 0;
+  bool prev_ignored = false;  // the byte at p-1 was the second of a pair
+
+  std::vector<std::string> items;
+  std::string current;
+  std::string open_quotes;  // stack of the quote characters of open groups
+
+  auto finish_item = [&] {
+    if (current.empty()) return;
+    if (trim_spaces) {
+      items.emplace_back(trimSpace(current));
+    } else {
+      items.push_back(current);
+    }
+    current.clear();
+  };
+
+  for (size_t p = 0; p < content.size(); p++) {
+    const char c = content[p];
+    if (next_escaped < pairs.escaped.size() && pairs.escaped[next_escaped] == p) {
+      next_escaped++;
+      current += c;
+      prev_ignored = false;
+      continue;
+    }
+    if (next_ignored < pairs.ignored.size() && pairs.ignored[next_ignored] == p) {
+      next_ignored++;
+      if (!delete_escaped_symbols) current += c;
+      prev_ignored = true;
+      continue;
+    }
+    // A backslash escapes c unless it is itself the escaped half of a pair.
+    const bool prior_backslash = p != 0 && content[p - 1] == '\\' && !prev_ignored;
+    prev_ignored = false;
+    const bool is_quote = backticks.find(c) != std::string_view::npos;
+
+    if (prior_backslash && is_quote && delete_escaped_symbols) {
+      // The escaped quote replaces its backslash and groups nothing.
+      if (!current.empty()) current.pop_back();
+      current += c;
+    } else if (is_quote && !prior_backslash) {
+      if (!open_quotes.empty() && open_quotes.back() == c) {
+        open_quotes.pop_back();
+      } else {
+        open_quotes.push_back(c);
+      }
+      current += c;  // quotes stay in the item; values unquote later
+    } else if (open_quotes.empty() && !prior_backslash &&
+               delimiters.find(c) != std::string_view::npos) {
+      finish_item();
+    } else {
+      current += c;
+    }
+  }
+  finish_item();
+  if (!open_quotes.empty()) {
+    return Status::InvalidArgument("unclosed backtick in tag");
+  }
+
+  // An escaped delimiter kept its backslash so far; now it becomes plain.
+  for (std::string& item : items) {
+    if (item.find('\\') == std::string::npos) continue;
+    std::string out;
+    out.reserve(item.size());
+    for (size_t i = 0; i < item.size(); i++) {
+      if (item[i] == '\\' && i + 1 < item.size() &&
+          delimiters.find(item[i + 1]) != std::string_view::npos) {
+        continue;
+      }
+      out += item[i];
+    }
+    item = std::move(out);
+  }
+  return items;
+}
+
+std::string_view unquoteParamValue(std::string_view value) {
+  if (value.size() >= 2 && value.front() == value.back() &&
+      (value.front() == '\'' || value.front() == '"')) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+Result<std::string_view> unquoteTagContent(std::string_view name,
+                                           std::string_view content) {
+  if (content.size() < 2) {
+    return Status::InvalidArgument("Invalid `" + std::string(name) + "` tag syntax");
+  }
+  if (content.front() == '"' && content.back() == '"') {
+    return content.substr(1, content.size() - 2);
+  }
+  return Status::InvalidArgument("`" + std::string(name) +
+                                 "` tag value must be in quotation marks");
+}
+
+Result<Tag> parseTagItems(std::string_view name,
+                          const std::vector<std::string>& items,
+                          char args_delimiter, bool trim_spaces) {
+  Tag tag;
+  tag.name = name;
+  NameSet seen;
+  for (const std::string& item_text : items) {
+    const std::string_view item = item_text;
+    const size_t colon = item.find(':');
+    if (colon == std::string_view::npos) {
+      tag.options.emplace_back(trim_spaces ? trimSpace(item) : item);
+      continue;
+    }
+    std::string_view param_name = item.substr(0, colon);
+    std::string_view param_value = item.substr(colon + 1);
+    if (trim_spaces) {
+      param_name = trimSpace(param_name);
+      param_value = trimSpace(param_value);
+    }
+    param_value = unquoteParamValue(param_value);
+    if (param_name.empty()) {
+      return Status::InvalidArgument(
+          "invalid param with empty name and value \"" + std::string(param_value) + "\"");
+    }
+    if (!seen.Insert(param_name)) {
+      return Status::InvalidArgument("duplicated param \"" + std::string(param_name) +
+                                     "\" in tag");
+    }
+    TagParam param;
+    param.Name = param_name;
+    param.Value = param_value;
+    size_t start = 0;
+    for (;;) {
+      const size_t cut = param_value.find(args_delimiter, start);
+      if (cut == std::string_view::npos) {
+        param.Args.emplace_back(param_value.substr(start));
+        break;
+      }
+      param.Args.emplace_back(param_value.substr(start, cut - start));
+      start = cut + 1;
+    }
+    tag.params.push_back(std::move(param));
+  }
+  return tag;
+}
+
+}  // namespace mw::tagparser
