@@ -1,0 +1,54 @@
+// The Go parser, after go/parser.
+//
+// ParseFile reads one source file into a syntax tree (gofront/ast.h) with
+// all comments kept, attaching doc and line comments to fields, specs and
+// declarations as go/parser does. A file that does not parse yields no
+// tree; the first syntax error (the one at the smallest position) is
+// returned instead, worded as go/parser words it ("expected ';', found
+// 'EOF'", "illegal character U+0023 '#'", ...).
+//
+// Nesting deeper than kMaxNestLev (parentheses, brackets, braces, unary
+// operators, statements) is reported as "exceeded max nesting depth", so
+// no input can overflow the stack of a thread with the default 8 MB.
+//
+// Threads: ParseFile may run on several threads at once for different files
+// of one FileSet, each with its own Arena. The returned tree lives in the
+// arena and views src, so both must outlive it.
+
+#ifndef MODELWARDEN_GOFRONT_PARSER_H_
+#define MODELWARDEN_GOFRONT_PARSER_H_
+
+#include <string>
+#include <string_view>
+
+#include "gofront/ast.h"
+#include "gofront/position.h"
+#include "support/arena.h"
+
+namespace mw::gofront {
+
+inline constexpr int kMaxNestLev = 10000;
+
+struct SyntaxError {
+  Pos pos = kNoPos;
+  std::string message;
+};
+
+// Parses src as the Go file `filename`, adding it to fset. src.data()[
+// src.size()] must be readable and '\0'. Returns nullptr and fills *error
+// (when error is not null) when the file has a syntax error; also nullptr
+// when the file set is full (more than 4 GiB of source).
+const ast::File* ParseFile(FileSet& fset, Arena& arena,
+                           std::string_view filename, std::string_view src,
+                           SyntaxError* error);
+
+// Parses src as one expression (a type expression is an expression too),
+// as go/parser's ParseExprFrom does; for tests and tools. Same contract as
+// ParseFile.
+const ast::Expr* ParseExpr(FileSet& fset, Arena& arena,
+                           std::string_view filename, std::string_view src,
+                           SyntaxError* error);
+
+}  // namespace mw::gofront
+
+#endif  // MODELWARDEN_GOFRONT_PARSER_H_
