@@ -1,8 +1,9 @@
 // Go-style printf formatting: the verbs of Go's fmt package that our
 // messages, log lines and help texts use, with Go's exact output.
 //
-// Supported: %s %q %v %d %x with flags '-', '0', width (e.g. %-12s, %02x),
-// explicit argument indexes (%[1]s) and %%. A verb without an argument is
+// Supported: %s %q %v %d %x %X %t %c %b %o %O %U %T with flags '-', '0',
+// '+', ' ', '#', width and precision (e.g. %-12s, %02x, %.3s, %*d), explicit
+// argument indexes (%[1]s, later verbs going on from the index) and %%. A verb without an argument is
 // written as "%!s(MISSING)"; a verb that does not fit its argument's kind is
 // written in Go's "%!verb(type=value)" form; unused arguments are listed as
 // Go does ("%!(EXTRA type=value, ...)").
@@ -49,8 +50,12 @@ class FormatArg {
     return a;
   }
   // A value that renders itself; `value` must outlive the formatting call.
-  static FormatArg Custom(const void* value, RenderFn render) {
-    FormatArg a(0);
+  // `type_name` is the Go type that %T, "%!(EXTRA ...)" and bad-verb markers
+  // show (e.g. "*ast.StarExpr"). Width, precision and flags are not applied
+  // to custom values: the renderer sees only the verb.
+  static FormatArg Custom(const void* value, RenderFn render,
+                          std::string_view type_name = {}) {
+    FormatArg a(type_name);
     a.kind_ = Kind::kCustom;
     a.custom_ = value;
     a.render_ = render;
@@ -63,6 +68,7 @@ class FormatArg {
   unsigned long long uint_value() const { return uint_; }
   bool bool_value() const { return bool_; }
   const void* custom() const { return custom_; }
+  // For a custom value, str() holds its Go type name (may be empty).
   RenderFn render() const { return render_; }
 
  private:
