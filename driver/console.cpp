@@ -1,0 +1,57 @@
+#include "driver/console.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace mw::driver {
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::string Console::LogText(std::string_view text) const {
+  std::string line;
+  if (timestamps_) {
+    struct timeval tv;
+    ::gettimeofday(&tv, nullptr);
+    struct tm local;
+    time_t seconds = tv.tv_sec;
+    ::localtime_r(&seconds, &local);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%06ld ", local.tm_hour,
+                  local.tm_min, local.tm_sec, static_cast<long>(tv.tv_usec));
+    line.append(stamp);
+  } else {
+    line.append(program_name_);
+    line.append(": ");
+  }
+  line.append(text);
+  if (line.empty() || line.back() != '\n') line.push_back('\n');
+  return line;
+}
+
+void Console::Log(std::string_view text) const { Err(LogText(text)); }
+
+std::string ProgramNameOf(std::string_view argv0) {
+  size_t slash = argv0.rfind('/');
+  // Go's filepath.Base drops trailing slashes first; an invoked program
+  // path never ends in one, so only the plain case matters here.
+  if (slash == std::string_view::npos || slash + 1 == argv0.size()) {
+    return std::string(argv0);
+  }
+  return std::string(argv0.substr(slash + 1));
+}
+
+}  // namespace mw::driver

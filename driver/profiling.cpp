@@ -1,0 +1,166 @@
+#include "driver/profiling.h"
+
+#include <fcntl.h>
+#include <gperftools/heap-profiler.h>
+#include <gperftools/profiler.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "driver/jsonOutput.h"
+#include "support/goFormat.h"
+
+namespace mw::driver {
+
+namespace {
+
+// 0666 less the umask, as Go's os.Create makes its files.
+int CreateFile(const std::string& name) {
+  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+uint64_t ThreadId() {
+  return static_cast<uint64_t>(::gettid());
+}
+
+}  // namespace
+
+std::string OpenErrorText(std::string_view name, int err) {
+  std::string reason = std::strerror(err);
+  // Go spells system errors in lower case ("no such file or directory").
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') {
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  }
+  return GoFormat("open %s: %s", name, reason);
+}
+
+void TraceRecorder::Span(std::string_view name, std::string_view category,
+                         Clock::time_point start, Clock::time_point end) {
+  Event e{std::string(name), std::string(category),
+          std::chrono::duration_cast<std::chrono::nanoseconds>(start - origin_)
+              .count(),
+          std::chrono::duration_cast<std::chrono::nanoseconds>(end - start)
+              .count(),
+          ThreadId()};
+  std::lock_guard<std::mutex> lock(mu_);
+  events_.push_back(std::move(e));
+}
+
+std::string TraceRecorder::Document() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::string out = "{\"traceEvents\":[\n";
+  bool first = true;
+  for (const Event& e : events_) {
+    if (!first) out.append(",\n");
+    first = false;
+    out.append("{\"name\":");
+    AppendJsonString(&out, e.name);
+    out.append(",\"cat\":");
+    AppendJsonString(&out, e.category);
+    char nums[160];
+    // Microseconds with nanosecond decimals, the unit of trace events.
+    std::snprintf(nums, sizeof nums,
+                  ",\"ph\":\"X\",\"ts\":%lld.%03lld,\"dur\":%lld.%03lld,"
+                  "\"pid\":%d,\"tid\":%llu}",
+                  static_cast<long long>(e.start_ns / 1000),
+                  static_cast<long long>(e.start_ns % 1000),
+                  static_cast<long long>(e.duration_ns / 1000),
+                  static_cast<long long>(e.duration_ns % 1000),
+                  static_cast<int>(::getpid()),
+                  static_cast<unsigned long long>(e.tid));
+    out.append(nums);
+  }
+  out.append("\n],\"displayTimeUnit\":\"ns\"}\n");
+  return out;
+}
+
+Profiles::~Profiles() {
+  // Finish is the normal way out; this only keeps descriptors from leaking
+  // when a caller returns early.
+  if (trace_fd_ >= 0) ::close(trace_fd_);
+  if (mem_fd_ >= 0) ::close(mem_fd_);
+}
+
+Status Profiles::Start(const std::string& cpuprofile, const std::string& trace,
+                       const std::string& memprofile) {
+  if (!cpuprofile.empty()) {
+    int fd = CreateFile(cpuprofile);
+    if (fd < 0) return Status::IoError(OpenErrorText(cpuprofile, errno));
+    ::close(fd);
+    // The profiler opens the file again itself and writes it at the end.
+    if (!ProfilerStart(cpuprofile.c_str())) {
+      return Status::IoError(
+          GoFormat("cannot start CPU profiling to %s", cpuprofile));
+    }
+    cpu_running_ = true;
+  }
+  if (!trace.empty()) {
+    trace_fd_ = CreateFile(trace);
+    if (trace_fd_ < 0) return Status::IoError(OpenErrorText(trace, errno));
+    trace_name_ = trace;
+    recorder_ = std::make_unique<TraceRecorder>();
+  }
+  if (!memprofile.empty()) {
+    mem_fd_ = CreateFile(memprofile);
+    if (mem_fd_ < 0) return Status::IoError(OpenErrorText(memprofile, errno));
+    mem_name_ = memprofile;
+    char dir[] = "/tmp/modelwarden-heap-XXXXXX";
+    if (::mkdtemp(dir) == nullptr) {
+      return Status::IoError(
+          GoFormat("cannot start heap profiling: %s", std::strerror(errno)));
+    }
+    heap_dir_ = dir;
+    HeapProfilerStart((heap_dir_ + "/heap").c_str());
+    if (!IsHeapProfilerRunning()) {
+      return Status::IoError(
+          "cannot start heap profiling: tcmalloc is not the allocator");
+    }
+  }
+  return Status::Ok();
+}
+
+Status Profiles::Finish(const Console& console) {
+  Status result;
+  if (mem_fd_ >= 0) {
+    char* profile = GetHeapProfile();
+    std::string text = profile != nullptr ? profile : "";
+    std::free(profile);
+    HeapProfilerStop();
+    std::error_code ignored;
+    std::filesystem::remove_all(heap_dir_, ignored);
+    bool ok = WriteAll(mem_fd_, text);
+    int err = errno;
+    if (::close(mem_fd_) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    mem_fd_ = -1;
+    if (!ok) {
+      result = Status::IoError(GoFormat(
+          "Writing memory profile: %v",
+          GoFormat("write %s: %s", mem_name_, std::strerror(err))));
+    }
+  }
+  if (trace_fd_ >= 0) {
+    WriteAll(trace_fd_, recorder_->Document());
+    ::close(trace_fd_);
+    trace_fd_ = -1;
+    if (result.ok()) {
+      console.Log(GoFormat("To view the trace, run:\n$ go tool trace view %s",
+                           trace_name_));
+    }
+  }
+  if (cpu_running_) {
+    ProfilerStop();
+    cpu_running_ = false;
+  }
+  return result;
+}
+
+}  // namespace mw::driver

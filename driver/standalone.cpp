@@ -1,0 +1,280 @@
+#include "driver/standalone.h"
+
+#include <cstdlib>
+#include <set>
+#include <tuple>
+
+#include "driver/applyFixes.h"
+#include "driver/exitStatus.h"
+#include "driver/jsonOutput.h"
+#include "driver/plainOutput.h"
+#include "driver/timing.h"
+#include "support/goFormat.h"
+#include "support/taskPool.h"
+
+namespace mw::driver {
+
+namespace {
+
+bool HasLetter(std::string_view debug, char letter) {
+  return debug.find(letter) != std::string_view::npos;
+}
+
+std::string JoinPatterns(std::span<const std::string> patterns) {
+  std::string joined;
+  for (const std::string& p : patterns) {
+    if (!joined.empty()) joined.push_back(' ');
+    joined.append(p);
+  }
+  return joined;
+}
+
+// Depth-first over imports so that a package's errors come after those of
+// everything it imports; `seen` holds packages already visited, `modules`
+// the modules whose error has been printed.
+void VisitErrors(const loader::Package* pkg,
+                 std::set<const loader::Package*>& seen,
+                 std::set<const loader::Module*>& modules, std::string* out,
+                 int* lines) {
+  if (!seen.insert(pkg).second) return;
+  // The imports map is ordered by import path, as the order requires.
+  for (const auto& [path, imported] : pkg->imports) {
+    if (imported != nullptr) VisitErrors(imported, seen, modules, out, lines);
+  }
+  for (const loader::PackageError& e : pkg->errors) {
+    out->append(e.pos.empty() ? "-" : e.pos);
+    out->append(": ");
+    out->append(e.msg);
+    out->push_back('\n');
+    ++*lines;
+  }
+  const loader::Module* mod = pkg->module;
+  if (mod != nullptr && mod->has_error && modules.insert(mod).second) {
+    out->append(mod->error);
+    out->push_back('\n');
+    ++*lines;
+  }
+}
+
+// The de-duplication key of a plain-text diagnostic: both ends resolved,
+// the analyzer and the message. A package and its test variant share their
+// files' positions, so their common findings meet here.
+using DedupKey = std::tuple<std::string, uint32_t, uint32_t, uint32_t,
+                            std::string, uint32_t, uint32_t, uint32_t,
+                            std::string_view, std::string_view>;
+
+DedupKey KeyOf(const gofront::FileSet& fset, const Action& action,
+               const common::Diagnostic& d) {
+  gofront::Position s = fset.PositionFor(d.pos, true);
+  gofront::Position e = fset.PositionFor(d.end, true);
+  return DedupKey(std::string(s.filename), s.offset, s.line, s.column,
+                  std::string(e.filename), e.offset, e.line, e.column,
+                  action.analyzer->name, d.message);
+}
+
+}  // namespace
+
+int AppendLoaderErrors(std::span<loader::Package* const> roots,
+                       std::string* out) {
+  std::set<const loader::Package*> seen;
+  std::set<const loader::Module*> modules;
+  int lines = 0;
+  for (const loader::Package* pkg : roots) {
+    VisitErrors(pkg, seen, modules, out, &lines);
+  }
+  return lines;
+}
+
+std::vector<Action> BuildActions(
+    std::span<const common::Analyzer* const> selected,
+    std::span<loader::Package* const> roots) {
+  std::vector<Action> actions;
+  actions.reserve(selected.size() * roots.size());
+  for (const common::Analyzer* analyzer : selected) {
+    for (const loader::Package* pkg : roots) {
+      Action a;
+      a.analyzer = analyzer;
+      a.package = pkg;
+      actions.push_back(std::move(a));
+    }
+  }
+  return actions;
+}
+
+void ExecuteAction(Action& action, const gofront::FileSet& fset,
+                   common::TraceOutput* trace) {
+  auto start = std::chrono::steady_clock::now();
+  if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
+    action.error = std::string(kSkippedDueToErrors);
+  } else {
+    common::Pass pass(*action.analyzer, action.package->syntax, fset,
+                      &action.diagnostics, trace);
+    Status s = action.analyzer->run(pass);
+    if (!s.ok()) action.error = s.message();
+  }
+  action.duration = std::chrono::steady_clock::now() - start;
+}
+
+void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
+                    bool sequential, common::TraceOutput* trace,
+                    TraceRecorder* recorder) {
+  // Without a pool the group runs each task at once, in submission order,
+  // which is the root order that the debug letter p asks for.
+  TaskGroup group(sequential ? nullptr : &TaskPool::Default());
+  for (Action& action : actions) {
+    group.Run([&action, &fset, trace, recorder] {
+      auto start = TraceRecorder::Clock::now();
+      ExecuteAction(action, fset, trace);
+      if (recorder != nullptr) {
+        recorder->Span(std::string(action.analyzer->name) + "@" +
+                           action.package->id,
+                       "action", start, TraceRecorder::Clock::now());
+      }
+    });
+  }
+  group.Wait();
+}
+
+bool PrintPlainResults(const Console& console,
+                       std::span<const Action> actions,
+                       const gofront::FileSet& fset, long long context) {
+  bool ok = true;
+  std::set<DedupKey> seen;
+  SourceCache sources;
+  std::string buffer;
+  for (const Action& action : actions) {
+    if (action.error.has_value()) {
+      std::string line = std::string(action.analyzer->name) + ": " +
+                         *action.error + "\n";
+      ok = console.Err(line) && ok;
+      continue;
+    }
+    for (const common::Diagnostic& d : action.diagnostics) {
+      if (!seen.insert(KeyOf(fset, action, d)).second) continue;
+      PrintPlainDiagnostic(&buffer, fset, context, d, sources);
+    }
+  }
+  if (!buffer.empty()) ok = console.Err(buffer) && ok;
+  return ok;
+}
+
+bool PrintJsonResults(const Console& console, std::span<const Action> actions,
+                      const gofront::FileSet& fset) {
+  JsonTree tree;
+  for (const Action& action : actions) {
+    if (!action.root) continue;
+    std::optional<std::string_view> error;
+    if (action.error.has_value()) error = *action.error;
+    tree.Add(fset, action.package->id, action.analyzer->name,
+             action.diagnostics, error);
+  }
+  return tree.Print(console.out_fd()).ok();
+}
+
+namespace {
+
+// Everything of the run after the profiles are open; the caller finishes
+// the profiles on every way out of here.
+int RunAfterProfilesOpen(const Console& console,
+                         std::span<const common::Analyzer* const> selected,
+                         std::span<const std::string> patterns,
+                         const StandaloneOptions& options,
+                         loader::GoListRunner& runner,
+                         TraceRecorder* recorder) {
+  const bool verbose = HasLetter(options.debug, 'v');
+  if (verbose) {
+    console.Log(GoFormat("load [%s]", JoinPatterns(patterns)));
+  }
+
+  loader::LoadOptions load_options;
+  load_options.tests = options.tests;
+  auto load_start = TraceRecorder::Clock::now();
+  Result<loader::LoadResult> loaded = loader::Load(patterns, load_options, runner);
+  if (recorder != nullptr) {
+    recorder->Span("load", "load", load_start, TraceRecorder::Clock::now());
+  }
+  if (!loaded.ok()) {
+    console.Log(loaded.status().message());
+    return kExitError;
+  }
+  const loader::LoadResult& load = loaded.value();
+  if (load.roots.empty()) {
+    console.Log(GoFormat("%s matched no packages", JoinPatterns(patterns)));
+    return kExitError;
+  }
+
+  RunOutcome outcome;
+  std::string loader_errors;
+  outcome.loader_error_lines = AppendLoaderErrors(load.roots, &loader_errors);
+  if (!loader_errors.empty()) console.Err(loader_errors);
+
+  if (verbose) console.Log("building graph of analysis passes");
+  std::vector<Action> actions = BuildActions(selected, load.roots);
+
+  // Trace lines of the analyzers go to standard output, except with -json,
+  // where standard output must hold nothing but the JSON document.
+  common::FdTraceOutput trace(options.json ? console.err_fd()
+                                           : console.out_fd());
+  ExecuteActions(actions, *load.fset, HasLetter(options.debug, 'p'), &trace,
+                 recorder);
+
+  if (options.fix) {
+    if (Status s = ApplyFixes(actions, *load.fset); !s.ok()) {
+      console.Log(s.message());
+      return kExitError;
+    }
+  }
+
+  for (const Action& a : actions) {
+    if (a.error.has_value()) outcome.any_action_error = true;
+    if (a.root && !a.diagnostics.empty()) outcome.any_diagnostic = true;
+  }
+  int status;
+  if (options.json) {
+    outcome.write_failed = !PrintJsonResults(console, actions, *load.fset);
+    status = JsonExitStatus(outcome);
+  } else {
+    outcome.write_failed =
+        !PrintPlainResults(console, actions, *load.fset, options.context);
+    status = PlainExitStatus(outcome);
+  }
+
+  if (HasLetter(options.debug, 't')) {
+    if (!HasLetter(options.debug, 'p')) {
+      console.Log(
+          "Warning: times are mostly GC/scheduler noise; use -debug=tp to "
+          "disable parallelism");
+    }
+    console.Err(TimingReport(actions));
+  }
+  return status;
+}
+
+}  // namespace
+
+int RunStandalone(const Console& console,
+                  std::span<const common::Analyzer* const> selected,
+                  std::span<const std::string> patterns,
+                  const StandaloneOptions& options,
+                  loader::GoListRunner& runner) {
+  Profiles profiles;
+  if (Status s = profiles.Start(options.cpuprofile, options.trace,
+                                options.memprofile);
+      !s.ok()) {
+    console.Log(s.message());
+    std::exit(kExitError);
+  }
+  // From here on the log lines of the run carry the time stamp.
+  Console run_console = console;
+  if (HasLetter(options.debug, 'v')) run_console.SetTimestamps(true);
+
+  int status = RunAfterProfilesOpen(run_console, selected, patterns, options,
+                                    runner, profiles.recorder());
+  if (Status s = profiles.Finish(run_console); !s.ok()) {
+    run_console.Log(s.message());
+    std::exit(kExitError);
+  }
+  return status;
+}
+
+}  // namespace mw::driver
