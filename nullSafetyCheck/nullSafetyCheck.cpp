@@ -1,0 +1,97 @@
+#include "nullSafetyCheck/nullSafetyCheck.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/nullSafetyCheck.h"
+#include "common/resolveBaseType.h"
+#include "common/unnamedChecks.h"
+#include "gofront/ast.h"
+#include "gofront/nodeRendering.h"
+#include "gofront/walk.h"
+
+namespace mw::nullSafetyCheck {
+
+namespace ast = gofront::ast;
+
+const common::Analyzer NullSafetyAnalyzer{
+    .name = "GormNullSafety",
+    .doc = "reports problems with nullable fields with unsatisfied tag",
+    .url = "",
+    .run = &run,
+    .run_despite_errors = false,
+};
+
+namespace {
+
+constexpr std::string_view kUnresolvedFieldType =
+    "Failed to resolve model \"%s\" field type: %s";
+
+// The tag text as the struct-tag reader sees it: the literal without its
+// delimiters, escapes left as written, and every ';' made a ',' so that
+// gorm's `type:int;null` lists "null" as an item of its own.
+std::string prepareTag(std::string_view literal) {
+  std::string text(literal.size() >= 2 ? literal.substr(1, literal.size() - 2)
+                                       : std::string_view());
+  for (char& c : text) {
+    if (c == ';') c = ',';
+  }
+  return text;
+}
+
+// Handles one struct type specification; see run.
+void checkModel(common::Pass& pass, const ast::TypeSpec* spec,
+                const ast::StructType* type) {
+  if (Status s = common::CheckUnnamedModel(spec); !s.ok()) {
+    pass.Report(type->struct_pos, s.message());
+    return;
+  }
+  if (type->fields == nullptr) return;
+  const std::string_view model_name = spec->name->name;
+  for (const ast::Field* field : type->fields->list) {
+    // Only the first of several names declared together counts; an embedded
+    // field is named after its type, as the model table names it.
+    std::string_view field_name;
+    if (!field->names.empty()) {
+      field_name = field->names.front()->name;
+    } else if (std::optional<std::string_view> base =
+                   common::ResolveBaseType(field->type)) {
+      field_name = *base;
+    } else {
+      pass.Report(field->Pos(), kUnresolvedFieldType, model_name,
+                  gofront::NodeArg(field->type));
+    }
+    if (field->tag == nullptr) continue;
+
+    const std::string tags = prepareTag(field->tag->value);
+    if (Status s = common::CheckFieldNullConsistency(field, field_name,
+                                                     model_name, tags);
+        !s.ok()) {
+      // One report per struct type: the later fields are not looked at.
+      pass.Report(field->Pos(), s.message());
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+Status run(common::Pass& pass) {
+  for (const ast::File* file : pass.files()) {
+    gofront::Walk(file, [&pass](const ast::Node* node) {
+      const auto* spec = ast::As<ast::TypeSpec>(node);
+      if (spec == nullptr) return true;
+      // Only a struct type written directly as the specification's type is a
+      // model; *struct{...}, (struct{...}) or []struct{...} are not, and
+      // the struct types inside them are never handled.
+      const auto* type = ast::As<ast::StructType>(spec->type);
+      if (type == nullptr) return true;
+      checkModel(pass, spec, type);
+      return false;
+    });
+  }
+  return Status::Ok();
+}
+
+}  // namespace mw::nullSafetyCheck
