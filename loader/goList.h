@@ -79,6 +79,7 @@ class SpawnGoListRunner : public GoListRunner {
 struct GoListError {
   std::string pos;
   std::string err;
+  std::vector<std::string> import_stack;
 };
 
 struct GoListModule {

@@ -1,0 +1,323 @@
+#include "loader/goList.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <simdjson.h>
+
+extern char** environ;
+
+namespace mw::loader {
+
+std::vector<std::string> GoListArgs(std::span<const std::string> patterns,
+                                    bool tests) {
+  std::vector<std::string> args = {"list", "-e",
+                                   "-json=" + std::string(kGoListFields),
+                                   "-compiled"};
+  if (tests) args.push_back("-test");
+  args.push_back("-deps");
+  // Everything after "--" is a pattern, also a text that starts with "-".
+  args.push_back("--");
+  args.insert(args.end(), patterns.begin(), patterns.end());
+  return args;
+}
+
+namespace {
+
+// Closes a descriptor once, on every way out.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int* out() { return &fd_; }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+Status spawnError(const std::string& program, int err) {
+  if (err == ENOENT) {
+    return Status::NotFound("cannot run go list: \"" + program +
+                            "\" not found on PATH");
+  }
+  return Status::IoError("cannot run go list: " + program + ": " +
+                         std::strerror(err));
+}
+
+// Reads both pipes to their end, whichever has data, so that the child never
+// blocks on a full pipe while we wait on the other one.
+Status drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&out, &err};
+  char buf[64 * 1024];
+  int open = 2;
+  while (open > 0) {
+    int n = ::poll(fds, 2, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Status::IoError(std::string("cannot read go list output: ") +
+                             std::strerror(errno));
+    }
+    for (int i = 0; i < 2; i++) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
+      if (got < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return Status::IoError(std::string("cannot read go list output: ") +
+                               std::strerror(errno));
+      }
+      if (got == 0) {
+        fds[i].fd = -1;  // poll ignores negative descriptors
+        open--;
+        continue;
+      }
+      sinks[i]->append(buf, static_cast<size_t>(got));
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Result<GoListOutput> SpawnGoListRunner::Run(std::span<const std::string> args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program_.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  // Close-on-exec: a go list spawned concurrently elsewhere must not inherit
+  // our pipe ends, or our reads would never see end-of-file.
+  int out_pipe[2];
+  int err_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return spawnError(program_, errno);
+  Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0) return spawnError(program_, errno);
+  Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // go list reads nothing; a terminal or pipe on our stdin stays ours.
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_write.get(), 1);
+  posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
+  pid_t pid = -1;
+  int err = ::posix_spawnp(&pid, program_.c_str(), &actions, nullptr,
+                           argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) return spawnError(program_, err);
+  out_write.Close();
+  err_write.Close();
+
+  GoListOutput output;
+  Status read_status =
+      drain(out_read.get(), err_read.get(), output.stdout_text, output.stderr_text);
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0) {
+    if (errno != EINTR) {
+      return Status::IoError(std::string("cannot wait for go list: ") +
+                             std::strerror(errno));
+    }
+  }
+  if (!read_status.ok()) return read_status;
+  if (WIFEXITED(wstatus)) {
+    output.exit_code = WEXITSTATUS(wstatus);
+  } else if (WIFSIGNALED(wstatus)) {
+    output.exit_code = 128 + WTERMSIG(wstatus);
+  }
+  return output;
+}
+
+namespace {
+
+using simdjson::dom::array;
+using simdjson::dom::element;
+using simdjson::dom::object;
+
+// Decoding state for one object; the first problem wins.
+class Decoder {
+ public:
+  bool failed() const { return !problem_.empty(); }
+  const std::string& problem() const { return problem_; }
+
+  void Fail(std::string_view field, std::string_view want) {
+    if (problem_.empty()) {
+      problem_ = "field " + std::string(field) + " is not " + std::string(want);
+    }
+  }
+
+  void String(element e, std::string_view field, std::string& out) {
+    std::string_view s;
+    if (e.get_string().get(s) != simdjson::SUCCESS) return Fail(field, "a string");
+    out.assign(s);
+  }
+
+  void Bool(element e, std::string_view field, bool& out) {
+    if (e.get_bool().get(out) != simdjson::SUCCESS) Fail(field, "a boolean");
+  }
+
+  void Strings(element e, std::string_view field, std::vector<std::string>& out) {
+    array a;
+    if (e.get_array().get(a) != simdjson::SUCCESS) return Fail(field, "a list");
+    for (element item : a) {
+      std::string_view s;
+      if (item.get_string().get(s) != simdjson::SUCCESS) {
+        return Fail(field, "a list of strings");
+      }
+      out.emplace_back(s);
+    }
+  }
+
+  // {"Pos": "...", "Err": "...", "ImportStack": [...]}
+  void Error(element e, std::string_view field, GoListError& out) {
+    object o;
+    if (e.get_object().get(o) != simdjson::SUCCESS) return Fail(field, "an object");
+    for (auto [key, value] : o) {
+      if (key == "Pos") {
+        String(value, field, out.pos);
+      } else if (key == "Err") {
+        String(value, field, out.err);
+      } else if (key == "ImportStack") {
+        Strings(value, field, out.import_stack);
+      }
+    }
+  }
+
+  void Module(element e, GoListModule& out) {
+    object o;
+    if (e.get_object().get(o) != simdjson::SUCCESS) return Fail("Module", "an object");
+    for (auto [key, value] : o) {
+      if (key == "Path") {
+        String(value, "Module.Path", out.path);
+      } else if (key == "Main") {
+        Bool(value, "Module.Main", out.main);
+      } else if (key == "Error") {
+        object eo;
+        if (value.get_object().get(eo) != simdjson::SUCCESS) {
+          return Fail("Module.Error", "an object");
+        }
+        out.has_error = true;
+        element err;
+        if (eo["Err"].get(err) == simdjson::SUCCESS) {
+          String(err, "Module.Error.Err", out.error);
+        }
+      }
+    }
+  }
+
+  void Package(object o, ListedPackage& p) {
+    for (auto [key, value] : o) {
+      if (failed()) return;
+      if (key == "ImportPath") {
+        String(value, key, p.import_path);
+      } else if (key == "Name") {
+        String(value, key, p.name);
+      } else if (key == "Dir") {
+        String(value, key, p.dir);
+      } else if (key == "GoFiles") {
+        Strings(value, key, p.go_files);
+      } else if (key == "CompiledGoFiles") {
+        Strings(value, key, p.compiled_go_files);
+      } else if (key == "Imports") {
+        Strings(value, key, p.imports);
+      } else if (key == "ImportMap") {
+        object m;
+        if (value.get_object().get(m) != simdjson::SUCCESS) return Fail(key, "an object");
+        for (auto [from, to] : m) {
+          std::string_view id;
+          if (to.get_string().get(id) != simdjson::SUCCESS) {
+            return Fail(key, "a map of strings");
+          }
+          p.import_map.emplace_back(std::string(from), std::string(id));
+        }
+      } else if (key == "DepOnly") {
+        Bool(value, key, p.dep_only);
+      } else if (key == "ForTest") {
+        String(value, key, p.for_test);
+      } else if (key == "Module") {
+        p.has_module = true;
+        Module(value, p.module);
+      } else if (key == "Error") {
+        p.has_error = true;
+        Error(value, key, p.error);
+      } else if (key == "DepsErrors") {
+        array a;
+        if (value.get_array().get(a) != simdjson::SUCCESS) return Fail(key, "a list");
+        for (element item : a) {
+          Error(item, key, p.deps_errors.emplace_back());
+        }
+      } else if (key == "Incomplete") {
+        Bool(value, key, p.incomplete);
+      } else if (key == "Standard") {
+        Bool(value, key, p.standard);
+      }
+      // Other fields (a full -json listing has many) are not ours to read.
+    }
+  }
+
+ private:
+  std::string problem_;
+};
+
+Status decodeError(std::string_view cause, size_t offset) {
+  return Status::InvalidArgument("cannot decode go list output: " +
+                                 std::string(cause) + " (at byte " +
+                                 std::to_string(offset) + ")");
+}
+
+}  // namespace
+
+Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json) {
+  std::vector<ListedPackage> packages;
+  // go list prints nothing at all when the patterns match nothing.
+  if (json.find_first_not_of(" \t\r\n") == std::string_view::npos) return packages;
+
+  simdjson::padded_string padded(json);
+  simdjson::dom::parser parser;
+  // One batch for the whole text: a batch must hold the largest document,
+  // and go list's objects are small next to its whole output.
+  const size_t batch = std::max<size_t>(json.size(), 1 << 16);
+  simdjson::dom::document_stream stream;
+  if (auto err = parser.parse_many(padded, batch).get(stream)) {
+    return decodeError(simdjson::error_message(err), 0);
+  }
+  size_t end = 0;  // bytes consumed by the documents read so far
+  for (auto it = stream.begin(); it != stream.end(); ++it) {
+    element doc;
+    if (auto err = (*it).get(doc)) {
+      return decodeError(simdjson::error_message(err), it.current_index());
+    }
+    object o;
+    if (doc.get_object().get(o) != simdjson::SUCCESS) {
+      return decodeError("a listed package is not a JSON object", it.current_index());
+    }
+    Decoder decoder;
+    decoder.Package(o, packages.emplace_back());
+    if (decoder.failed()) return decodeError(decoder.problem(), it.current_index());
+    end = it.current_index() + it.source().size();
+  }
+  if (stream.truncated_bytes() > 0) {
+    return decodeError("the output ends inside a JSON value",
+                       json.size() - stream.truncated_bytes());
+  }
+  if (json.find_first_not_of(" \t\r\n", end) != std::string_view::npos) {
+    return decodeError("text after the last JSON value", end);
+  }
+  return packages;
+}
+
+}  // namespace mw::loader

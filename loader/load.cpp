@@ -1,0 +1,331 @@
+#include "loader/load.h"
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "gofront/parser.h"
+#include "gofront/sourceFile.h"
+#include "support/arena.h"
+
+namespace mw::loader {
+
+struct LoadResult::Storage {
+  std::vector<gofront::SourceFile> sources;
+  std::vector<std::unique_ptr<Arena>> arenas;
+  std::deque<Module> modules;  // a deque keeps Module* stable as it grows
+};
+
+LoadResult::LoadResult() = default;
+LoadResult::~LoadResult() = default;
+LoadResult::LoadResult(LoadResult&&) noexcept = default;
+LoadResult& LoadResult::operator=(LoadResult&&) noexcept = default;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string_view trimSpace(std::string_view s) {
+  const char* kSpace = " \t\r\n";
+  size_t b = s.find_first_not_of(kSpace);
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(kSpace);
+  return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> nonEmptyLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (!trimSpace(line).empty()) {
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+        line.remove_suffix(1);
+      }
+      lines.emplace_back(line);
+    }
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return lines;
+}
+
+std::string joinPath(const std::string& dir, const std::string& file,
+                     const fs::path& cwd) {
+  fs::path p(file);
+  if (p.is_relative()) p = (dir.empty() ? cwd : fs::path(dir)) / p;
+  return p.lexically_normal().string();
+}
+
+bool isDigits(std::string_view s) {
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// go list prints an error's position as file:line:col with the file name
+// relative to the current directory when that is shorter. Our positions
+// name files absolutely, so the same place reads the same everywhere.
+std::string absolutePos(std::string_view pos, const fs::path& cwd) {
+  if (pos.empty()) return {};
+  std::string_view file = pos;
+  for (int i = 0; i < 2; i++) {
+    size_t colon = file.rfind(':');
+    if (colon == std::string_view::npos || !isDigits(file.substr(colon + 1))) break;
+    file = file.substr(0, colon);
+  }
+  if (file.empty() || fs::path(file).is_absolute()) return std::string(pos);
+  std::string abs = (cwd / fs::path(file)).lexically_normal().string();
+  return abs + std::string(pos.substr(file.size()));
+}
+
+// The message as go list gives it, trimmed (go list may end it with a
+// newline). A bare "import cycle not allowed" gains the import stack, which
+// otherwise would say nothing of where the cycle is.
+std::string listErrorMessage(const GoListError& e) {
+  std::string msg(trimSpace(e.err));
+  if (msg == "import cycle not allowed" && !e.import_stack.empty()) {
+    msg += ": import stack: [";
+    for (size_t i = 0; i < e.import_stack.size(); i++) {
+      if (i > 0) msg += ' ';
+      msg += e.import_stack[i];
+    }
+    msg += ']';
+  }
+  return msg;
+}
+
+// Files that are not Go source do not belong in the list: go list has put
+// assembly and C files among the compiled files. Files from the build cache
+// (cgo output, the test main) have no extension and stay.
+bool isCompiledGoFile(const std::string& name) {
+  fs::path ext = fs::path(name).extension();
+  return ext.empty() || ext == ".go";
+}
+
+const Module* internModule(const GoListModule& m, LoadResult::Storage& storage,
+                           std::unordered_map<std::string, const Module*>& seen) {
+  std::string key = m.path + '\n' + (m.has_error ? "e" + m.error : "");
+  auto it = seen.find(key);
+  if (it != seen.end()) return it->second;
+  Module& mod = storage.modules.emplace_back();
+  mod.path = m.path;
+  mod.main = m.main;
+  mod.has_error = m.has_error;
+  mod.error = std::string(trimSpace(m.error));
+  seen.emplace(std::move(key), &mod);
+  return &mod;
+}
+
+// Marks every package that has errors, or imports (directly or not) one
+// that has, as ill-typed: a walk over the reverse import edges from the
+// packages with errors. Cycles need no care: a package is queued once.
+void markIllTyped(std::vector<std::unique_ptr<Package>>& packages) {
+  std::unordered_map<const Package*, std::vector<Package*>> importers;
+  std::vector<Package*> queue;
+  for (auto& p : packages) {
+    for (auto& [path, dep] : p->imports) importers[dep].push_back(p.get());
+    if (!p->errors.empty() && !p->ill_typed) {
+      p->ill_typed = true;
+      queue.push_back(p.get());
+    }
+  }
+  while (!queue.empty()) {
+    Package* p = queue.back();
+    queue.pop_back();
+    auto it = importers.find(p);
+    if (it == importers.end()) continue;
+    for (Package* importer : it->second) {
+      if (importer->ill_typed) continue;
+      importer->ill_typed = true;
+      queue.push_back(importer);
+    }
+  }
+}
+
+// One distinct file to parse, with what became of it.
+struct FileJob {
+  std::string name;
+  uintmax_t size = 0;
+  const gofront::ast::File* tree = nullptr;
+  bool failed = false;
+  PackageError error;
+};
+
+void parseFiles(std::vector<FileJob>& jobs, LoadResult& result, TaskPool& pool) {
+  auto& storage = *result.storage;
+  storage.sources.resize(jobs.size());
+  storage.arenas.resize(jobs.size());
+  for (FileJob& job : jobs) {
+    std::error_code ec;
+    uintmax_t size = fs::file_size(job.name, ec);
+    job.size = ec ? 0 : size;
+  }
+  // Biggest first: the longest tasks start early and the short ones fill
+  // the gaps at the end.
+  std::vector<size_t> order(jobs.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return jobs[a].size > jobs[b].size; });
+
+  gofront::FileSet& fset = *result.fset;
+  TaskGroup group(&pool);
+  for (size_t i : order) {
+    // Each task writes only its own job, source slot and arena.
+    group.Run([&jobs, &storage, &fset, i] {
+      FileJob& job = jobs[i];
+      Result<gofront::SourceFile> read = gofront::ReadSourceFile(job.name);
+      if (!read.ok()) {
+        job.failed = true;
+        job.error = {"", read.status().message()};
+        return;
+      }
+      storage.sources[i] = std::move(read).value();
+      storage.arenas[i] = std::make_unique<Arena>();
+      gofront::SyntaxError syntax_error;
+      job.tree = gofront::ParseFile(fset, *storage.arenas[i], job.name,
+                                    storage.sources[i].text(), &syntax_error);
+      if (job.tree == nullptr) {
+        job.failed = true;
+        std::string pos = syntax_error.pos == gofront::kNoPos
+                              ? job.name
+                              : fset.PositionTextOf(syntax_error.pos);
+        std::string msg = syntax_error.message.empty()
+                              ? "cannot parse file: too much source in one load"
+                              : syntax_error.message;
+        job.error = {std::move(pos), std::move(msg)};
+      }
+    });
+  }
+  group.Wait();
+}
+
+}  // namespace
+
+Result<LoadResult> Load(std::span<const std::string> patterns,
+                        const LoadOptions& options, GoListRunner& runner) {
+  Result<GoListOutput> run = runner.Run(GoListArgs(patterns, options.tests));
+  if (!run.ok()) return run.status();
+  GoListOutput out = std::move(run).value();
+
+  Result<std::vector<ListedPackage>> decoded = DecodeGoList(out.stdout_text);
+  if (out.exit_code != 0 && (!decoded.ok() || decoded.value().empty())) {
+    // No listing: what go said on standard error is the whole story (no
+    // go.mod, a bad pattern syntax, a broken toolchain).
+    std::string msg(trimSpace(out.stderr_text));
+    if (msg.empty()) msg = "go list exited with status " + std::to_string(out.exit_code);
+    return Status::IoError(std::move(msg));
+  }
+  std::vector<ListedPackage> listed;
+  if (Status s = std::move(decoded).get(listed); !s.ok()) return s;
+
+  LoadResult result;
+  result.fset = std::make_unique<gofront::FileSet>();
+  result.storage = std::make_unique<LoadResult::Storage>();
+  // With a listing, go list's standard error holds warnings (a pattern that
+  // matched nothing) and nothing that belongs to a package: keep it for the
+  // caller, who decides whether to show it.
+  result.warnings = nonEmptyLines(out.stderr_text);
+
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+
+  std::unordered_map<std::string, Package*> by_id;
+  std::unordered_map<std::string, const Module*> modules;
+  result.packages.reserve(listed.size());
+  for (const ListedPackage& lp : listed) {
+    auto pkg = std::make_unique<Package>();
+    pkg->id = lp.import_path;
+    pkg->pkg_path = lp.import_path.substr(0, lp.import_path.find(' '));
+    pkg->name = lp.name;
+    pkg->dir = lp.dir;
+    pkg->for_test = lp.for_test;
+    pkg->standard = lp.standard;
+    pkg->root = !lp.dep_only;
+    // The test program "p.test" has only GoFiles (its generated main in the
+    // build cache); every other package lists what it compiles.
+    const auto& files = lp.compiled_go_files.empty() ? lp.go_files : lp.compiled_go_files;
+    // unsafe's one file is a stub for documentation, not compiled source.
+    if (pkg->pkg_path != "unsafe") {
+      for (const std::string& f : files) {
+        if (isCompiledGoFile(f)) pkg->compiled_go_files.push_back(joinPath(lp.dir, f, cwd));
+      }
+    }
+    if (lp.has_error) {
+      pkg->errors.push_back({absolutePos(lp.error.pos, cwd), listErrorMessage(lp.error)});
+    }
+    if (lp.has_module) pkg->module = internModule(lp.module, *result.storage, modules);
+    by_id.emplace(pkg->id, pkg.get());  // the first of a repeated ID wins
+    result.packages.push_back(std::move(pkg));
+  }
+
+  // Imports lists the IDs the package imports; ImportMap says which source
+  // path stands for an ID where the two differ (test variants, vendoring).
+  for (size_t i = 0; i < listed.size(); i++) {
+    const ListedPackage& lp = listed[i];
+    Package& pkg = *result.packages[i];
+    std::unordered_set<std::string_view> mapped;
+    for (const auto& [path, id] : lp.import_map) {
+      auto it = by_id.find(id);
+      if (it == by_id.end()) continue;
+      pkg.imports[path] = it->second;
+      mapped.insert(id);
+    }
+    for (const std::string& id : lp.imports) {
+      if (id == "C" || mapped.count(id) > 0) continue;  // cgo's C is no package
+      auto it = by_id.find(id);
+      if (it != by_id.end()) pkg.imports.emplace(id, it->second);
+    }
+  }
+
+  for (auto& pkg : result.packages) {
+    if (pkg->root) result.roots.push_back(pkg.get());
+  }
+
+  // Parse each distinct root file once; a package and its test variant
+  // share the tree.
+  std::vector<FileJob> jobs;
+  std::unordered_map<std::string, size_t> job_of;
+  for (Package* pkg : result.roots) {
+    for (const std::string& f : pkg->compiled_go_files) {
+      if (job_of.emplace(f, jobs.size()).second) jobs.emplace_back().name = f;
+    }
+  }
+  parseFiles(jobs, result, options.pool != nullptr ? *options.pool : TaskPool::Default());
+  for (Package* pkg : result.roots) {
+    for (const std::string& f : pkg->compiled_go_files) {
+      const FileJob& job = jobs[job_of.at(f)];
+      if (job.tree != nullptr) pkg->syntax.push_back(job.tree);
+      if (!job.failed) continue;
+      // go list itself reports a syntax error in the import block; the
+      // same error from our parse would only repeat it.
+      bool repeated = std::any_of(pkg->errors.begin(), pkg->errors.end(), [&](const PackageError& e) {
+        return e.pos == job.error.pos && e.msg == job.error.msg;
+      });
+      if (!repeated) pkg->errors.push_back(job.error);
+    }
+  }
+
+  markIllTyped(result.packages);
+  // Errors of dependencies make a package ill-typed through its imports,
+  // so they are not copied. Only when no listed import carries them (a
+  // dependency that go list left out) are they the package's own, so that
+  // none is lost.
+  bool added = false;
+  for (size_t i = 0; i < listed.size(); i++) {
+    Package& pkg = *result.packages[i];
+    if (pkg.ill_typed || listed[i].deps_errors.empty()) continue;
+    for (const GoListError& e : listed[i].deps_errors) {
+      pkg.errors.push_back({absolutePos(e.pos, cwd), listErrorMessage(e)});
+    }
+    added = true;
+  }
+  if (added) markIllTyped(result.packages);
+  return result;
+}
+
+}  // namespace mw::loader
