@@ -1,0 +1,103 @@
+#include "common/modelsParser.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "common/resolveBaseType.h"
+#include "common/unnamedChecks.h"
+#include "gofront/comments.h"
+#include "gofront/nodeRendering.h"
+#include "gofront/walk.h"
+#include "tagparser/storage.h"
+
+namespace mw::common {
+namespace {
+
+namespace ast = gofront::ast;
+
+// The name a field declaration is stored under: its first name (`A, B int`
+// is the single field A), else the base type name of the embedded type.
+// Reports an embedded type that has none; the field is then stored under "".
+std::string fieldName(Pass& pass, const Model& model, const ast::Field& decl) {
+  if (!decl.names.empty()) return std::string(decl.names.front()->name);
+  std::optional<std::string_view> base = ResolveBaseType(decl.type);
+  if (base.has_value()) return std::string(*base);
+  pass.Report(decl.Pos(), "Failed to resolve model \"%s\" field type: %s", model.Name,
+              gofront::NodeArg(decl.type));
+  return std::string();
+}
+
+// Handles the type specification `spec` whose type is the struct type `st`.
+void handleModel(Pass& pass, ModelTable& models, const ast::TypeSpec& spec,
+                 const ast::StructType& st) {
+  if (Status s = CheckUnnamedModel(&spec); !s.ok()) {
+    pass.Report(st.struct_pos, s.message());
+    return;
+  }
+  Model model;
+  model.Name = std::string(spec.name->name);
+  model.Comment = gofront::CommentText(spec.comment);
+  model.Pos = st.struct_pos;
+
+  if (st.fields != nullptr) {
+    for (const ast::Field* decl : st.fields->list) {
+      Field field;
+      field.Name = fieldName(pass, model, *decl);
+      field.Pos = decl->Pos();
+      field.Comment = gofront::CommentText(decl->comment);
+      field.Type = decl->type;
+      if (decl->tag != nullptr) {
+        const std::string_view literal = decl->tag->value;
+        field.Tag = literal;
+        // The parser hands over the tag text as written, escapes of an
+        // interpreted literal undecoded; only the delimiters go.
+        const std::string_view text =
+            literal.size() >= 2 ? literal.substr(1, literal.size() - 2) : std::string_view();
+        tagparser::Storage storage;
+        if (Status s = tagparser::Parse(text).get(storage); !s.ok()) {
+          // The rest of the struct is skipped, "Id" test included; what the
+          // fields before this one entered stays in the table.
+          pass.Report(decl->Pos(), "Invalid struct tag: %s\n", s.message());
+          return;
+        }
+        for (tagparser::Tag& tag : storage.tags) {
+          if (tag.name == "gorm") {
+            field.Tags = std::move(tag);
+            break;
+          }
+        }
+      }
+      const bool first_stored = model.Fields.empty();
+      model.Fields.Put(std::move(field));
+      // The model enters the table with its first stored field (replacing
+      // a model of that name from another scope). The entry shares the
+      // field map, so later fields show in it without entering it again.
+      if (first_stored) models.Put(model);
+    }
+  }
+
+  if (!model.HasField("Id")) {
+    pass.Report(model.Pos, "Id field should be presented model \"%s\"", model.Name);
+  }
+}
+
+}  // namespace
+
+void ParseModels(Pass& pass, ModelTable& models) {
+  for (const ast::File* file : pass.files()) {
+    gofront::Walk(file, [&](const ast::Node* node) {
+      const auto* spec = ast::As<ast::TypeSpec>(node);
+      if (spec == nullptr) return true;
+      const auto* st = ast::As<ast::StructType>(spec->type);
+      // A struct type inside another type expression is no model; the
+      // walk still goes through it to reach type declarations in function
+      // literals and the like.
+      if (st == nullptr) return true;
+      handleModel(pass, models, *spec, *st);
+      return false;
+    });
+  }
+}
+
+}  // namespace mw::common
