@@ -1,0 +1,321 @@
+#include "nullSafetyCheck/nullSafetyCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/analysis.h"
+#include "gofront/ast.h"
+#include "gofront/parser.h"
+#include "gofront/sourceFile.h"
+#include "support/arena.h"
+
+namespace mw::nullSafetyCheck {
+namespace {
+
+namespace ast = gofront::ast;
+
+// One package of parsed sources and a pass of the analyzer over it.
+class Package {
+ public:
+  // Parses `src` as file `name` of the package; false on a syntax error.
+  bool Add(std::string_view name, std::string_view src) {
+    sources_.push_back(
+        std::make_unique<gofront::SourceFile>(std::string(name), src));
+    gofront::SyntaxError err;
+    const ast::File* f = gofront::ParseFile(fset_, arena_, name,
+                                            sources_.back()->text(), &err);
+    if (f == nullptr) {
+      ADD_FAILURE() << name << ": " << err.message;
+      return false;
+    }
+    files_.push_back(f);
+    return true;
+  }
+
+  // Runs the analyzer; each diagnostic as "file:line:col: message".
+  std::vector<std::string> Run() {
+    std::vector<common::Diagnostic> diags;
+    common::Pass pass(NullSafetyAnalyzer, files_, fset_, &diags, nullptr);
+    EXPECT_TRUE(NullSafetyAnalyzer.run(pass).ok());
+    std::vector<std::string> out;
+    for (const common::Diagnostic& d : diags) {
+      out.push_back(fset_.PositionTextOf(d.pos) + ": " + d.message);
+    }
+    return out;
+  }
+
+ private:
+  gofront::FileSet fset_;
+  Arena arena_;
+  std::vector<std::unique_ptr<gofront::SourceFile>> sources_;
+  std::vector<const ast::File*> files_;
+};
+
+std::string mismatch(std::string_view model, std::string_view field) {
+  return "Null safety error in \"" + std::string(model) + "\" model, field \"" +
+         std::string(field) +
+         "\": column nullable policy doesn't match to tag nullable policy";
+}
+
+// A want ending in "..." matches any message that starts with the rest: the
+// members of a rendered syntax node are ours to choose, the text around
+// them is not.
+void expectFindings(const std::vector<std::string>& got,
+                    const std::vector<std::string>& want) {
+  ASSERT_EQ(got.size(), want.size()) << ::testing::PrintToString(got);
+  for (size_t i = 0; i < got.size(); ++i) {
+    const std::string& w = want[i];
+    if (w.size() >= 3 && w.compare(w.size() - 3, 3, "...") == 0) {
+      EXPECT_EQ(got[i].substr(0, w.size() - 3), w.substr(0, w.size() - 3));
+    } else {
+      EXPECT_EQ(got[i], w);
+    }
+  }
+}
+
+TEST(NullSafetyAnalyzer, Descriptor) {
+  EXPECT_EQ(NullSafetyAnalyzer.name, "GormNullSafety");
+  EXPECT_EQ(NullSafetyAnalyzer.doc,
+            "reports problems with nullable fields with unsatisfied tag");
+  EXPECT_FALSE(NullSafetyAnalyzer.run_despite_errors);
+}
+
+TEST(NullSafetyAnalyzer, Findings) {
+  struct Case {
+    std::string_view name, src;
+    std::vector<std::string> want;
+  };
+  const Case kCases[] = {
+      {"pointer-ness against null and not null", R"(package m
+
+type PtrNull struct {
+  F *string `gorm:"null"`
+}
+type ValNull struct {
+  F string `gorm:"null"`
+}
+type PtrNotNull struct {
+  F *string `gorm:"not null"`
+}
+type ValNotNull struct {
+  F string `gorm:"not null"`
+}
+type PtrColumn struct {
+  F *string `gorm:"column:f"`
+}
+type PtrNoGorm struct {
+  F *string `json:"f"`
+  G *string
+}
+)",
+       {"a.go:7:3: " + mismatch("ValNull", "F"),
+        "a.go:10:3: " + mismatch("PtrNotNull", "F"),
+        "a.go:16:3: " + mismatch("PtrColumn", "F")}},
+
+      {"semicolons read as commas in the whole text", R"(package m
+
+type A struct {
+  F *string `gorm:"type:text;null"`
+}
+type B struct {
+  F *string `gorm:"type:text; null"`
+}
+type C struct {
+  F *string `gorm:"null;not null"`
+}
+type D struct {
+  F *string `json:"f;g" gorm:"NULL"`
+}
+)",
+       {"a.go:7:3: " + mismatch("B", "F"),
+        "a.go:10:3: Null safety error: tags \"null\" and \"not null\" are "
+        "specified at one field",
+        "a.go:13:3: " + mismatch("D", "F")}},
+
+      {"one report per struct type, at its first failing field",
+       R"(package m
+
+type User struct {
+  Id   uint
+  Name string `gorm:"null"`
+  Age  *int   `gorm:"not null"`
+}
+type Other struct {
+  X *int `gorm:"not null"`
+}
+)",
+       {"a.go:5:3: " + mismatch("User", "Name"),
+        "a.go:9:3: " + mismatch("Other", "X")}},
+
+      {"field names and positions", R"(package m
+
+type Names struct {
+  A, B *int `gorm:"not null"`
+}
+type Embedded struct {
+  Id uint
+  *Base `gorm:"not null"`
+}
+type Qualified struct {
+  *gorm.Model `gorm:"not null"`
+}
+)",
+       {"a.go:4:3: " + mismatch("Names", "A"),
+        "a.go:8:3: " + mismatch("Embedded", "Base"),
+        "a.go:11:3: " + mismatch("Qualified", "gorm")}},
+
+      {"embedded type without a base type name", R"(package m
+
+type Gen struct {
+  List[int] `gorm:"null"`
+}
+type Untagged struct {
+  *Pair[int, string]
+}
+)",
+       {"a.go:4:3: Failed to resolve model \"Gen\" field type: &{...",
+        "a.go:4:3: " + mismatch("Gen", ""),
+        "a.go:7:3: Failed to resolve model \"Untagged\" field type: &{..."}},
+
+      {"which type specifications are models", R"(package m
+
+func f() {
+  type Local struct {
+    F *int `gorm:"not null"`
+  }
+}
+
+type Ptr *struct {
+  F *int `gorm:"not null"`
+}
+type Slice []struct {
+  F *int `gorm:"not null"`
+}
+type Paren (struct {
+  F *int `gorm:"not null"`
+})
+type Outer struct {
+  Inner struct {
+    F *int `gorm:"not null"`
+  }
+}
+type Generic[T any] struct {
+  F *T `gorm:"not null"`
+}
+type Alias = struct {
+  F *int `gorm:"not null"`
+}
+)",
+       {"a.go:5:5: " + mismatch("Local", "F"),
+        "a.go:24:3: " + mismatch("Generic", "F"),
+        "a.go:27:3: " + mismatch("Alias", "F")}},
+
+      {"malformed tags", "package m\n"
+                         "\n"
+                         "type Unquoted struct {\n"
+                         "  F *int `gorm:null`\n"
+                         "}\n"
+                         "type Bare struct {\n"
+                         "  F *int `gorm`\n"
+                         "}\n"
+                         "type Tab struct {\n"
+                         "  F *int `\tgorm:\"null\"`\n"
+                         "}\n"
+                         "type Escaped struct {\n"
+                         "  F *int \"gorm:\\\"null\\\"\"\n"
+                         "}\n"
+                         "type NoGorm struct {\n"
+                         "  F int `json:\"f\" xml:f`\n"
+                         "}\n",
+       {"a.go:4:3: Invalid structure tag: bad syntax for struct tag value",
+        "a.go:7:3: Invalid structure tag: bad syntax for struct tag pair",
+        "a.go:10:3: Invalid structure tag: bad syntax for struct tag key",
+        "a.go:13:3: Invalid structure tag: bad syntax for struct tag value",
+        "a.go:16:3: Invalid structure tag: bad syntax for struct tag value"}},
+
+      {"tags that say nothing", R"(package m
+
+type Empty struct {
+  F *int ``
+  G *int `   `
+  H *int `gorm:"null" gorm:"not null"`
+  I (*int) `gorm:"not null"`
+}
+type ParenPtr struct {
+  F (*int) `gorm:"null"`
+}
+)",
+       {"a.go:10:3: " + mismatch("ParenPtr", "F")}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Package pkg;
+    if (!pkg.Add("a.go", c.src)) continue;
+    expectFindings(pkg.Run(), c.want);
+  }
+}
+
+TEST(NullSafetyAnalyzer, FilesInPassOrder) {
+  Package pkg;
+  ASSERT_TRUE(pkg.Add("b.go", "package m\ntype B struct{ F *int `gorm:\"\"` }\n"));
+  ASSERT_TRUE(pkg.Add("a.go", "package m\ntype A struct{ F *int `gorm:\"\"` }\n"));
+  expectFindings(pkg.Run(), {"b.go:2:16: " + mismatch("B", "F"),
+                             "a.go:2:16: " + mismatch("A", "F")});
+}
+
+TEST(NullSafetyAnalyzer, UnnamedModel) {
+  // Go's parser always names a type specification; a tree made otherwise
+  // may not, and the check must not trust it.
+  gofront::FileSet fset;
+  gofront::File* file = fset.AddFile("hand.go", 100);
+  ASSERT_NE(file, nullptr);
+
+  ast::Ident type_name;
+  type_name.name = "int";
+  type_name.name_pos = file->PosAt(40);
+  ast::StarExpr ptr;
+  ptr.star = file->PosAt(39);
+  ptr.x = &type_name;
+  ast::Ident field_name;
+  field_name.name = "F";
+  field_name.name_pos = file->PosAt(37);
+  ast::Ident* names[] = {&field_name};
+  ast::BasicLit tag;
+  tag.kind = gofront::TokenKind::kString;
+  tag.value = "`gorm:\"not null\"`";
+  ast::Field field;
+  field.names = names;
+  field.type = &ptr;
+  field.tag = &tag;
+  ast::Field* fields[] = {&field};
+  ast::FieldList list;
+  list.list = fields;
+  ast::StructType st;
+  st.struct_pos = file->PosAt(20);
+  st.fields = &list;
+  ast::TypeSpec spec;  // no name
+  spec.type = &st;
+  ast::Spec* specs[] = {&spec};
+  ast::GenDecl decl;
+  decl.tok = gofront::TokenKind::kType;
+  decl.specs = specs;
+  ast::Decl* decls[] = {&decl};
+  ast::File root;
+  root.decls = decls;
+
+  const ast::File* files[] = {&root};
+  std::vector<common::Diagnostic> diags;
+  common::Pass pass(NullSafetyAnalyzer, files, fset, &diags, nullptr);
+  EXPECT_TRUE(run(pass).ok());
+  // The fields of an unnamed model are not looked at.
+  ASSERT_EQ(diags.size(), 1u);
+  EXPECT_EQ(diags[0].pos, file->PosAt(20));
+  EXPECT_EQ(diags[0].message, "Unnamed model\n");
+}
+
+}  // namespace
+}  // namespace mw::nullSafetyCheck
