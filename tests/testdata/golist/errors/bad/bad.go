@@ -1,0 +1,9 @@
+package bad
+
+type Order struct {
+	Id uint
+}
+
+func f() {
+	x :=
+}

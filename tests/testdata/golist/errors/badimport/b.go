@@ -1,0 +1,5 @@
+package badimport
+
+import (
+	"fmt
+)

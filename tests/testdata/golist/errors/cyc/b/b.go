@@ -1,0 +1,3 @@
+package b
+
+import _ "example.com/broken/cyc/a"

@@ -1,0 +1,5 @@
+package models
+
+import "testing"
+
+func TestUser(t *testing.T) { _ = User{} }

@@ -1,0 +1,4 @@
+package models
+
+// Excluded on this system by its file name.
+var windowsOnly = 1
