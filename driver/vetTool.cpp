@@ -1,0 +1,387 @@
+#include "driver/vetTool.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "common/structTag.h"
+#include "driver/console.h"
+#include "driver/jsonOutput.h"
+#include "driver/plainOutput.h"
+#include "driver/vetConfig.h"
+#include "gofront/ast.h"
+#include "gofront/parser.h"
+#include "gofront/sourceFile.h"
+#include "support/arena.h"
+#include "support/goFormat.h"
+#include "support/taskPool.h"
+
+namespace mw::driver {
+namespace {
+
+// The system's reason for errno `err` in Go's words: Go's syscall texts are
+// the C library's with a lower-case first letter ("no such file or
+// directory").
+std::string errnoText(int err) {
+  std::string text = std::strerror(err);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  }
+  return text;
+}
+
+// "<op> <path>: <reason>", the form of Go's *os.PathError.
+std::string pathError(std::string_view op, const std::string& path, int err) {
+  std::string msg(op);
+  msg += ' ';
+  msg += path;
+  msg += ": ";
+  msg += errnoText(err);
+  return msg;
+}
+
+// Closes a file descriptor of ours when it goes out of scope.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd = -1) : fd_(fd) {}
+  ~OwnedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The whole contents of a file, as os.ReadFile gives them.
+Result<std::string> readWholeFile(const std::string& path) {
+  OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return Status::IoError(pathError("open", path, errno));
+  std::string data;
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Status::IoError(pathError("read", path, errno));
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  return data;
+}
+
+// Creates or truncates `path` (mode 0666 less the umask) and opens it for
+// writing, as os.Create does.
+Result<int> createFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return Status::IoError(pathError("open", path, errno));
+  return fd;
+}
+
+// Whether the export data file of an import can be opened and read. We do
+// not decode export data (there is no type checker to feed it to), but a
+// file that the compiler's importer could not even read is still an import
+// that fails.
+Status checkReadable(const std::string& path) {
+  OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return Status::IoError(pathError("open", path, errno));
+  char byte;
+  while (::read(fd.get(), &byte, 1) < 0) {
+    if (errno != EINTR) return Status::IoError(pathError("read", path, errno));
+  }
+  return Status::Ok();
+}
+
+// The parsed unit: positions, trees and the texts the trees view.
+struct Unit {
+  gofront::FileSet fset;
+  Arena arena;
+  std::vector<gofront::SourceFile> sources;
+  std::vector<const gofront::ast::File*> files;
+};
+
+// Reads and parses every file of GoFiles, in order; the first failure is
+// the error (a file that cannot be read, or the parser's first error as
+// "position: message").
+Status parseUnit(const VetConfig& config, Unit* unit) {
+  unit->sources.reserve(config.GoFiles.size());
+  for (const std::string& name : config.GoFiles) {
+    gofront::SourceFile source;
+    if (Status s = gofront::ReadSourceFile(name).get(source); !s.ok()) return s;
+    unit->sources.push_back(std::move(source));
+    gofront::SyntaxError error;
+    const gofront::ast::File* file = gofront::ParseFile(
+        unit->fset, unit->arena, name, unit->sources.back().text(), &error);
+    if (file == nullptr) {
+      if (error.message.empty()) {
+        return Status::InvalidArgument(name + ": too much source text in one unit");
+      }
+      return Status::InvalidArgument(unit->fset.PositionTextOf(error.pos) + ": " +
+                                     error.message);
+    }
+    unit->files.push_back(file);
+  }
+  return Status::Ok();
+}
+
+// The import path that an import spec's literal names, or the reason it
+// names none, as go/types words it.
+Result<std::string> importPathOf(const gofront::ast::BasicLit& lit) {
+  std::string_view raw = lit.value;
+  std::string path;
+  if (raw.size() >= 2 && raw.front() == '`' && raw.back() == '`') {
+    path.assign(raw.substr(1, raw.size() - 2));
+  } else if (std::optional<std::string> s = common::UnquoteInterpreted(raw)) {
+    path = std::move(*s);
+  } else {
+    return Status::InvalidArgument("invalid import path (invalid syntax)");
+  }
+  if (path.empty()) {
+    return Status::InvalidArgument("invalid import path (empty string)");
+  }
+  return path;
+}
+
+// Resolves one import path to its package path as the compiler's importer
+// would, or gives the importer's reason for failing.
+Result<std::string> resolveImport(const VetConfig& config, const std::string& importPath) {
+  auto mapped = config.ImportMap.find(importPath);
+  if (mapped == config.ImportMap.end()) {
+    return Status::NotFound(GoFormat("can't resolve import %q", importPath));
+  }
+  const std::string& packagePath = mapped->second;
+  // Package unsafe is built into the type checker: no export data.
+  if (packagePath == "unsafe") return packagePath;
+  auto file = config.PackageFile.find(packagePath);
+  if (file == config.PackageFile.end()) {
+    auto standard = config.Standard.find(packagePath);
+    if (config.Compiler == "gccgo" && standard != config.Standard.end() &&
+        standard->second) {
+      return packagePath;  // gccgo finds its own standard library
+    }
+    return Status::NotFound(GoFormat("no package file for %q", packagePath));
+  }
+  if (Status s = checkReadable(file->second); !s.ok()) return s;
+  return packagePath;
+}
+
+// Stands in for the type check: every import of every file, in file and
+// source order, must resolve. Returns the package paths of the unit's direct
+// imports, each once, in order of first import (whose facts are read next).
+// The first failure is a type error, placed at the import's path.
+Result<std::vector<std::string>> checkImports(const VetConfig& config,
+                                              const Unit& unit) {
+  std::vector<std::string> imported;
+  std::set<std::string> seen;
+  for (const gofront::ast::File* file : unit.files) {
+    for (const gofront::ast::ImportSpec* spec : file->imports) {
+      if (spec->path == nullptr || spec->path->value.empty()) continue;
+      const std::string where = unit.fset.PositionTextOf(spec->path->Pos());
+      std::string importPath;
+      if (Status s = importPathOf(*spec->path).get(importPath); !s.ok()) {
+        return Status::InvalidArgument(where + ": " + s.message());
+      }
+      // cgo's pseudo-package: the go command hands us cgo's generated files,
+      // and "C" never has export data.
+      if (importPath == "C") continue;
+      std::string packagePath;
+      if (Status s = resolveImport(config, importPath).get(packagePath); !s.ok()) {
+        return Status::InvalidArgument(
+            where + ": " +
+            GoFormat("could not import %s (%s)", importPath, s.message()));
+      }
+      if (seen.insert(packagePath).second) imported.push_back(packagePath);
+    }
+  }
+  return imported;
+}
+
+// Reads the facts files of the direct imports. Every facts file that this
+// tool writes is empty, and an empty file holds no facts; a non-empty one
+// was written by a tool whose fact types we do not declare, so we cannot
+// decode it.
+Status readImportFacts(const VetConfig& config,
+                       const std::vector<std::string>& imported) {
+  for (const std::string& packagePath : imported) {
+    auto vetx = config.PackageVetx.find(packagePath);
+    if (vetx == config.PackageVetx.end()) continue;  // no facts
+    std::string data;
+    if (Status s = readWholeFile(vetx->second).get(data); !s.ok()) {
+      return Status::IoError(GoFormat("in %s, can't import facts for package %q: %v",
+                                      config.ImportPath, packagePath, s.message()));
+    }
+    if (data.empty()) continue;
+    return Status::InvalidArgument(GoFormat(
+        "decoding facts for %q: %v", packagePath,
+        GoFormat("%d bytes of facts, but no analyzer of this tool declares fact types",
+                 data.size())));
+  }
+  return Status::Ok();
+}
+
+// Writes the unit's facts: none, so the file is empty.
+Status writeFacts(const VetConfig& config) {
+  int fd = -1;
+  if (Status s = createFile(config.VetxOutput).get(fd); !s.ok()) {
+    return Status::IoError(GoFormat("failed to export analysis facts: %v", s.message()));
+  }
+  if (::close(fd) != 0) {
+    return Status::IoError(GoFormat("failed to export analysis facts: %v",
+                                    pathError("close", config.VetxOutput, errno)));
+  }
+  return Status::Ok();
+}
+
+// The result of one analyzer over the unit.
+struct AnalyzerResult {
+  const common::Analyzer* analyzer = nullptr;
+  std::vector<common::Diagnostic> diagnostics;
+  Status error;
+};
+
+// Runs every analyzer at once, one task each, and waits for all of them.
+// Each task appends only to its own result.
+std::vector<AnalyzerResult> runAnalyzers(
+    std::span<const common::Analyzer* const> analyzers, const Unit& unit,
+    common::TraceOutput* trace) {
+  std::vector<AnalyzerResult> results(analyzers.size());
+  const std::span<const gofront::ast::File* const> files(unit.files);
+  {
+    TaskGroup group(&TaskPool::Default());
+    for (size_t i = 0; i < analyzers.size(); ++i) {
+      AnalyzerResult* result = &results[i];
+      result->analyzer = analyzers[i];
+      group.Run([result, files, &unit, trace] {
+        common::Pass pass(*result->analyzer, files, unit.fset, &result->diagnostics,
+                          trace);
+        result->error = result->analyzer->run(pass);
+      });
+    }
+    group.Wait();
+  }
+  return results;
+}
+
+// Everything up to the printing: steps that can end the run with a log line.
+// On success *results holds what to print (empty when the analysis ended
+// quietly on a parse or type error).
+Status analyseUnit(const VetConfig& config,
+                   std::span<const common::Analyzer* const> selected,
+                   common::TraceOutput* trace, Unit* unit,
+                   std::vector<AnalyzerResult>* results) {
+  Status parsed = parseUnit(config, unit);
+  std::vector<std::string> imported;
+  Status checked = parsed.ok() ? checkImports(config, *unit).get(imported) : parsed;
+  if (!checked.ok()) {
+    // The compiler reports these too; go vet asks us to keep quiet then.
+    if (config.SucceedOnTypecheckFailure) return Status::Ok();
+    return checked;
+  }
+  // With VetxOnly only analyzers that produce facts run; ours produce none.
+  std::span<const common::Analyzer* const> running =
+      config.VetxOnly ? std::span<const common::Analyzer* const>() : selected;
+  if (Status s = readImportFacts(config, imported); !s.ok()) return s;
+  *results = runAnalyzers(running, *unit, trace);
+  return writeFacts(config);
+}
+
+}  // namespace
+
+int RunVetToolUnit(const std::string& cfgPath,
+                   std::span<const common::Analyzer* const> selected,
+                   const VetOptions& options) {
+  Console console(options.program_name, options.out_fd, options.err_fd);
+  auto fail = [&console](const Status& s) {
+    console.Log(s.message());
+    return 1;
+  };
+
+  std::string text;
+  if (Status s = readWholeFile(cfgPath).get(text); !s.ok()) return fail(s);
+  VetConfig config;
+  if (Status s = DecodeVetConfig(text).get(config); !s.ok()) {
+    return fail(Status::InvalidArgument(
+        GoFormat("cannot decode JSON config file %s: %v", cfgPath, s.message())));
+  }
+  if (config.GoFiles.empty()) {
+    // The go command never vets a package without files (unsafe aside).
+    return fail(Status::InvalidArgument(
+        GoFormat("package has no files: %s", config.ImportPath)));
+  }
+  if (config.Compiler != "gc" && config.Compiler != "gccgo") {
+    return fail(Status::InvalidArgument(GoFormat(
+        "unsupported compiler %q: export data can be read for \"gc\" and \"gccgo\" only",
+        config.Compiler)));
+  }
+
+  // Newer go commands name a file for our standard output and read the
+  // JSON findings from there; the process's standard output is theirs.
+  std::optional<OwnedFd> redirected;
+  int out_fd = options.out_fd;
+  if (!config.Stdout.empty()) {
+    int fd = -1;
+    if (Status s = createFile(config.Stdout).get(fd); !s.ok()) return fail(s);
+    redirected.emplace(fd);
+    out_fd = fd;
+  }
+  // Trace lines must not break the JSON document on standard output.
+  common::FdTraceOutput trace(options.json ? options.err_fd : out_fd);
+
+  Unit unit;
+  std::vector<AnalyzerResult> results;
+  if (Status s = analyseUnit(config, selected, &trace, &unit, &results); !s.ok()) {
+    return fail(s);
+  }
+
+  if (config.VetxOnly) return 0;
+
+  if (options.json) {
+    JsonTree tree;
+    for (const AnalyzerResult& r : results) {
+      std::optional<std::string_view> error;
+      if (!r.error.ok()) error = r.error.message();
+      tree.Add(unit.fset, config.ID, r.analyzer->name, r.diagnostics, error);
+    }
+    if (Status s = tree.Print(out_fd); !s.ok()) return fail(s);
+    return 0;
+  }
+
+  bool wrote = false;
+  for (const AnalyzerResult& r : results) {
+    if (!r.error.ok()) {
+      console.Log(r.error.message());
+      wrote = true;
+    }
+  }
+  std::string buffer;
+  SourceCache sources;
+  for (const AnalyzerResult& r : results) {
+    for (const common::Diagnostic& d : r.diagnostics) {
+      PrintPlainDiagnostic(&buffer, unit.fset, options.context_lines, d, sources);
+    }
+  }
+  if (!buffer.empty()) {
+    console.Err(buffer);
+    wrote = true;
+  }
+  return wrote ? 1 : 0;
+}
+
+void RunVetTool(const std::string& cfgPath,
+                std::span<const common::Analyzer* const> selected,
+                const VetOptions& options) {
+  // Every write above went straight to its descriptor: nothing to flush.
+  std::exit(RunVetToolUnit(cfgPath, selected, options));
+}
+
+}  // namespace mw::driver
