@@ -1,0 +1,211 @@
+// Differential tests: our scanner and parser against Go's own go/scanner and
+// go/parser over every .go file of the Go distribution's src tree (testdata
+// included, so plenty of odd and broken files). The Go side is the pair of
+// small tools in tools/, built here with the local `go`; the C++ side is
+// structDump.cpp. Both print one block per file and the blocks must match.
+//
+// Slow (the whole tree, twice); labelled so the sanitizer run skips it.
+// MW_GO_DIFF_ROOT names another tree to compare instead of $GOROOT/src.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/gofront/diff/structDump.h"
+
+namespace mw::gofront::diff {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files whose disagreement is understood and accepted, with the reason.
+struct Exception {
+  std::string_view path_suffix;
+  std::string_view reason;
+};
+const std::vector<Exception> kExceptions = {};
+
+bool isException(const std::string& path) {
+  for (const Exception& e : kExceptions) {
+    if (path.ends_with(e.path_suffix)) return true;
+  }
+  return false;
+}
+
+// Runs a shell command and returns its standard output; false when it could
+// not be run or exited with a non-zero status.
+bool runCommand(const std::string& command, std::string* out) {
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return false;
+  char buf[1 << 16];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+  return pclose(p) == 0;
+}
+
+std::string envOr(const char* name, std::string fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::string(v) : fallback;
+}
+
+struct DiffInput {
+  std::string root;       // the tree to compare
+  std::string list_file;  // its .go files, one per line
+  std::vector<std::string> files;
+  std::string tools_dir;  // where the Go tools are built
+  std::string error;      // why the setup failed
+  bool no_go = false;     // no `go` on this machine
+};
+
+// Finds the tree, lists its .go files (sorted) and builds the two Go tools.
+DiffInput prepare() {
+  DiffInput s;
+  std::string goroot;
+  if (!runCommand("go env GOROOT 2>/dev/null", &goroot)) {
+    s.no_go = true;
+    return s;
+  }
+  while (!goroot.empty() && (goroot.back() == '\n' || goroot.back() == '\r')) {
+    goroot.pop_back();
+  }
+  s.root = envOr("MW_GO_DIFF_ROOT", goroot + "/src");
+  std::string source_dir = envOr("MW_SOURCE_DIR", ".");
+  s.tools_dir = envOr("MW_BINARY_DIR", ".") + "/tools";
+  std::error_code ec;
+  fs::create_directories(s.tools_dir, ec);
+
+  for (std::string_view tool : {"goparsedump", "gotokencount"}) {
+    std::string out;
+    std::string cmd = "cd '" + source_dir + "/tools/" + std::string(tool) +
+                      "' && go build -o '" + s.tools_dir + "/" +
+                      std::string(tool) + "' . 2>&1";
+    if (!runCommand(cmd, &out)) {
+      s.error = "building " + std::string(tool) + " failed: " + out;
+      return s;
+    }
+  }
+
+  fs::recursive_directory_iterator it(s.root, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    if (entry.path().extension() == ".go" && entry.is_regular_file(ec)) {
+      s.files.push_back(entry.path().string());
+    }
+  }
+  if (ec) {
+    s.error = "listing " + s.root + ": " + ec.message();
+    return s;
+  }
+  std::sort(s.files.begin(), s.files.end());
+  s.list_file = s.tools_dir + "/files.txt";
+  std::ofstream list(s.list_file);
+  for (const std::string& f : s.files) list << f << '\n';
+  if (!list) s.error = "cannot write " + s.list_file;
+  return s;
+}
+
+// Splits goparsedump output into one block per file, keyed by path.
+std::map<std::string, std::string> splitBlocks(const std::string& dump) {
+  std::map<std::string, std::string> blocks;
+  std::string* current = nullptr;
+  size_t pos = 0;
+  while (pos < dump.size()) {
+    size_t nl = dump.find('\n', pos);
+    if (nl == std::string::npos) nl = dump.size();
+    std::string_view line(dump.data() + pos, nl - pos);
+    if (line.starts_with("FILE ")) current = &blocks[std::string(line.substr(5))];
+    if (current != nullptr) current->append(line).push_back('\n');
+    pos = nl + 1;
+  }
+  return blocks;
+}
+
+// The first line where a and b differ, for the failure listing.
+std::string firstDifference(const std::string& go, const std::string& ours) {
+  size_t i = 0;
+  while (i < go.size() && i < ours.size() && go[i] == ours[i]) ++i;
+  size_t start = go.rfind('\n', i == 0 ? 0 : i - 1);
+  start = start == std::string::npos ? 0 : start + 1;
+  auto lineAt = [start](const std::string& s) {
+    size_t e = s.find('\n', start);
+    return start >= s.size() ? std::string("<end>")
+                             : s.substr(start, e == std::string::npos
+                                                   ? std::string::npos
+                                                   : e - start);
+  };
+  return "    go:   " + lineAt(go) + "\n    ours: " + lineAt(ours) + "\n";
+}
+
+// Compares per-file texts and reports "N agreeing / M compared".
+void compareAll(const DiffInput& s, const std::map<std::string, std::string>& go,
+                std::string (*ours)(const std::string&)) {
+  size_t agreeing = 0, compared = 0, excused = 0;
+  std::string listing;
+  size_t listed = 0;
+  for (const std::string& path : s.files) {
+    auto it = go.find(path);
+    std::string want = it != go.end() ? it->second : std::string("<missing>\n");
+    std::string got = ours(path);
+    ++compared;
+    if (got == want) {
+      ++agreeing;
+    } else if (isException(path)) {
+      ++excused;
+    } else if (listed++ < 25) {
+      listing += path + "\n" + firstDifference(want, got);
+    }
+  }
+  std::printf("%zu agreeing / %zu compared (%zu accepted exceptions)\n",
+              agreeing, compared, excused);
+  EXPECT_EQ(agreeing + excused, compared)
+      << "first disagreements (go vs ours):\n" << listing;
+}
+
+std::string tokenLineKey(const std::string& line) {
+  size_t sp = line.find(' ');
+  return line.substr(0, sp);
+}
+
+TEST(ParseFile, AgreesWithGoParserOnGoSources) {
+  DiffInput s = prepare();
+  if (s.no_go) GTEST_SKIP() << "no go command";
+  ASSERT_TRUE(s.error.empty()) << s.error;
+  ASSERT_FALSE(s.files.empty()) << "no .go files under " << s.root;
+  std::string dump;
+  ASSERT_TRUE(runCommand("'" + s.tools_dir + "/goparsedump' < '" +
+                             s.list_file + "'",
+                         &dump));
+  compareAll(s, splitBlocks(dump), &DumpStructs);
+}
+
+TEST(Scanner, TokenCountsAgreeWithGoScannerOnGoSources) {
+  DiffInput s = prepare();
+  if (s.no_go) GTEST_SKIP() << "no go command";
+  ASSERT_TRUE(s.error.empty()) << s.error;
+  ASSERT_FALSE(s.files.empty()) << "no .go files under " << s.root;
+  std::string counts;
+  ASSERT_TRUE(runCommand("'" + s.tools_dir + "/gotokencount' < '" +
+                             s.list_file + "'",
+                         &counts));
+  std::map<std::string, std::string> go;
+  size_t pos = 0;
+  while (pos < counts.size()) {
+    size_t nl = counts.find('\n', pos);
+    if (nl == std::string::npos) nl = counts.size();
+    std::string line = counts.substr(pos, nl - pos + 1);
+    go[tokenLineKey(line)] = line;
+    pos = nl + 1;
+  }
+  compareAll(s, go, &CountTokens);
+}
+
+}  // namespace
+}  // namespace mw::gofront::diff

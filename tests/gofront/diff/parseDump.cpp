@@ -1,0 +1,39 @@
+// parseDump: prints for each Go file named on the command line (or on
+// standard input, one per line) what tools/goparsedump prints for it, from
+// our own parser; `-tokens` prints gotokencount's lines instead. For
+// looking at one disagreement of the differential test by hand:
+//
+//   diff <(goparsedump f.go) <(parseDump f.go)
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/gofront/diff/structDump.h"
+
+int main(int argc, char** argv) {
+  bool tokens = false;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-tokens") {
+      tokens = true;
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (files.empty()) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (!line.empty()) files.push_back(line);
+    }
+  }
+  for (const std::string& f : files) {
+    std::string out = tokens ? mw::gofront::diff::CountTokens(f)
+                             : mw::gofront::diff::DumpStructs(f);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
+  return 0;
+}

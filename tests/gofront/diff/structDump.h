@@ -1,0 +1,33 @@
+// The C++ side of the differential tests against Go's own front end.
+//
+// DumpStructs prints for one file, from our parser, exactly the records
+// that tools/goparsedump prints from go/parser (see that tool's comment for
+// the format): the first syntax error's line, or every struct type
+// declared by a type specification with its fields' positions, types
+// (ExprString), tags and comments (CommentText). CountTokens scans one
+// file as tools/gotokencount does. Equal outputs mean our parser, scanner,
+// position table, ExprString and CommentText agree with Go on that file.
+//
+// Functions keep no state; each call owns its file set and arena.
+
+#ifndef MODELWARDEN_TESTS_GOFRONT_DIFF_STRUCTDUMP_H_
+#define MODELWARDEN_TESTS_GOFRONT_DIFF_STRUCTDUMP_H_
+
+#include <string>
+#include <string_view>
+
+namespace mw::gofront::diff {
+
+// The goparsedump block of the file at `path`, starting "FILE <path>\n".
+std::string DumpStructs(const std::string& path);
+
+// The gotokencount line of the file at `path`: "<path> <tokens> <errors>\n".
+std::string CountTokens(const std::string& path);
+
+// Bytes outside '!'..'~' and the backslash as \xNN, "" as `""`: keeps a
+// record's fields free of blanks, as goparsedump's escape does.
+std::string EscapeField(std::string_view s);
+
+}  // namespace mw::gofront::diff
+
+#endif  // MODELWARDEN_TESTS_GOFRONT_DIFF_STRUCTDUMP_H_
