@@ -1,0 +1,241 @@
+// JSON text as Go's encoding/json writes it. The indented form is what
+// MarshalIndent(v, "", "\t") gives: a newline and one tab per level after
+// each opening bracket and comma, ": " after keys, and empty containers as
+// "{}" and "[]".
+
+#include "support/jsonWriter.h"
+
+#include <algorithm>
+#include <cassert>
+#include <numeric>
+#include <utility>
+
+namespace mw {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when the byte there
+// starts none (Go then writes \ufffd for that one byte and goes on with the
+// next). The second-byte limits rule out overlong forms, surrogates and
+// code points beyond U+10FFFF.
+size_t validSequenceLength(std::string_view s, size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  const size_t n = s.size() - i;
+  auto at = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  auto cont = [&](size_t k) { return (at(k) & 0xC0) == 0x80; };
+  if (b0 < 0xC2 || b0 > 0xF4) return 0;
+  if (b0 < 0xE0) return n >= 2 && cont(1) ? 2 : 0;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+  if (b0 == 0xE0) lo = 0xA0;
+  if (b0 == 0xED) hi = 0x9F;
+  if (b0 == 0xF0) lo = 0x90;
+  if (b0 == 0xF4) hi = 0x8F;
+  if (n < 2 || at(1) < lo || at(1) > hi) return 0;
+  if (b0 < 0xF0) return n >= 3 && cont(2) ? 3 : 0;
+  return n >= 4 && cont(2) && cont(3) ? 4 : 0;
+}
+
+void newline(std::string* out, int depth) {
+  out->push_back('\n');
+  out->append(static_cast<size_t>(depth), '\t');
+}
+
+void appendValue(std::string* out, const JsonValue& v, JsonStyle style,
+                 int depth) {
+  const bool indent = style == JsonStyle::kIndented;
+  switch (v.kind()) {
+    case JsonValue::Kind::kNull:
+      out->append("null");
+      return;
+    case JsonValue::Kind::kBool:
+      out->append(v.bool_value() ? "true" : "false");
+      return;
+    case JsonValue::Kind::kInt:
+      out->append(std::to_string(v.int_value()));
+      return;
+    case JsonValue::Kind::kString:
+      AppendJsonString(out, v.string_value());
+      return;
+    case JsonValue::Kind::kArray:
+    case JsonValue::Kind::kObject: {
+      const bool object = v.kind() == JsonValue::Kind::kObject;
+      out->push_back(object ? '{' : '[');
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (i > 0) out->push_back(',');
+        if (indent) newline(out, depth + 1);
+        if (object) {
+          AppendJsonString(out, v.key_at(i));
+          out->append(indent ? ": " : ":");
+        }
+        appendValue(out, v.at(i), style, depth + 1);
+      }
+      if (indent && v.size() > 0) newline(out, depth);
+      out->push_back(object ? '}' : ']');
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+JsonValue JsonValue::Bool(bool b) {
+  JsonValue v;
+  v.kind_ = Kind::kBool;
+  v.bool_ = b;
+  return v;
+}
+
+JsonValue JsonValue::Int(int64_t i) {
+  JsonValue v;
+  v.kind_ = Kind::kInt;
+  v.int_ = i;
+  return v;
+}
+
+JsonValue JsonValue::String(std::string s) {
+  JsonValue v;
+  v.kind_ = Kind::kString;
+  v.str_ = std::move(s);
+  return v;
+}
+
+JsonValue JsonValue::Array() {
+  JsonValue v;
+  v.kind_ = Kind::kArray;
+  return v;
+}
+
+JsonValue JsonValue::Object() {
+  JsonValue v;
+  v.kind_ = Kind::kObject;
+  return v;
+}
+
+JsonValue& JsonValue::Append(JsonValue v) {
+  assert(kind_ == Kind::kArray);
+  items_.push_back(std::move(v));
+  return items_.back();
+}
+
+JsonValue& JsonValue::Set(std::string_view key, JsonValue v) {
+  if (JsonValue* existing = Find(key)) {
+    *existing = std::move(v);
+    return *existing;
+  }
+  keys_.emplace_back(key);
+  items_.push_back(std::move(v));
+  return items_.back();
+}
+
+const JsonValue* JsonValue::Find(std::string_view key) const {
+  assert(kind_ == Kind::kObject);
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == key) return &items_[i];
+  }
+  return nullptr;
+}
+
+JsonValue* JsonValue::Find(std::string_view key) {
+  return const_cast<JsonValue*>(std::as_const(*this).Find(key));
+}
+
+JsonValue& JsonValue::GetOrAdd(std::string_view key, JsonValue initial) {
+  if (JsonValue* existing = Find(key)) return *existing;
+  keys_.emplace_back(key);
+  items_.push_back(std::move(initial));
+  return items_.back();
+}
+
+void JsonValue::SortKeys(bool recursive) {
+  if (recursive) {
+    for (JsonValue& item : items_) {
+      if (item.kind_ == Kind::kObject || item.kind_ == Kind::kArray) {
+        item.SortKeys(true);
+      }
+    }
+  }
+  if (kind_ != Kind::kObject) return;
+  // Sort an index and permute both lists by it; keys are unique, so the
+  // order is total. std::string compares bytes as unsigned, like Go.
+  std::vector<size_t> order(keys_.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return keys_[a] < keys_[b]; });
+  std::vector<std::string> keys;
+  std::vector<JsonValue> items;
+  keys.reserve(order.size());
+  items.reserve(order.size());
+  for (size_t i : order) {
+    keys.push_back(std::move(keys_[i]));
+    items.push_back(std::move(items_[i]));
+  }
+  keys_ = std::move(keys);
+  items_ = std::move(items);
+}
+
+void AppendJson(std::string* out, const JsonValue& v, JsonStyle style) {
+  appendValue(out, v, style, 0);
+}
+
+std::string JsonText(const JsonValue& v, JsonStyle style) {
+  std::string out;
+  AppendJson(&out, v, style);
+  return out;
+}
+
+void AppendJsonString(std::string* out, std::string_view s) {
+  out->push_back('"');
+  size_t start = 0;  // first byte not yet copied
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if (b >= 0x20 && b != '"' && b != '\\' && b != '<' && b != '>' &&
+          b != '&') {
+        ++i;
+        continue;
+      }
+      out->append(s.substr(start, i - start));
+      switch (b) {
+        case '"': out->append("\\\""); break;
+        case '\\': out->append("\\\\"); break;
+        case '\b': out->append("\\b"); break;
+        case '\f': out->append("\\f"); break;
+        case '\n': out->append("\\n"); break;
+        case '\r': out->append("\\r"); break;
+        case '\t': out->append("\\t"); break;
+        default:
+          // Other control bytes, and < > & so that the text is safe to
+          // embed in HTML, as Go's default encoder does.
+          out->append("\\u00");
+          out->push_back(kHex[b >> 4]);
+          out->push_back(kHex[b & 0xF]);
+          break;
+      }
+      start = ++i;
+      continue;
+    }
+    const size_t len = validSequenceLength(s, i);
+    if (len == 0) {
+      out->append(s.substr(start, i - start));
+      out->append("\\ufffd");
+      start = ++i;
+      continue;
+    }
+    // U+2028 and U+2029 (E2 80 A8/A9) end lines in JavaScript.
+    if (len == 3 && b == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xA8) {
+      out->append(s.substr(start, i - start));
+      out->append(static_cast<unsigned char>(s[i + 2]) == 0xA8 ? "\\u2028"
+                                                               : "\\u2029");
+      start = i += 3;
+      continue;
+    }
+    i += len;
+  }
+  out->append(s.substr(start));
+  out->push_back('"');
+}
+
+}  // namespace mw

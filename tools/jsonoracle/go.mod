@@ -1,0 +1,3 @@
+module modelwarden/tools/jsonoracle
+
+go 1.22
