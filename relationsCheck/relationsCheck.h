@@ -1,0 +1,52 @@
+// The relations analyzer, "GormRelationsCheck": builds each package's model
+// table and checks the relations between its models, first the
+// many-to-many relations and their delete constraints, then the one-to-many
+// and belongs-to relations (checkOneToMany.h).
+//
+// Threads: the driver runs one pass per package, several at once. Each run
+// owns its model table and its list of processed relation names; the only
+// state shared between runs is alreadyReported (checkManyToOne.h). Trace
+// lines are written through the pass, one whole line per write.
+
+#ifndef MODELWARDEN_RELATIONSCHECK_RELATIONSCHECK_H_
+#define MODELWARDEN_RELATIONSCHECK_RELATIONSCHECK_H_
+
+#include <string_view>
+
+#include "common/analysis.h"
+#include "common/models.h"
+#include "support/status.h"
+
+namespace mw::relationsCheck {
+
+// The descriptor the suite lists second.
+extern const common::Analyzer RelationsAnalyzer;
+
+// ParseModels, then CheckMany2Many, then CheckOneToMany. Always OK: every
+// problem becomes a report.
+Status run(common::Pass& pass);
+
+// Checks each many-to-many relation of the package once, on the first
+// field met (in table order) that names it; later fields naming it are
+// skipped.
+void CheckMany2Many(common::Pass& pass, const common::ModelTable& models);
+
+// The first field of `related_model`, in field order, whose many2many
+// parameter is exactly `relation_name`, or nullptr. In a self-reference it
+// may be the reference itself. Valid while related_model's field map lives.
+const common::Field* FindBackReferenceInM2M(std::string_view relation_name,
+                                            const common::Model& related_model);
+
+// Checks that both fields of a many-to-many relation are slices of each
+// other's model: `reference` is held by the model `model_name`,
+// `back_reference` by `related_model_name`. Makes at most one report; true
+// when it made one.
+bool CheckTypesOfM2M(common::Pass& pass, std::string_view model_name,
+                     std::string_view related_model_name,
+                     std::string_view relation_name,
+                     const common::Field& reference,
+                     const common::Field& back_reference);
+
+}  // namespace mw::relationsCheck
+
+#endif  // MODELWARDEN_RELATIONSCHECK_RELATIONSCHECK_H_
