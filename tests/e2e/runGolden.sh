@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case: the built modelwarden with the case's arguments,
+# in the case's Go module, with the real go command; compares standard
+# error, standard output and the exit status with the case's golden files.
+#
+#   runGolden.sh <modelwarden binary> <case directory>
+#
+# A case directory holds:
+#   args          the arguments, one per line (no line: no argument)
+#   dir           optional: the directory to run in, relative to the case
+#                 (so several cases can share one module); default the case
+#   want.stderr   golden standard error
+#   want.stdout   golden standard output (want.json for -json cases)
+#   want.status   golden exit status
+#   sort-stdout   optional: compare standard output as a sorted multiset of
+#                 lines (trace lines of concurrent passes interleave)
+#   filter-timing optional: drop the duration lines of the debug letter t
+#
+# Outputs are made machine-independent before they are compared: the run
+# directory becomes $CASE, the binary's path $MODELWARDEN, its SHA-256
+# $SHA256, and the time stamps of -debug=v HH:MM:SS.ffffff.
+# MW_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing.
+set -uo pipefail
+
+bin=$(realpath "$1")
+case_dir=$(realpath "$2")
+run_dir=$case_dir
+if [ -f "$case_dir/dir" ]; then
+  run_dir=$(realpath "$case_dir/$(head -n1 "$case_dir/dir")")
+fi
+
+args=()
+if [ -f "$case_dir/args" ]; then
+  while IFS= read -r line || [ -n "$line" ]; do
+    args+=("$line")
+  done <"$case_dir/args"
+fi
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Offline and reproducible: no toolchain switch, no module downloads.
+(cd "$run_dir" && GOTOOLCHAIN=local GOPROXY=off GOFLAGS= \
+  "$bin" "${args[@]}" >"$tmp/stdout" 2>"$tmp/stderr")
+echo $? >"$tmp/status"
+
+sha=$(sha256sum "$bin" | cut -d' ' -f1)
+normalize() {
+  # Literal replacements (paths may hold regex characters), longest first.
+  perl -pe '
+    BEGIN { ($bin, $dir, $sha) = @ARGV[0..2]; splice(@ARGV, 0, 3); }
+    s/\Q$bin\E/\$MODELWARDEN/g;
+    s/\Q$dir\E/\$CASE/g;
+    s/\Q$sha\E/\$SHA256/g;
+    s/^\d\d:\d\d:\d\d\.\d{6} /HH:MM:SS.ffffff /;
+  ' "$bin" "$run_dir" "$sha" "$1"
+}
+
+normalize "$tmp/stderr" >"$tmp/stderr.n"
+normalize "$tmp/stdout" >"$tmp/stdout.n"
+if [ -f "$case_dir/filter-timing" ]; then
+  # Lines "<duration>\t<analyzer>@<package>" and "<duration>\tall others".
+  grep -avP '^[0-9.]+(ns|µs|ms|s|m[0-9.]+s|h[0-9]+m[0-9.]+s)?\t' "$tmp/stderr.n" >"$tmp/stderr.f"
+  mv "$tmp/stderr.f" "$tmp/stderr.n"
+fi
+if [ -f "$case_dir/sort-stdout" ]; then
+  LC_ALL=C sort "$tmp/stdout.n" >"$tmp/stdout.s" && mv "$tmp/stdout.s" "$tmp/stdout.n"
+fi
+
+want_stdout=want.stdout
+if printf '%s\n' "${args[@]}" | grep -qE '^--?json(=(1|t|T|TRUE|true|True))?$'; then
+  want_stdout=want.json
+fi
+
+if [ "${MW_UPDATE_GOLDEN:-}" = 1 ]; then
+  cp "$tmp/stderr.n" "$case_dir/want.stderr"
+  cp "$tmp/stdout.n" "$case_dir/$want_stdout"
+  cp "$tmp/status" "$case_dir/want.status"
+  echo "updated $case_dir"
+  exit 0
+fi
+
+fail=0
+for pair in "stderr.n:want.stderr" "stdout.n:$want_stdout" "status:want.status"; do
+  got=$tmp/${pair%%:*}
+  want=$case_dir/${pair##*:}
+  if [ ! -f "$want" ]; then
+    echo "missing golden file $want (run with MW_UPDATE_GOLDEN=1)"
+    fail=1
+    continue
+  fi
+  if ! diff -u --label "want ${pair##*:}" --label "got" "$want" "$got"; then
+    fail=1
+  fi
+done
+exit $fail
