@@ -1,0 +1,201 @@
+// go list's command line, the real spawner, and the decoder of its JSON
+// stream.
+
+#include "loader/goList.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/loader/loaderTestUtil.h"
+
+namespace mw::loader {
+namespace {
+
+// Patterns come after "--", so one that starts with "-" stays a pattern;
+// -test appears only when tests are asked for.
+TEST(GoListArgs, PatternsFollowDoubleDash) {
+  const std::vector<std::string> patterns = {"./...", "-toolexec=evil", "--"};
+  for (bool tests : {true, false}) {
+    SCOPED_TRACE(tests);
+    std::vector<std::string> args = GoListArgs(patterns, tests);
+    std::vector<std::string> want = {"list", "-e", "-json=" + std::string(kGoListFields),
+                                     "-compiled"};
+    if (tests) want.push_back("-test");
+    want.insert(want.end(), {"-deps", "--", "./...", "-toolexec=evil", "--"});
+    EXPECT_EQ(args, want);
+  }
+}
+
+// A program standing in for go: echoes its arguments one per line on
+// standard output, floods both pipes with more than a pipe holds (a runner
+// that reads one pipe to its end before the other deadlocks here), and
+// exits with status 3.
+class SpawnGoListRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("mw-spawn-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    program_ = (dir_ / "fakego").string();
+    std::ofstream(program_) << "#!/bin/sh\n"
+                               "head -c 300000 /dev/zero | tr '\\0' e >&2\n"
+                               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
+                               "head -c 300000 /dev/zero | tr '\\0' o\n"
+                               "exit 3\n";
+    ::chmod(program_.c_str(), 0755);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+  std::string program_;
+};
+
+// Arguments reach the program verbatim: no shell sees them, so quoting,
+// substitution and separators in a pattern do nothing.
+TEST_F(SpawnGoListRunnerTest, PassesArgumentsVerbatimAndReadsBothPipes) {
+  const std::string marker = (dir_ / "injected").string();
+  const std::vector<std::string> args = {"list", "$(touch " + marker + ")",
+                                         "a b; touch " + marker, "'\"`x`"};
+  SpawnGoListRunner runner(program_);
+  Result<GoListOutput> run = runner.Run(args);
+  ASSERT_TRUE(run.ok()) << run.status().message();
+  const GoListOutput& out = run.value();
+  EXPECT_EQ(out.exit_code, 3);
+  std::string echoed;
+  for (const std::string& a : args) echoed += a + "\n";
+  EXPECT_EQ(out.stdout_text, echoed + std::string(300000, 'o'));
+  EXPECT_EQ(out.stderr_text, std::string(300000, 'e'));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// A program that is not on PATH is a failure to run, not a failed run.
+TEST(SpawnGoListRunner, MissingProgramIsAnError) {
+  SpawnGoListRunner runner("modelwarden-no-such-go");
+  Result<GoListOutput> run = runner.Run(std::vector<std::string>{"list"});
+  ASSERT_FALSE(run.ok());
+  EXPECT_EQ(run.status().message(),
+            "cannot run go list: \"modelwarden-no-such-go\" not found on PATH");
+}
+
+// Every field the loader reads, in the shapes go list prints them; fields
+// it does not read are skipped whatever their type.
+TEST(DecodeGoList, ReadsEveryField) {
+  const std::string json = R"({
+	"Dir": "/m/p",
+	"ImportPath": "m/p_test [m/p.test]",
+	"Name": "p_test",
+	"Doc": "ignored",
+	"Target": {"nested": [1, 2, {"x": null}]},
+	"GoFiles": ["x_test.go"],
+	"CompiledGoFiles": ["x_test.go", "/cache/ab-d"],
+	"Imports": ["m/p [m/p.test]", "testing"],
+	"ImportMap": {"m/p": "m/p [m/p.test]"},
+	"DepOnly": true,
+	"ForTest": "m/p",
+	"Module": {"Path": "m", "Main": true, "Error": {"Err": "bad go.mod\n"}},
+	"Error": {"ImportStack": ["m/a", "m/b"], "Pos": "p/x.go:1:2", "Err": "boom"},
+	"DepsErrors": [{"Pos": "", "Err": "dep boom"}],
+	"Incomplete": true,
+	"Standard": false
+}
+{"ImportPath": "testing", "Standard": true}
+)";
+  Result<std::vector<ListedPackage>> r = DecodeGoList(json);
+  ASSERT_TRUE(r.ok()) << r.status().message();
+  const std::vector<ListedPackage>& pkgs = r.value();
+  ASSERT_EQ(pkgs.size(), 2u);
+  const ListedPackage& p = pkgs[0];
+  EXPECT_EQ(p.import_path, "m/p_test [m/p.test]");
+  EXPECT_EQ(p.name, "p_test");
+  EXPECT_EQ(p.dir, "/m/p");
+  EXPECT_EQ(p.go_files, std::vector<std::string>{"x_test.go"});
+  EXPECT_EQ(p.compiled_go_files, (std::vector<std::string>{"x_test.go", "/cache/ab-d"}));
+  EXPECT_EQ(p.imports, (std::vector<std::string>{"m/p [m/p.test]", "testing"}));
+  ASSERT_EQ(p.import_map.size(), 1u);
+  EXPECT_EQ(p.import_map[0], (std::pair<std::string, std::string>{"m/p", "m/p [m/p.test]"}));
+  EXPECT_TRUE(p.dep_only);
+  EXPECT_EQ(p.for_test, "m/p");
+  EXPECT_TRUE(p.has_module);
+  EXPECT_EQ(p.module.path, "m");
+  EXPECT_TRUE(p.module.main);
+  EXPECT_TRUE(p.module.has_error);
+  EXPECT_EQ(p.module.error, "bad go.mod\n");
+  EXPECT_TRUE(p.has_error);
+  EXPECT_EQ(p.error.pos, "p/x.go:1:2");
+  EXPECT_EQ(p.error.err, "boom");
+  EXPECT_EQ(p.error.import_stack, (std::vector<std::string>{"m/a", "m/b"}));
+  ASSERT_EQ(p.deps_errors.size(), 1u);
+  EXPECT_EQ(p.deps_errors[0].err, "dep boom");
+  EXPECT_TRUE(p.incomplete);
+  EXPECT_FALSE(p.standard);
+
+  EXPECT_EQ(pkgs[1].import_path, "testing");
+  EXPECT_TRUE(pkgs[1].standard);
+  EXPECT_FALSE(pkgs[1].has_error);
+  EXPECT_FALSE(pkgs[1].has_module);
+}
+
+// Anything but a stream of package objects fails the whole decode, with the
+// cause and where it was found; an empty listing is no error.
+TEST(DecodeGoList, RejectsWhatIsNotAListing) {
+  struct Case {
+    std::string_view name, json, want;  // want: "" means OK with no package
+  };
+  const Case kCases[] = {
+      {"empty", "", ""},
+      {"blank", " \n\t\n", ""},
+      {"not json", "go: downloading example.com/x v1.0.0\n", "cannot decode go list output: "},
+      {"cut inside the second object", R"({"ImportPath": "a"}{"ImportPath": "b)",
+       "cannot decode go list output: the output ends inside a JSON value (at byte 19)"},
+      {"cut after a key", "{\"ImportPath\": \"a\"}\n{\"Name\":",
+       "cannot decode go list output: the output ends inside a JSON value (at byte 20)"},
+      {"text after the last object", R"({"ImportPath": "a"} trailing)",
+       "cannot decode go list output: "},
+      {"array", R"([{"ImportPath": "a"}])",
+       "cannot decode go list output: a listed package is not a JSON object (at byte 0)"},
+      {"wrong type", R"({"ImportPath": "a"} {"Imports": "b"})",
+       "cannot decode go list output: field Imports is not a list (at byte 20)"},
+      {"wrong element type", R"({"GoFiles": ["a.go", 3]})",
+       "cannot decode go list output: field GoFiles is not a list of strings (at byte 0)"},
+      {"wrong bool", R"({"DepOnly": "yes"})",
+       "cannot decode go list output: field DepOnly is not a boolean (at byte 0)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<std::vector<ListedPackage>> r = DecodeGoList(c.json);
+    if (c.want.empty()) {
+      ASSERT_TRUE(r.ok()) << r.status().message();
+      EXPECT_TRUE(r.value().empty());
+      continue;
+    }
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().message().substr(0, c.want.size()), c.want)
+        << r.status().message();
+  }
+}
+
+// The captured listing of a whole module decodes, and a truncated copy of
+// it fails instead of yielding the packages before the cut.
+TEST(DecodeGoList, CapturedStreamWholeAndTruncated) {
+  const std::string json = testing::CapturedStream("module");
+  Result<std::vector<ListedPackage>> whole = DecodeGoList(json);
+  ASSERT_TRUE(whole.ok()) << whole.status().message();
+  EXPECT_GT(whole.value().size(), 20u);
+  EXPECT_EQ(whole.value().back().import_path, "example.com/shop/models.test");
+
+  Result<std::vector<ListedPackage>> cut = DecodeGoList(json.substr(0, json.size() / 2));
+  ASSERT_FALSE(cut.ok());
+  EXPECT_NE(cut.status().message().find("ends inside a JSON value"), std::string::npos)
+      << cut.status().message();
+}
+
+}  // namespace
+}  // namespace mw::loader
