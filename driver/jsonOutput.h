@@ -27,12 +27,6 @@
 
 namespace mw::driver {
 
-// Appends s as a JSON string the way Go's encoding/json writes it: quote,
-// backslash, \b, \f, \n, \r and \t as short escapes, other control bytes
-// as \u00XX, < > & as \u003c \u003e \u0026, U+2028 and U+2029 escaped,
-// and \ufffd for each byte that is not part of valid UTF-8.
-void AppendJsonString(std::string* out, std::string_view s);
-
 class JsonTree {
  public:
   // With an error, files {"error": *error} under (package_id, analyzer) and

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "driver/jsonOutput.h"
 #include "support/goFormat.h"
+#include "support/jsonWriter.h"
 
 namespace mw::driver {
 

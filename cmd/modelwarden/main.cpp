@@ -6,10 +6,12 @@
 
 #include "driver/driverMain.h"
 #include "nullSafetyCheck/nullSafetyCheck.h"
+#include "relationsCheck/relationsCheck.h"
 
 int main(int argc, char** argv) {
   static const mw::common::Analyzer* const kSuite[] = {
       &mw::nullSafetyCheck::NullSafetyAnalyzer,
+      &mw::relationsCheck::RelationsAnalyzer,
   };
   mw::driver::Main(argc, argv, kSuite);
 }
