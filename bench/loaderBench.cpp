@@ -1,0 +1,71 @@
+// loaderBench: loads and parses packages exactly as modelwarden does, and
+// nothing more, so that bench/loader_vs_golist.sh can compare its time with
+// the go list run inside it.
+//
+// Usage: loaderBench [-test=false] [-print-args] pattern...
+// Prints one line: packages, roots, files and bytes parsed, errors, the
+// wall time in milliseconds and the peak resident set size in KiB. With
+// -print-args it prints only the go command's arguments, one per line, so
+// that the script times exactly the same go list.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "loader/load.h"
+
+int main(int argc, char** argv) {
+  bool tests = true;
+  bool print_args = false;
+  std::vector<std::string> patterns;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "-test=false") == 0) {
+      tests = false;
+    } else if (std::strcmp(argv[i], "-print-args") == 0) {
+      print_args = true;
+    } else {
+      patterns.emplace_back(argv[i]);
+    }
+  }
+  if (print_args) {
+    for (const std::string& a : mw::loader::GoListArgs(patterns, tests)) {
+      std::printf("%s\n", a.c_str());
+    }
+    return 0;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  mw::loader::SpawnGoListRunner runner;
+  mw::Result<mw::loader::LoadResult> r =
+      mw::loader::Load(patterns, mw::loader::LoadOptions{tests, nullptr}, runner);
+  const auto end = std::chrono::steady_clock::now();
+  if (!r.ok()) {
+    std::fprintf(stderr, "loaderBench: %s\n", r.status().message().c_str());
+    return 1;
+  }
+  const mw::loader::LoadResult& res = r.value();
+  std::unordered_set<std::string> files;
+  size_t errors = 0;
+  for (const mw::loader::Package* p : res.roots) {
+    files.insert(p->compiled_go_files.begin(), p->compiled_go_files.end());
+    errors += p->errors.size();
+  }
+  uintmax_t bytes = 0;
+  for (const std::string& f : files) {
+    std::error_code ec;
+    uintmax_t n = std::filesystem::file_size(f, ec);
+    if (!ec) bytes += n;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("packages=%zu roots=%zu files=%zu bytes=%ju errors=%zu ms=%.1f maxrss_kib=%ld\n",
+              res.packages.size(), res.roots.size(), files.size(), bytes, errors,
+              std::chrono::duration<double, std::milli>(end - start).count(),
+              usage.ru_maxrss);
+  return 0;
+}
