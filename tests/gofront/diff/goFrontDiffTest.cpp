@@ -4,6 +4,10 @@
 // small tools in tools/, built here with the local `go`; the C++ side is
 // structDump.cpp. Both print one block per file and the blocks must match.
 //
+// testdata/ next to this file adds cases the Go tree has few of: //line
+// directives before struct types, comments and tags in every position,
+// carriage returns.
+//
 // Slow (the whole tree, twice); labelled so the sanitizer run skips it.
 // MW_GO_DIFF_ROOT names another tree to compare instead of $GOROOT/src.
 
@@ -57,7 +61,7 @@ std::string envOr(const char* name, std::string fallback) {
 }
 
 struct DiffInput {
-  std::string root;       // the tree to compare
+  std::vector<std::string> roots;  // the trees to compare
   std::string list_file;  // its .go files, one per line
   std::vector<std::string> files;
   std::string tools_dir;  // where the Go tools are built
@@ -76,8 +80,9 @@ DiffInput prepare() {
   while (!goroot.empty() && (goroot.back() == '\n' || goroot.back() == '\r')) {
     goroot.pop_back();
   }
-  s.root = envOr("MW_GO_DIFF_ROOT", goroot + "/src");
   std::string source_dir = envOr("MW_SOURCE_DIR", ".");
+  s.roots = {envOr("MW_GO_DIFF_ROOT", goroot + "/src"),
+             source_dir + "/tests/gofront/diff/testdata"};
   s.tools_dir = envOr("MW_BINARY_DIR", ".") + "/tools";
   std::error_code ec;
   fs::create_directories(s.tools_dir, ec);
@@ -93,16 +98,18 @@ DiffInput prepare() {
     }
   }
 
-  fs::recursive_directory_iterator it(s.root, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const fs::directory_entry& entry = *it;
-    if (entry.path().extension() == ".go" && entry.is_regular_file(ec)) {
-      s.files.push_back(entry.path().string());
+  for (const std::string& root : s.roots) {
+    fs::recursive_directory_iterator it(root, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+      const fs::directory_entry& entry = *it;
+      if (entry.path().extension() == ".go" && entry.is_regular_file(ec)) {
+        s.files.push_back(entry.path().string());
+      }
     }
-  }
-  if (ec) {
-    s.error = "listing " + s.root + ": " + ec.message();
-    return s;
+    if (ec) {
+      s.error = "listing " + root + ": " + ec.message();
+      return s;
+    }
   }
   std::sort(s.files.begin(), s.files.end());
   s.list_file = s.tools_dir + "/files.txt";
@@ -178,7 +185,7 @@ TEST(ParseFile, AgreesWithGoParserOnGoSources) {
   DiffInput s = prepare();
   if (s.no_go) GTEST_SKIP() << "no go command";
   ASSERT_TRUE(s.error.empty()) << s.error;
-  ASSERT_FALSE(s.files.empty()) << "no .go files under " << s.root;
+  ASSERT_FALSE(s.files.empty()) << "no .go files to compare";
   std::string dump;
   ASSERT_TRUE(runCommand("'" + s.tools_dir + "/goparsedump' < '" +
                              s.list_file + "'",
@@ -190,7 +197,7 @@ TEST(Scanner, TokenCountsAgreeWithGoScannerOnGoSources) {
   DiffInput s = prepare();
   if (s.no_go) GTEST_SKIP() << "no go command";
   ASSERT_TRUE(s.error.empty()) << s.error;
-  ASSERT_FALSE(s.files.empty()) << "no .go files under " << s.root;
+  ASSERT_FALSE(s.files.empty()) << "no .go files to compare";
   std::string counts;
   ASSERT_TRUE(runCommand("'" + s.tools_dir + "/gotokencount' < '" +
                              s.list_file + "'",

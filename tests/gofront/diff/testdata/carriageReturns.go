@@ -1,0 +1,7 @@
+package p
+
+type CR struct {
+	A int `gorm:"a
+b"` // crlf
+	B int // b
+}
