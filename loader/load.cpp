@@ -1,6 +1,7 @@
 #include "loader/load.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <numeric>
@@ -159,37 +160,46 @@ struct FileJob {
 void parseFiles(std::vector<FileJob>& jobs, LoadResult& result, TaskPool& pool) {
   auto& storage = *result.storage;
   storage.sources.resize(jobs.size());
-  storage.arenas.resize(jobs.size());
   for (FileJob& job : jobs) {
     std::error_code ec;
     uintmax_t size = fs::file_size(job.name, ec);
     job.size = ec ? 0 : size;
   }
-  // Biggest first: the longest tasks start early and the short ones fill
+  // Biggest first: the longest parses start early and the short ones fill
   // the gaps at the end.
   std::vector<size_t> order(jobs.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return jobs[a].size > jobs[b].size; });
 
+  // One task per worker, each taking the next file in that order and
+  // parsing into an arena of its own: an arena per file would waste most
+  // of a block on every small file.
+  const size_t tasks = std::min<size_t>(pool.size(), jobs.size());
+  storage.arenas.clear();
+  for (size_t t = 0; t < tasks; t++) storage.arenas.push_back(std::make_unique<Arena>());
+  std::atomic<size_t> next{0};
   gofront::FileSet& fset = *result.fset;
   TaskGroup group(&pool);
-  for (size_t i : order) {
-    // Each task writes only its own job, source slot and arena.
-    group.Run([&jobs, &storage, &fset, i] {
-      FileJob& job = jobs[i];
-      Result<gofront::SourceFile> read = gofront::ReadSourceFile(job.name);
-      if (!read.ok()) {
-        job.failed = true;
-        job.error = {"", read.status().message()};
-        return;
-      }
-      storage.sources[i] = std::move(read).value();
-      storage.arenas[i] = std::make_unique<Arena>();
-      gofront::SyntaxError syntax_error;
-      job.tree = gofront::ParseFile(fset, *storage.arenas[i], job.name,
-                                    storage.sources[i].text(), &syntax_error);
-      if (job.tree == nullptr) {
+  for (size_t t = 0; t < tasks; t++) {
+    // Each file's job and source slot are written by the one task that
+    // took its index; the arena by its own task only.
+    group.Run([&jobs, &storage, &fset, &order, &next, t] {
+      Arena& arena = *storage.arenas[t];
+      for (size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
+        const size_t i = order[k];
+        FileJob& job = jobs[i];
+        Result<gofront::SourceFile> read = gofront::ReadSourceFile(job.name);
+        if (!read.ok()) {
+          job.failed = true;
+          job.error = {"", read.status().message()};
+          continue;
+        }
+        storage.sources[i] = std::move(read).value();
+        gofront::SyntaxError syntax_error;
+        job.tree = gofront::ParseFile(fset, arena, job.name, storage.sources[i].text(),
+                                      &syntax_error);
+        if (job.tree != nullptr) continue;
         job.failed = true;
         std::string pos = syntax_error.pos == gofront::kNoPos
                               ? job.name
