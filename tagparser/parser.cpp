@@ -39,6 +39,12 @@ bool isAsciiSpace(unsigned char c) {
 
 }  // namespace
 
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out += p;
+  return out;
+}
+
 bool NameSet::Insert(std::string_view name) {
   if (set_.empty()) {
     for (std::string_view seen : names_) {
@@ -189,13 +195,13 @@ std::string_view unquoteParamValue(std::string_view value) {
 Result<std::string_view> unquoteTagContent(std::string_view name,
                                            std::string_view content) {
   if (content.size() < 2) {
-    return Status::InvalidArgument("Invalid `" + std::string(name) + "` tag syntax");
+    return Status::InvalidArgument(concat({"Invalid `", name, "` tag syntax"}));
   }
   if (content.front() == '"' && content.back() == '"') {
     return content.substr(1, content.size() - 2);
   }
-  return Status::InvalidArgument("`" + std::string(name) +
-                                 "` tag value must be in quotation marks");
+  return Status::InvalidArgument(
+      concat({"`", name, "` tag value must be in quotation marks"}));
 }
 
 Result<Tag> parseTagItems(std::string_view name,
@@ -220,11 +226,11 @@ Result<Tag> parseTagItems(std::string_view name,
     param_value = unquoteParamValue(param_value);
     if (param_name.empty()) {
       return Status::InvalidArgument(
-          "invalid param with empty name and value \"" + std::string(param_value) + "\"");
+          concat({"invalid param with empty name and value \"", param_value, "\""}));
     }
     if (!seen.Insert(param_name)) {
-      return Status::InvalidArgument("duplicated param \"" + std::string(param_name) +
-                                     "\" in tag");
+      return Status::InvalidArgument(
+          concat({"duplicated param \"", param_name, "\" in tag"}));
     }
     TagParam param;
     param.Name = param_name;

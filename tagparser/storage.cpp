@@ -52,7 +52,7 @@ Result<Storage> Parse(std::string_view tag_content) {
     if (colon == std::string::npos) {
       // Our own wording: a bare word (or a key cut from its content by a
       // space) has no key:"content" form, so the tag is rejected.
-      return Status::InvalidArgument("missing `:` after key \"" + item + "\"");
+      return Status::InvalidArgument(concat({"missing `:` after key \"", item, "\""}));
     }
     const std::string_view key = std::string_view(item).substr(0, colon);
     std::string_view content;
@@ -68,8 +68,7 @@ Result<Storage> Parse(std::string_view tag_content) {
     // A repeated key is only found after its content parsed, so a broken
     // repeated content reports its own error first.
     if (!keys.Insert(key)) {
-      return Status::InvalidArgument("duplicated tags with name \"" + std::string(key) +
-                                     "\"");
+      return Status::InvalidArgument(concat({"duplicated tags with name \"", key, "\""}));
     }
     tag.name = key;
     storage.tags.push_back(std::move(tag));

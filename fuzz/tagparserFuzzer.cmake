@@ -1,0 +1,3 @@
+mw_add_fuzzer(tagparserFuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tagparserFuzzer.cpp
+  DEPS mw_tagparser)
