@@ -2,7 +2,8 @@
 // UTF-8, control bytes, < > &, U+2028, multi-byte runes) go through our
 // AppendJsonString and GoQuote and through Go's json.Marshal and
 // strconv.Quote (tools/jsonoracle), and the texts must agree byte for byte.
-// A nested tree is compared with json.MarshalIndent the same way.
+// A nested tree is compared with json.MarshalIndent the same way, random
+// formats with fmt.Sprintf and random numbers with strconv.ParseInt.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/flagSet.h"
 #include "support/goFormat.h"
 #include "support/jsonWriter.h"
 
@@ -150,6 +152,109 @@ TEST_F(GoOracle, StringsMatchJsonMarshalAndStrconvQuote) {
       ++failures;
       ADD_FAILURE() << "quote of input #" << i << ": got " << GoQuote(inputs[i])
                     << ", Go " << quote[i];
+    }
+  }
+}
+
+std::string fromHex(std::string_view hex) {
+  auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1])));
+  }
+  return out;
+}
+
+// Picks one of `options` with the generator.
+template <size_t N>
+std::string_view pick(std::mt19937& rng, const std::string_view (&options)[N]) {
+  return options[rng() % N];
+}
+
+TEST_F(GoOracle, SprintfMatchesGoFmt) {
+  // The same arguments as sprintfArgs in tools/jsonoracle.
+  const std::string_view bytes("a\0\xff", 3);
+  const FormatArg args[] = {"h\u00e9llo",
+                            42,
+                            -7,
+                            255u,
+                            true,
+                            FormatArg::Bytes(bytes),
+                            "",
+                            0};
+  static const std::string_view kText[] = {"", "ab", " ", "\u00e9", "\n"};
+  static const std::string_view kFlags[] = {"", "", "-", "+", "#", " ", "0",
+                                            "-0", "+ ", "#0"};
+  // Mostly plain verbs, so that most arguments meet most verbs; indexes
+  // and stars now and then.
+  static const std::string_view kIndex[] = {
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "[1]", "[2]",
+      "[6]", "[8]", "[9]", "[0]", "[x]", "[", "[2", "[]"};
+  static const std::string_view kWidth[] = {"", "", "", "", "", "1", "5",
+                                            "12", "*", "[2]*", "[3]*"};
+  static const std::string_view kPrec[] = {"", "", "", "", "", ".", ".0",
+                                           ".3", ".*", ".[1]*", ".[2]"};
+  static const std::string_view kVerb[] = {"s", "v", "d", "q", "x", "X", "t",
+                                           "c", "b", "o", "O", "U", "T", "z",
+                                           "%", "\u00e4", ""};
+  std::mt19937 rng(51515);
+  std::vector<std::string> formats;
+  for (int i = 0; i < 4000; ++i) {
+    std::string f;
+    const size_t verbs = rng() % 10;
+    for (size_t k = 0; k < verbs; ++k) {
+      f += pick(rng, kText);
+      f += "%";
+      f += pick(rng, kFlags);
+      f += pick(rng, kIndex);
+      f += pick(rng, kWidth);
+      f += pick(rng, kPrec);
+      f += pick(rng, kIndex);
+      f += pick(rng, kVerb);
+    }
+    f += pick(rng, kText);
+    formats.push_back(std::move(f));
+  }
+  const std::vector<std::string> go =
+      splitLines(run("sprintf", hexLines(formats)));
+  ASSERT_EQ(go.size(), formats.size());
+  int failures = 0;
+  for (size_t i = 0; i < formats.size() && failures < 10; ++i) {
+    const std::string ours = GoSprintf(formats[i], args);
+    const std::string want = fromHex(go[i]);
+    if (ours != want) {
+      ++failures;
+      ADD_FAILURE() << "format " << GoQuote(formats[i]) << ": got "
+                    << GoQuote(ours) << ", Go " << GoQuote(want);
+    }
+  }
+}
+
+TEST_F(GoOracle, ParseGoIntMatchesStrconv) {
+  static const std::string_view kPieces[] = {
+      "0", "1", "7", "8", "9", "_", "__", "x", "X", "o", "O", "b", "B",
+      "a", "f", "F", "g", "z", "-", "+", " ", "0x", "0o", "0b", "9223372036854775807",
+      "18446744073709551615", "99999999999999999999"};
+  std::mt19937 rng(777);
+  std::vector<std::string> inputs;
+  for (int i = 0; i < 4000; ++i) {
+    std::string s;
+    const size_t n = rng() % 6;
+    for (size_t k = 0; k < n; ++k) s += pick(rng, kPieces);
+    inputs.push_back(std::move(s));
+  }
+  const std::vector<std::string> go =
+      splitLines(run("parseint", hexLines(inputs)));
+  ASSERT_EQ(go.size(), inputs.size());
+  int failures = 0;
+  for (size_t i = 0; i < inputs.size() && failures < 10; ++i) {
+    int64_t v = 0;
+    const Status st = ParseGoInt(inputs[i]).get(v);
+    const std::string ours = st.ok() ? std::to_string(v) : st.message();
+    if (ours != go[i]) {
+      ++failures;
+      ADD_FAILURE() << "ParseGoInt(" << GoQuote(inputs[i]) << "): got " << ours
+                    << ", Go " << go[i];
     }
   }
 }

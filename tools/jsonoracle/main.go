@@ -7,6 +7,12 @@
 //	jsonoracle -mode=indent  stdin is one JSON document; prints it again
 //	                         with json.MarshalIndent(v, "", "\t") (object
 //	                         keys come out sorted, numbers keep their text)
+//	jsonoracle -mode=sprintf each line is a hex format; prints, in hex,
+//	                         fmt.Sprintf of it with the arguments of
+//	                         sprintfArgs
+//	jsonoracle -mode=parseint each line is hex; prints the value of
+//	                         strconv.ParseInt(s, 0, 64) or the flag
+//	                         package's error text for it
 package main
 
 import (
@@ -14,6 +20,7 @@ import (
 	"bytes"
 	"encoding/hex"
 	"encoding/json"
+	"errors"
 	"flag"
 	"fmt"
 	"io"
@@ -48,6 +55,18 @@ func main() {
 			out.Write(text)
 		case "quote":
 			out.WriteString(strconv.Quote(string(raw)))
+		case "sprintf":
+			out.WriteString(hex.EncodeToString([]byte(fmt.Sprintf(string(raw), sprintfArgs...))))
+		case "parseint":
+			v, err := strconv.ParseInt(string(raw), 0, 64)
+			switch {
+			case errors.Is(err, strconv.ErrRange):
+				out.WriteString("value out of range")
+			case err != nil:
+				out.WriteString("parse error")
+			default:
+				out.WriteString(strconv.FormatInt(v, 10))
+			}
 		default:
 			fail(fmt.Errorf("unknown mode %q", *mode))
 		}
@@ -57,6 +76,10 @@ func main() {
 		fail(err)
 	}
 }
+
+// sprintfArgs must match the argument list of the C++ test that uses the
+// sprintf mode (tests/support/oracleComparison.cpp).
+var sprintfArgs = []any{"h\u00e9llo", 42, -7, uint(255), true, []byte("a\x00\xff"), "", 0}
 
 func reindent(r io.Reader, w io.Writer) error {
 	data, err := io.ReadAll(r)
