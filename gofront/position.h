@@ -19,6 +19,7 @@
 #define MODELWARDEN_GOFRONT_POSITION_H_
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -75,7 +76,7 @@ class File {
  private:
   struct LineInfo {
     uint32_t offset;
-    std::string filename;
+    std::string_view filename;  // into line_names_
     uint32_t line;
     uint32_t column;
   };
@@ -85,6 +86,9 @@ class File {
   uint32_t size_;
   std::vector<uint32_t> lines_;      // offset of the first byte of each line
   std::vector<LineInfo> line_infos_;  // line directives, by offset
+  // Directive file names; a deque so that views of them stay valid while
+  // more are added (Positions hand these views out).
+  std::deque<std::string> line_names_;
 };
 
 class FileSet {

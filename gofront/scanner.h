@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "gofront/position.h"
@@ -55,15 +56,13 @@ class Scanner {
   void next();
   uint8_t peek() const;
   void error(uint32_t offset, std::string_view message);
-  void errorf(uint32_t offset, std::string_view format, int32_t ch);
 
-  std::string_view scanComment(uint32_t* line_end_offset);
-  bool findLineEnd();
+  std::string_view scanComment(uint32_t* nl_offset);
   void updateLineInfo(uint32_t next_offset, uint32_t offset,
                       std::string_view text);
   std::string_view scanIdentifier();
   TokenKind scanNumber(std::string_view* lit);
-  void digits(int base, int* invalid, uint8_t* digsep);
+  int digits(int base, int64_t* invalid);
   bool scanEscape(int32_t quote);
   std::string_view scanRune();
   std::string_view scanString();
@@ -80,6 +79,7 @@ class Scanner {
   uint32_t size_;
   Mode mode_;
   ErrorHandler handler_;
+  std::string dir_;  // directory of the file's name, for //line file names
 
   int32_t ch_ = ' ';          // current character (rune), -1 at EOF
   uint32_t offset_ = 0;       // offset of ch_

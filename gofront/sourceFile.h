@@ -19,6 +19,9 @@
 
 namespace mw::gofront {
 
+class SourceFile;
+Result<SourceFile> ReadSourceFile(const std::string& path);
+
 class SourceFile {
  public:
   SourceFile() = default;
@@ -40,6 +43,8 @@ class SourceFile {
   size_t size() const { return size_; }
 
  private:
+  friend Result<SourceFile> ReadSourceFile(const std::string& path);
+
   std::string path_;
   std::unique_ptr<char[]> bytes_;
   size_t size_ = 0;

@@ -1,0 +1,868 @@
+// The parser's entry points, token and comment handling, errors, and the
+// declarations and file productions. Types, expressions and statements are
+// in parserTypes.cpp, parserExprs.cpp and parserStmts.cpp.
+
+#include "gofront/parser.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "gofront/parserState.h"
+
+namespace mw::gofront {
+
+namespace {
+
+// Stack the parser may use below its entry point before it reports
+// "exceeded max nesting depth". Each nesting level costs a handful of
+// frames; 2 MB allows thousands of levels (far beyond real code) and leaves
+// room on any thread with the usual 8 MB stack, sanitizers included.
+constexpr uintptr_t kStackBudget = uintptr_t{2} << 20;
+
+// go/parser's limit on its nesting counter; reached first by long flat
+// chains (a + b + ... or x.f().g()...), which cost no stack.
+constexpr int kMaxNestCount = 100000;
+
+uintptr_t frameAddress() {
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+}
+
+// The minimum Go version that a //go:build expression implies, as
+// go/build/constraint's GoVersion computes it: -1 for none, 0 for go1,
+// n for go1.n. The grammar: or := and {"||" and}; and := not {"&&" not};
+// not := "!" not | "(" or ")" | tag.
+class BuildConstraint {
+ public:
+  explicit BuildConstraint(std::string_view s) : s_(s) {}
+
+  // Returns false when the expression does not parse.
+  bool Parse(int* version) {
+    int v = 0;
+    if (!orExpr(+1, &v)) return false;
+    skipSpace();
+    if (i_ != s_.size()) return false;
+    *version = v;
+    return true;
+  }
+
+ private:
+  static int andVersion(int x, int y) { return std::max(x, y); }
+  static int orVersion(int x, int y) { return std::min(x, y); }
+
+  void skipSpace() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
+  }
+  bool accept(std::string_view op) {
+    skipSpace();
+    if (s_.substr(i_).starts_with(op)) {
+      i_ += op.size();
+      return true;
+    }
+    return false;
+  }
+  // Each returns the version for sign > 0 in *v; parsing does not depend
+  // on the sign, so !x is evaluated as x with the sign flipped.
+  bool orExpr(int sign, int* v) {
+    if (!andExpr(sign, v)) return false;
+    while (accept("||")) {
+      int w = 0;
+      if (!andExpr(sign, &w)) return false;
+      *v = sign > 0 ? orVersion(*v, w) : andVersion(*v, w);
+    }
+    return true;
+  }
+  bool andExpr(int sign, int* v) {
+    if (!notExpr(sign, v)) return false;
+    while (accept("&&")) {
+      int w = 0;
+      if (!notExpr(sign, &w)) return false;
+      *v = sign > 0 ? andVersion(*v, w) : orVersion(*v, w);
+    }
+    return true;
+  }
+  bool notExpr(int sign, int* v) {
+    if (accept("!")) return notExpr(-sign, v);
+    if (accept("(")) {
+      if (!orExpr(sign, v)) return false;
+      return accept(")");
+    }
+    skipSpace();
+    size_t start = i_;
+    while (i_ < s_.size()) {
+      char c = s_[i_];
+      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                (c >= '0' && c <= '9') || c == '_' || c == '.';
+      if (!ok) break;
+      ++i_;
+    }
+    if (i_ == start) return false;
+    std::string_view tag = s_.substr(start, i_ - start);
+    *v = -1;
+    if (sign < 0) return true;  // !tag implies nothing
+    if (tag == "go1") {
+      *v = 0;
+    } else if (tag.starts_with("go1.")) {
+      std::string_view digits = tag.substr(4);
+      int n = 0;
+      bool ok = !digits.empty() && digits.size() < 9;
+      for (char c : digits) {
+        if (c < '0' || c > '9') ok = false;
+        n = n * 10 + (c - '0');
+      }
+      if (ok) *v = n;
+    }
+    return true;
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
+Parser::Parser(File* file, Arena& arena, std::string_view src)
+    : file_(file),
+      arena_(arena),
+      scanner_(file, src, Scanner::Mode::kScanComments,
+               [this](Pos pos, std::string_view msg) {
+                 if (!bailed_) errors_.push_back({pos, std::string(msg)});
+               }) {
+  scratch_.reserve(256);
+}
+
+// ------------------------------------------------------- tokens, comments
+
+void Parser::next0() {
+  if (bailed_) {
+    tok_ = TokenKind::kEOF;
+    lit_ = std::string_view();
+    return;
+  }
+  tok_ = scanner_.Scan(&pos_, &lit_);
+  if (tok_ == TokenKind::kComment) {
+    if (top_ && lit_.starts_with("//go:build")) {
+      // The file's minimum Go version comes from its build constraint.
+      std::string_view expr = lit_.substr(10);
+      if (!expr.empty() && (expr[0] == ' ' || expr[0] == '\t')) {
+        BuildConstraint c(expr);
+        int v = -1;
+        if (c.Parse(&v) && v >= 0) {
+          std::string s = v == 0 ? "go1" : "go1." + std::to_string(v);
+          go_version_ = arena_.CopyString(s);
+        }
+      }
+    }
+  } else {
+    top_ = false;
+  }
+}
+
+int Parser::lineFor(Pos pos) const {
+  return static_cast<int>(file_->PositionFor(pos, false).line);
+}
+
+ast::Comment* Parser::consumeComment(int* endline) {
+  // A /*-comment may end on a later line than it starts.
+  *endline = lineFor(pos_);
+  if (lit_[1] == '*') {
+    *endline += static_cast<int>(std::count(lit_.begin(), lit_.end(), '\n'));
+  }
+  auto* c = make<ast::Comment>();
+  c->slash = pos_;
+  c->text = lit_;
+  next0();
+  return c;
+}
+
+// Comments on adjacent lines (at most n line breaks apart) form one group.
+ast::CommentGroup* Parser::consumeCommentGroup(int n, int* endline) {
+  size_t m = mark();
+  *endline = lineFor(pos_);
+  while (tok_ == TokenKind::kComment && lineFor(pos_) <= *endline + n) {
+    push(consumeComment(endline));
+  }
+  auto* g = make<ast::CommentGroup>();
+  g->list = finish<ast::Comment>(m);
+  comments_.push_back(g);
+  return g;
+}
+
+// Advances to the next non-comment token, collecting comment groups and
+// noting the lead comment (a group on the lines right before the token)
+// and the line comment (a group after the previous token on its line).
+void Parser::next() {
+  lead_comment_ = nullptr;
+  line_comment_ = nullptr;
+  Pos prev = pos_;
+  next0();
+  if (tok_ != TokenKind::kComment) return;
+
+  ast::CommentGroup* comment = nullptr;
+  int endline = 0;
+  if (lineFor(pos_) == lineFor(prev)) {
+    // On the previous token's line: not a lead comment, maybe a line one.
+    comment = consumeCommentGroup(0, &endline);
+    if (lineFor(pos_) != endline || tok_ == TokenKind::kSemicolon ||
+        tok_ == TokenKind::kEOF) {
+      line_comment_ = comment;
+    }
+  }
+  endline = -1;
+  while (tok_ == TokenKind::kComment) {
+    comment = consumeCommentGroup(1, &endline);
+  }
+  if (endline + 1 == lineFor(pos_)) lead_comment_ = comment;
+}
+
+// ------------------------------------------------------------------ errors
+
+void Parser::error(Pos pos, std::string_view msg) {
+  if (bailed_) return;
+  errors_.push_back({pos, std::string(msg)});
+}
+
+void Parser::errorExpected(Pos pos, std::string_view what) {
+  std::string msg = "expected ";
+  msg += what;
+  if (pos == pos_) {
+    // At the current token: say what was found instead.
+    if (tok_ == TokenKind::kSemicolon && lit_ == "\n") {
+      msg += ", found newline";
+    } else if (IsLiteral(tok_)) {
+      msg += ", found ";
+      msg += lit_;
+    } else {
+      msg += ", found '";
+      msg += TokenString(tok_);
+      msg += "'";
+    }
+  }
+  error(pos, msg);
+}
+
+static std::string quoted(TokenKind tok) {
+  std::string s = "'";
+  s += TokenString(tok);
+  s += "'";
+  return s;
+}
+
+Pos Parser::expect(TokenKind tok) {
+  Pos pos = pos_;
+  if (tok_ != tok) errorExpected(pos, quoted(tok));
+  next();  // make progress
+  return pos;
+}
+
+Pos Parser::expect2(TokenKind tok) {
+  Pos pos = kNoPos;
+  if (tok_ == tok) {
+    pos = pos_;
+  } else {
+    errorExpected(pos_, quoted(tok));
+  }
+  next();
+  return pos;
+}
+
+// Like expect, with a better message for the common missing ',' before a
+// line break in a multi-line list.
+Pos Parser::expectClosing(TokenKind tok, std::string_view context) {
+  if (tok_ != tok && tok_ == TokenKind::kSemicolon && lit_ == "\n") {
+    error(pos_, "missing ',' before newline in " + std::string(context));
+    next();
+  }
+  return expect(tok);
+}
+
+// Consumes a ';' and returns the line comment that belongs to the
+// statement or spec it ends.
+ast::CommentGroup* Parser::expectSemi() {
+  switch (tok_) {
+    case TokenKind::kRParen:
+    case TokenKind::kRBrace:
+      return nullptr;  // optional before a closing ')' or '}'
+    case TokenKind::kComma:
+      // A ',' instead of a ';' is accepted with a complaint.
+      errorExpected(pos_, "';'");
+      [[fallthrough]];
+    case TokenKind::kSemicolon: {
+      ast::CommentGroup* comment = nullptr;
+      if (lit_ == ";") {
+        next();  // explicit ';': the comment follows it
+        comment = line_comment_;
+      } else {
+        comment = line_comment_;  // inserted ';': the comment precedes it
+        next();
+      }
+      return comment;
+    }
+    default:
+      errorExpected(pos_, "';'");
+      advance(kStmtStart);
+      return nullptr;
+  }
+}
+
+bool Parser::atComma(std::string_view context, TokenKind follow) {
+  if (tok_ == TokenKind::kComma) return true;
+  if (tok_ != follow) {
+    std::string msg = "missing ','";
+    if (tok_ == TokenKind::kSemicolon && lit_ == "\n") msg += " before newline";
+    msg += " in ";
+    msg += context;
+    error(pos_, msg);
+    return true;  // "insert" the comma and go on
+  }
+  return false;
+}
+
+// Skips tokens up to one in `to` (or EOF) for error recovery. Stops at
+// most 10 times at one position without progress, so that recovery loops
+// between productions always end.
+void Parser::advance(const TokenSet& to) {
+  for (; tok_ != TokenKind::kEOF; next()) {
+    if (to.Has(tok_)) {
+      if (pos_ == sync_pos_ && sync_cnt_ < 10) {
+        ++sync_cnt_;
+        return;
+      }
+      if (pos_ > sync_pos_) {
+        sync_pos_ = pos_;
+        sync_cnt_ = 0;
+        return;
+      }
+    }
+  }
+}
+
+bool Parser::incNestLev() {
+  ++nest_lev_;
+  if (bailed_) return false;
+  if (nest_lev_ > kMaxNestCount ||
+      stack_base_ - frameAddress() > kStackBudget) {
+    error(pos_, "exceeded max nesting depth");
+    bailed_ = true;
+    tok_ = TokenKind::kEOF;
+    lit_ = std::string_view();
+    return false;
+  }
+  return true;
+}
+
+bool Parser::FirstError(SyntaxError* out) const {
+  if (errors_.empty()) return false;
+  // go/parser sorts its errors by adjusted file name, line and column, then
+  // by message, and reports the first.
+  const ErrorEntry* best = nullptr;
+  Position best_pos;
+  for (const ErrorEntry& e : errors_) {
+    Position p = file_->PositionFor(e.pos, true);
+    if (best == nullptr ||
+        std::tie(p.filename, p.line, p.column, e.msg) <
+            std::tie(best_pos.filename, best_pos.line, best_pos.column,
+                     best->msg)) {
+      best = &e;
+      best_pos = p;
+    }
+  }
+  if (out != nullptr) {
+    out->pos = best->pos;
+    out->message = best->msg;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------- small helpers
+
+ast::BadExpr* Parser::badExpr(Pos from, Pos to) {
+  auto* x = make<ast::BadExpr>();
+  x->from = from;
+  x->to = to;
+  return x;
+}
+
+ast::Ident* Parser::newIdent(Pos pos, std::string_view name) {
+  auto* x = make<ast::Ident>();
+  x->name_pos = pos;
+  x->name = name;
+  return x;
+}
+
+// x[e] for one expression, x[e0, e1, ...] for more.
+ast::Expr* Parser::packIndexExpr(ast::Expr* x, Pos lbrack,
+                                 std::span<ast::Expr*> exprs, Pos rbrack) {
+  if (exprs.size() == 1) {
+    auto* ix = make<ast::IndexExpr>();
+    ix->x = x;
+    ix->lbrack = lbrack;
+    ix->index = exprs[0];
+    ix->rbrack = rbrack;
+    return ix;
+  }
+  auto* ix = make<ast::IndexListExpr>();
+  ix->x = x;
+  ix->lbrack = lbrack;
+  ix->indices = exprs;
+  ix->rbrack = rbrack;
+  return ix;
+}
+
+// ------------------------------------------------------ identifiers, lists
+
+ast::Ident* Parser::ParseIdent() {
+  Pos pos = pos_;
+  std::string_view name = "_";
+  if (tok_ == TokenKind::kIdent) {
+    name = lit_;
+    next();
+  } else {
+    expect(TokenKind::kIdent);
+  }
+  return newIdent(pos, name);
+}
+
+// IdentifierList = identifier { "," identifier } .
+std::span<ast::Ident*> Parser::ParseIdentList() {
+  size_t m = mark();
+  push(ParseIdent());
+  while (tok_ == TokenKind::kComma) {
+    next();
+    push(ParseIdent());
+  }
+  return finish<ast::Ident>(m);
+}
+
+// ExpressionList = Expression { "," Expression } .
+std::span<ast::Expr*> Parser::ParseExprList() {
+  size_t m = mark();
+  push(ParseExpr());
+  while (tok_ == TokenKind::kComma) {
+    next();
+    push(ParseExpr());
+  }
+  return finish<ast::Expr>(m);
+}
+
+std::span<ast::Expr*> Parser::ParseList(bool in_rhs) {
+  bool old = in_rhs_;
+  in_rhs_ = in_rhs;
+  std::span<ast::Expr*> list = ParseExprList();
+  in_rhs_ = old;
+  return list;
+}
+
+// ------------------------------------------------------------ declarations
+
+// ImportSpec = [ "." | PackageName ] ImportPath .
+ast::Spec* Parser::ParseImportSpec(ast::CommentGroup* doc) {
+  ast::Ident* ident = nullptr;
+  if (tok_ == TokenKind::kIdent) {
+    ident = ParseIdent();
+  } else if (tok_ == TokenKind::kPeriod) {
+    ident = newIdent(pos_, ".");
+    next();
+  }
+  Pos pos = pos_;
+  std::string_view path;
+  if (tok_ == TokenKind::kString) {
+    path = lit_;
+    next();
+  } else if (IsLiteral(tok_)) {
+    error(pos, "import path must be a string");
+    next();
+  } else {
+    error(pos, "missing import path");
+    advance(kExprEnd);
+  }
+  ast::CommentGroup* comment = expectSemi();
+
+  auto* lit = make<ast::BasicLit>();
+  lit->value_pos = pos;
+  lit->kind = TokenKind::kString;
+  lit->value = path;
+  auto* spec = make<ast::ImportSpec>();
+  spec->doc = doc;
+  spec->name = ident;
+  spec->path = lit;
+  spec->comment = comment;
+  imports_.push_back(spec);
+  return spec;
+}
+
+// ConstSpec = IdentifierList [ [ Type ] "=" ExpressionList ] .
+// VarSpec   = IdentifierList ( Type [ "=" ExpressionList ] | "=" ExpressionList ) .
+ast::Spec* Parser::ParseValueSpec(ast::CommentGroup* doc, TokenKind keyword) {
+  auto* spec = make<ast::ValueSpec>();
+  spec->doc = doc;
+  spec->names = ParseIdentList();
+  if (keyword == TokenKind::kConst) {
+    // Type and values are always optional here, for tolerance.
+    if (tok_ != TokenKind::kEOF && tok_ != TokenKind::kSemicolon &&
+        tok_ != TokenKind::kRParen) {
+      spec->type = TryIdentOrType();
+      if (tok_ == TokenKind::kAssign) {
+        next();
+        spec->values = ParseList(true);
+      }
+    }
+  } else {
+    if (tok_ != TokenKind::kAssign) spec->type = ParseType();
+    if (tok_ == TokenKind::kAssign) {
+      next();
+      spec->values = ParseList(true);
+    }
+  }
+  spec->comment = expectSemi();
+  return spec;
+}
+
+void Parser::ParseGenericType(ast::TypeSpec* spec, Pos open_pos,
+                              ast::Ident* name0, ast::Expr* typ0) {
+  std::span<ast::Field*> list =
+      ParseParameterList(name0, typ0, TokenKind::kRBrack, false);
+  Pos close_pos = expect(TokenKind::kRBrack);
+  auto* fl = make<ast::FieldList>();
+  fl->opening = open_pos;
+  fl->list = list;
+  fl->closing = close_pos;
+  spec->type_params = fl;
+  if (tok_ == TokenKind::kAssign) {
+    spec->assign = pos_;  // generic alias
+    next();
+  }
+  spec->type = ParseType();
+}
+
+namespace {
+
+// Whether x is certainly a type element (and no value expression):
+// composite type literals, ~T, and unions or parentheses holding one.
+bool isTypeElem(const ast::Expr* x) {
+  switch (x->kind) {
+    case ast::NodeKind::kArrayType:
+    case ast::NodeKind::kStructType:
+    case ast::NodeKind::kFuncType:
+    case ast::NodeKind::kInterfaceType:
+    case ast::NodeKind::kMapType:
+    case ast::NodeKind::kChanType:
+      return true;
+    case ast::NodeKind::kBinaryExpr: {
+      auto* b = static_cast<const ast::BinaryExpr*>(x);
+      return isTypeElem(b->x) || isTypeElem(b->y);
+    }
+    case ast::NodeKind::kUnaryExpr:
+      return static_cast<const ast::UnaryExpr*>(x)->op == TokenKind::kTilde;
+    case ast::NodeKind::kParenExpr:
+      return isTypeElem(static_cast<const ast::ParenExpr*>(x)->x);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// Splits x into a type parameter name and its constraint when x can be
+// read as `name constraint` (P *T, P []E, P ~int|string, P (T)); only when
+// the constraint is certainly a type, or `force` says a ',' follows.
+// Returns the name (nullptr if x does not split) and sets *type to the
+// constraint (nullptr for a lone name).
+static ast::Ident* extractName(Parser& p, ast::Expr* x, bool force,
+                               ast::Expr** type) {
+  *type = x;
+  switch (x->kind) {
+    case ast::NodeKind::kIdent:
+      *type = nullptr;
+      return static_cast<ast::Ident*>(x);
+    case ast::NodeKind::kBinaryExpr: {
+      auto* b = static_cast<ast::BinaryExpr*>(x);
+      if (b->op == TokenKind::kMul) {
+        auto* name = AsMut<ast::Ident>(b->x);
+        if (name != nullptr && (force || isTypeElem(b->y))) {
+          auto* star = p.make<ast::StarExpr>();
+          star->star = b->op_pos;
+          star->x = b->y;
+          *type = star;
+          return name;
+        }
+      } else if (b->op == TokenKind::kOr) {
+        ast::Expr* lhs = nullptr;
+        ast::Ident* name = extractName(p, b->x, force || isTypeElem(b->y), &lhs);
+        if (name != nullptr && lhs != nullptr) {
+          auto* op = p.make<ast::BinaryExpr>();
+          *op = *b;
+          op->x = lhs;
+          *type = op;
+          return name;
+        }
+      }
+      break;
+    }
+    case ast::NodeKind::kCallExpr: {
+      auto* c = static_cast<ast::CallExpr*>(x);
+      auto* name = AsMut<ast::Ident>(c->fun);
+      if (name != nullptr && c->args.size() == 1 && c->ellipsis == kNoPos &&
+          (force || isTypeElem(c->args[0]))) {
+        auto* paren = p.make<ast::ParenExpr>();
+        paren->lparen = c->lparen;
+        paren->x = c->args[0];
+        paren->rparen = c->rparen;
+        *type = paren;
+        return name;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return nullptr;
+}
+
+// TypeSpec  = AliasDecl | TypeDef .
+// AliasDecl = identifier [ TypeParameters ] "=" Type .
+// TypeDef   = identifier [ TypeParameters ] Type .
+ast::Spec* Parser::ParseTypeSpec(ast::CommentGroup* doc) {
+  auto* spec = make<ast::TypeSpec>();
+  spec->doc = doc;
+  spec->name = ParseIdent();
+
+  if (tok_ == TokenKind::kLBrack) {
+    // An array or slice type, or a type parameter list: `T [N]E` and
+    // `T[P any] E` both start with name "[".
+    Pos lbrack = pos_;
+    next();
+    if (tok_ == TokenKind::kIdent) {
+      // Parse an expression x and see whether it reads as a parameter name
+      // with a constraint. A name followed by '[' can only start a
+      // constraint (P []E), as index expressions are no constant lengths.
+      ast::Expr* x = ParseIdent();
+      if (tok_ != TokenKind::kLBrack) {
+        ++expr_lev_;
+        ast::Expr* lhs = ParsePrimaryExpr(x);
+        x = ParseBinaryExpr(lhs, kLowestPrec + 1);
+        --expr_lev_;
+      }
+      // A lone name followed by ']' is an array length; anything followed
+      // by ',' is a parameter list.
+      ast::Expr* ptype = nullptr;
+      ast::Ident* pname =
+          extractName(*this, x, tok_ == TokenKind::kComma, &ptype);
+      if (pname != nullptr &&
+          (ptype != nullptr || tok_ != TokenKind::kRBrack)) {
+        ParseGenericType(spec, lbrack, pname, ptype);
+      } else {
+        spec->type = ParseArrayType(lbrack, x);
+      }
+    } else {
+      spec->type = ParseArrayType(lbrack, nullptr);
+    }
+  } else {
+    if (tok_ == TokenKind::kAssign) {
+      spec->assign = pos_;  // alias
+      next();
+    }
+    spec->type = ParseType();
+  }
+  spec->comment = expectSemi();
+  return spec;
+}
+
+// Declaration = ConstDecl | TypeDecl | VarDecl .
+// ConstDecl   = "const" ( ConstSpec | "(" { ConstSpec ";" } ")" ) .
+// (TypeDecl, VarDecl and ImportDecl alike.)
+ast::GenDecl* Parser::ParseGenDecl(TokenKind keyword) {
+  auto* decl = make<ast::GenDecl>();
+  decl->doc = lead_comment_;
+  decl->tok_pos = expect(keyword);
+  decl->tok = keyword;
+  auto parseSpec = [this, keyword](ast::CommentGroup* doc) -> ast::Spec* {
+    switch (keyword) {
+      case TokenKind::kImport:
+        return ParseImportSpec(doc);
+      case TokenKind::kType:
+        return ParseTypeSpec(doc);
+      default:
+        return ParseValueSpec(doc, keyword);
+    }
+  };
+  if (tok_ == TokenKind::kLParen) {
+    decl->lparen = pos_;
+    next();
+    size_t m = mark();
+    while (tok_ != TokenKind::kRParen && tok_ != TokenKind::kEOF) {
+      push(parseSpec(lead_comment_));
+    }
+    decl->specs = finish<ast::Spec>(m);
+    decl->rparen = expect(TokenKind::kRParen);
+    expectSemi();
+  } else {
+    decl->specs = single<ast::Spec>(parseSpec(nullptr));
+  }
+  return decl;
+}
+
+// FunctionDecl = "func" FunctionName [ TypeParameters ] Signature [ FunctionBody ] .
+// MethodDecl   = "func" Receiver MethodName Signature [ FunctionBody ] .
+ast::FuncDecl* Parser::ParseFuncDecl() {
+  auto* decl = make<ast::FuncDecl>();
+  decl->doc = lead_comment_;
+  Pos pos = expect(TokenKind::kFunc);
+  if (tok_ == TokenKind::kLParen) decl->recv = ParseParameters(false);
+  decl->name = ParseIdent();
+
+  ast::FieldList* tparams = nullptr;
+  if (tok_ == TokenKind::kLBrack) {
+    tparams = ParseTypeParameters();
+    if (decl->recv != nullptr && tparams != nullptr) {
+      // Parsed for a better message and recovery only.
+      error(tparams->opening, "method must have no type parameters");
+      tparams = nullptr;
+    }
+  }
+  auto* type = make<ast::FuncType>();
+  type->func_pos = pos;
+  type->type_params = tparams;
+  type->params = ParseParameters(false);
+  type->results = ParseParameters(true);
+  decl->type = type;
+
+  switch (tok_) {
+    case TokenKind::kLBrace:
+      decl->body = ParseBody();
+      expectSemi();
+      break;
+    case TokenKind::kSemicolon:
+      next();
+      if (tok_ == TokenKind::kLBrace) {
+        // The body's '{' on the next line.
+        error(pos_, "unexpected semicolon or newline before {");
+        decl->body = ParseBody();
+        expectSemi();
+      }
+      break;
+    default:
+      expectSemi();
+  }
+  return decl;
+}
+
+ast::Decl* Parser::ParseDecl(const TokenSet& sync) {
+  switch (tok_) {
+    case TokenKind::kImport:
+    case TokenKind::kConst:
+    case TokenKind::kVar:
+    case TokenKind::kType:
+      return ParseGenDecl(tok_);
+    case TokenKind::kFunc:
+      return ParseFuncDecl();
+    default: {
+      Pos pos = pos_;
+      errorExpected(pos, "declaration");
+      advance(sync);
+      auto* bad = make<ast::BadDecl>();
+      bad->from = pos;
+      bad->to = pos_;
+      return bad;
+    }
+  }
+}
+
+// ------------------------------------------------------------------ files
+
+// SourceFile = PackageClause ";" { ImportDecl ";" } { TopLevelDecl ";" } .
+const ast::File* Parser::ParseFile() {
+  stack_base_ = frameAddress();
+  next();
+  // Errors in the first token or the package clause: most likely no Go
+  // file at all, so go no further.
+  if (!errors_.empty()) return nullptr;
+
+  auto* f = make<ast::File>();
+  f->doc = lead_comment_;
+  f->package_pos = expect(TokenKind::kPackage);
+  f->name = ParseIdent();
+  expectSemi();
+  if (!errors_.empty()) return nullptr;
+
+  size_t m = mark();
+  while (tok_ == TokenKind::kImport) push(ParseGenDecl(TokenKind::kImport));
+  TokenKind prev = TokenKind::kImport;
+  while (tok_ != TokenKind::kEOF) {
+    // Late imports are accepted, with a complaint.
+    if (tok_ == TokenKind::kImport && prev != TokenKind::kImport) {
+      error(pos_, "imports must appear before other declarations");
+    }
+    prev = tok_;
+    push(ParseDecl(kDeclStart));
+  }
+  f->decls = finish<ast::Decl>(m);
+  f->file_start = file_->base();
+  f->file_end = file_->base() + file_->size();
+
+  auto copy = [this](std::vector<ast::Node*>& v, auto* tag) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    size_t mm = mark();
+    for (ast::Node* n : v) push(n);
+    return finish<T>(mm);
+  };
+  f->imports = copy(imports_, static_cast<ast::ImportSpec*>(nullptr));
+  f->comments = copy(comments_, static_cast<ast::CommentGroup*>(nullptr));
+  f->go_version = go_version_;
+  return f;
+}
+
+const ast::Expr* Parser::ParseExprOnly() {
+  stack_base_ = frameAddress();
+  next();
+  ast::Expr* x = ParseRhs();
+  // An inserted ';' may end the text; anything else after the expression
+  // is an error.
+  if (tok_ == TokenKind::kSemicolon && lit_ == "\n") next();
+  expect(TokenKind::kEOF);
+  return x;
+}
+
+// ------------------------------------------------------------ entry points
+
+namespace {
+
+// Adds the file to the set, or says why it cannot be.
+File* addFile(FileSet& fset, std::string_view filename, std::string_view src,
+              SyntaxError* error) {
+  File* file = nullptr;
+  if (src.size() < UINT32_MAX) {
+    file = fset.AddFile(filename, static_cast<uint32_t>(src.size()));
+  }
+  if (file == nullptr && error != nullptr) {
+    error->pos = kNoPos;
+    error->message = std::string(filename) +
+                     ": too much source in one load (positions overflow)";
+  }
+  return file;
+}
+
+}  // namespace
+
+const ast::File* ParseFile(FileSet& fset, Arena& arena,
+                           std::string_view filename, std::string_view src,
+                           SyntaxError* error) {
+  File* file = addFile(fset, filename, src, error);
+  if (file == nullptr) return nullptr;
+  Parser p(file, arena, src);
+  const ast::File* f = p.ParseFile();
+  if (p.FirstError(error)) return nullptr;
+  return f;
+}
+
+const ast::Expr* ParseExpr(FileSet& fset, Arena& arena,
+                           std::string_view filename, std::string_view src,
+                           SyntaxError* error) {
+  File* file = addFile(fset, filename, src, error);
+  if (file == nullptr) return nullptr;
+  Parser p(file, arena, src);
+  const ast::Expr* x = p.ParseExprOnly();
+  if (p.FirstError(error)) return nullptr;
+  return x;
+}
+
+}  // namespace mw::gofront

@@ -1,0 +1,83 @@
+// Reading source files into sentinel-terminated buffers; see sourceFile.h.
+
+#include "gofront/sourceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace mw::gofront {
+
+SourceFile::SourceFile(std::string path, std::string_view contents)
+    : path_(std::move(path)),
+      bytes_(std::make_unique<char[]>(contents.size() + 1)),
+      size_(contents.size()) {
+  if (!contents.empty()) std::memcpy(bytes_.get(), contents.data(), size_);
+  bytes_[size_] = '\0';
+}
+
+namespace {
+
+// Go's os package words failures as "<op> <path>: <reason>"; users know
+// that form from the go command, so we keep it.
+Status osError(std::string_view op, const std::string& path, int err) {
+  std::string msg(op);
+  msg += ' ';
+  msg += path;
+  msg += ": ";
+  msg += std::strerror(err);
+  return Status::IoError(std::move(msg));
+}
+
+}  // namespace
+
+Result<SourceFile> ReadSourceFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return osError("open", path, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return osError("stat", path, err);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return osError("read", path, EISDIR);
+  }
+  // The size is a hint: the file may change while we read it, and special
+  // files report 0. Read until the system says end of file, straight into
+  // the buffer the SourceFile keeps (one spare byte for the sentinel).
+  size_t cap = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096;
+  auto buf = std::make_unique<char[]>(cap + 1);
+  size_t used = 0;
+  for (;;) {
+    if (used == cap) {
+      size_t bigger = cap * 2;
+      auto grown = std::make_unique<char[]>(bigger + 1);
+      std::memcpy(grown.get(), buf.get(), used);
+      buf = std::move(grown);
+      cap = bigger;
+    }
+    ssize_t n = ::read(fd, buf.get() + used, cap - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return osError("read", path, err);
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  buf[used] = '\0';
+  SourceFile file;
+  file.path_ = path;
+  file.bytes_ = std::move(buf);
+  file.size_ = used;
+  return file;
+}
+
+}  // namespace mw::gofront
