@@ -100,8 +100,9 @@ std::string JsonTree::Text() const {
               AppendJsonString(&out, f.message);
               out.append(",\n");
               Key(&out, 6, "edits");
+              // Go marshals a fix without edits as a nil slice.
               if (f.edits.empty()) {
-                out.append("[]");
+                out.append("null");
               } else {
                 out.append("[\n");
                 for (size_t ei = 0; ei < f.edits.size(); ++ei) {

@@ -1,0 +1,119 @@
+// -fix: edits per file applied together; duplicates merge, overlaps fail.
+
+#include "driver/applyFixes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "driver/standalone.h"
+
+namespace mw::driver {
+namespace {
+
+TEST(ApplyEdits, Cases) {
+  struct Case {
+    std::string_view name;
+    std::vector<FileEdit> edits;
+    std::string_view want;       // the new text, when no error
+    std::string_view want_error; // a part of the error text
+  };
+  // "0123456789"
+  const Case kCases[] = {
+      {"no edits", {}, "0123456789", ""},
+      {"replacements in any order",
+       {{7, 9, "ab"}, {1, 3, ""}, {4, 4, "+"}}, "03+456ab9", ""},
+      {"duplicates count once", {{2, 4, "x"}, {2, 4, "x"}}, "01x456789", ""},
+      {"adjacent edits", {{0, 2, "a"}, {2, 4, "b"}}, "ab456789", ""},
+      {"insertion next to a replacement", {{2, 2, "<"}, {2, 4, "x"}},
+       "01<x456789", ""},
+      {"whole text", {{0, 10, ""}}, "", ""},
+      {"overlap", {{1, 5, "a"}, {4, 6, "b"}}, "", "conflicting edits to f.go"},
+      {"two insertions at one offset", {{3, 3, "a"}, {3, 3, "b"}}, "",
+       "conflicting edits"},
+      {"beyond the end", {{8, 11, ""}}, "", "invalid edit to f.go"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<std::string> r = ApplyEdits("f.go", "0123456789", c.edits);
+    if (c.want_error.empty()) {
+      ASSERT_TRUE(r.ok()) << r.status().message();
+      EXPECT_EQ(r.value(), c.want);
+    } else {
+      ASSERT_FALSE(r.ok());
+      EXPECT_NE(r.status().message().find(c.want_error), std::string::npos)
+          << r.status().message();
+    }
+  }
+}
+
+class ApplyFixesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/mw-fix-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    dir_ = dir;
+    path_ = dir_ + "/a.go";
+    std::ofstream(path_) << "package a\n";
+    file_ = fset_.AddFile(path_, 10);
+    pkg_.id = "a";
+  }
+  void TearDown() override {
+    std::remove(path_.c_str());
+    ::rmdir(dir_.c_str());
+  }
+  std::string Read() {
+    std::ifstream in(path_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  Action WithFix(std::vector<common::TextEdit> edits) {
+    common::Diagnostic d;
+    d.pos = file_->PosAt(0);
+    d.message = "m";
+    d.suggested_fixes.push_back({"fix", std::move(edits)});
+    Action a;
+    a.analyzer = &analyzer_;
+    a.package = &pkg_;
+    a.diagnostics.push_back(std::move(d));
+    return a;
+  }
+
+  common::Analyzer analyzer_{"A", "doc", "", nullptr, false};
+  loader::Package pkg_;
+  std::string dir_, path_;
+  gofront::FileSet fset_;
+  gofront::File* file_ = nullptr;
+};
+
+TEST_F(ApplyFixesTest, WritesTheFixedFile) {
+  // The same fix from a package and its test variant is applied once.
+  std::vector<Action> actions;
+  actions.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
+  actions.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
+  ASSERT_TRUE(ApplyFixes(actions, fset_).ok());
+  EXPECT_EQ(Read(), "package b\n");
+}
+
+TEST_F(ApplyFixesTest, ConflictLeavesTheFileAlone) {
+  std::vector<Action> actions;
+  actions.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
+  actions.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "c"}}));
+  Status s = ApplyFixes(actions, fset_);
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.message().find(path_), std::string::npos);
+  EXPECT_EQ(Read(), "package a\n");
+}
+
+TEST_F(ApplyFixesTest, NoFixesTouchesNothing) {
+  Action a = WithFix({});
+  a.diagnostics[0].suggested_fixes.clear();
+  std::remove(path_.c_str());  // would fail if it were read
+  std::vector<Action> actions = {a};
+  EXPECT_TRUE(ApplyFixes(actions, fset_).ok());
+}
+
+}  // namespace
+}  // namespace mw::driver
