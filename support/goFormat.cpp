@@ -63,6 +63,12 @@ Decoded decodeRune(std::string_view s, size_t i) {
           4};
 }
 
+// Bytes taken by the rune at s[i] (1 for a byte of invalid UTF-8).
+size_t runeSizeAt(std::string_view s, size_t i) {
+  if (static_cast<unsigned char>(s[i]) < 0x80) return 1;
+  return static_cast<size_t>(decodeRune(s, i).size);
+}
+
 bool validRune(char32_t r) {
   return r <= kMaxRune && !(r >= 0xD800 && r <= 0xDFFF);
 }
@@ -92,7 +98,7 @@ void appendRune(std::string* out, char32_t r) {
 int runeCount(std::string_view s) {
   int count = 0;
   for (size_t i = 0; i < s.size(); ++count) {
-    i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decodeRune(s, i).size;
+    i += runeSizeAt(s, i);
   }
   return count;
 }
@@ -272,7 +278,7 @@ class Printer {
     int n = prec_;
     for (size_t i = 0; i < s.size();) {
       if (--n < 0) return s.substr(0, i);
-      i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decodeRune(s, i).size;
+      i += runeSizeAt(s, i);
     }
     return s;
   }
