@@ -327,14 +327,22 @@ TEST(CheckOneToMany, KeyTypeTestSearchesTheTypeText) {
   struct KeyType {
     std::string_view type;
     bool passes;
+    // Types without a base type name are reported as fields of their own
+    // before the relation is checked.
+    bool resolves = true;
   };
   // A plain, case-sensitive search for "int" in the type's text.
   const KeyType kTypes[] = {
-      {"uint", true},          {"int64", true},
-      {"*uint", true},         {"[]int", true},
-      {"map[string]int", true}, {"interface{}", true},
-      {"Point", true},         {"string", false},
-      {"time.Time", false},    {"sql.NullInt64", false},
+      {"uint", true},
+      {"int64", true},
+      {"*uint", true},
+      {"[]int", true},
+      {"map[string]int", true, false},
+      {"interface{}", true, false},
+      {"Point", true},
+      {"string", false},
+      {"time.Time", false},
+      {"sql.NullInt64", false},
       {"[4]byte", false},
   };
   for (const KeyType& k : kTypes) {
@@ -351,8 +359,12 @@ TEST(CheckOneToMany, KeyTypeTestSearchesTheTypeText) {
                             "  Users []User\n"
                             "}\n";
     Outcome got = analyze(src);
+    if (!k.resolves) {
+      expectDiags(got.diags,
+                  {"a.go:5:3: Failed to resolve field base type: `&{..."});
+    }
     if (k.passes) {
-      expectDiags(got.diags, {});
+      if (k.resolves) expectDiags(got.diags, {});
       ASSERT_FALSE(got.trace.empty());
       EXPECT_EQ(got.trace.back(), oneToManyTrace("User", "Company"));
     } else {
@@ -445,7 +457,7 @@ type Team struct {
     Outcome got = analyze("package m\n" + std::string(kUser) +
                           std::string(kCompany) + std::string(kTeam) + "\n");
     expectDiags(got.diags,
-                {"a.go:8:3: References key `string` has invalid type"});
+                {"a.go:9:3: References key `string` has invalid type"});
     EXPECT_EQ(got.trace,
               concat(concat(backReferenceTrace("[]User", "User", "Company"),
                             {belongsToTrace("User", "Company")}),
@@ -456,7 +468,7 @@ type Team struct {
     SCOPED_TRACE("Company first");
     Outcome got = analyze("package m\n" + std::string(kCompany) +
                           std::string(kUser) + std::string(kTeam) + "\n");
-    expectDiags(got.diags, {"a.go:3:3: Foreign key `string` has invalid type"});
+    expectDiags(got.diags, {"a.go:4:3: Foreign key `string` has invalid type"});
   }
 }
 
@@ -542,8 +554,10 @@ type Language struct {
   Users []*User `gorm:"many2many:user_languages"`
 }
 )",
-       // No constraint check follows a type report.
-       {"a.go:5:3: M2M relation `user_languages` with bad type `&{..."},
+       // No constraint check follows a type report. An identifier renders
+       // as its name.
+       {"a.go:5:3: M2M relation `user_languages` with bad type `Language` "
+        "(should be a slice)"},
        {}},
       {"back-reference is no slice", R"(package m
 
@@ -556,7 +570,8 @@ type User struct {
   Languages Language `gorm:"many2many:user_languages"`
 }
 )",
-       {"a.go:9:3: M2M relation `user_languages` with bad type `&{..."},
+       {"a.go:9:3: M2M relation `user_languages` with bad type `Language` "
+        "(should be a slice)"},
        {}},
       {"back-reference of a third model, User first", R"(package m
 
