@@ -1,0 +1,3 @@
+module example.com/road
+
+go 1.22

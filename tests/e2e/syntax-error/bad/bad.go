@@ -1,0 +1,5 @@
+package bad
+
+type Broken struct {
+	Id uint
+	Name string `gorm:"not null"`

@@ -1,0 +1,6 @@
+package good
+
+type Order struct {
+	Id   uint
+	Note string `gorm:"null"`
+}

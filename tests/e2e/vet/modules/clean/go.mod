@@ -1,0 +1,3 @@
+module example.com/vetclean
+
+go 1.22

@@ -1,0 +1,3 @@
+module example.com/vetfindings
+
+go 1.22

@@ -1,0 +1,6 @@
+package fine
+
+type Item struct {
+	Id   uint
+	Note *string `gorm:"null"`
+}

@@ -1,0 +1,3 @@
+module example.com/vetsyntax
+
+go 1.22

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs one `go vet -vettool=<modelwarden>` case: the real go command drives
+# the built modelwarden through the vet-tool protocol (-flags, -V=full, one
+# .cfg file per package) on a fixture module, and standard error, standard
+# output and the exit status of go vet are compared with the case's golden
+# files.
+#
+#   runGoVet.sh <modelwarden binary> <case directory>
+#
+# A case directory holds:
+#   vetargs       the arguments after `go vet -vettool=...`, one per line
+#   dir           the module to run in, relative to the case directory
+#   want.stderr, want.stdout, want.status   the golden files
+#
+# Each run gets a fresh, empty build cache: go vet caches a tool's results
+# and would otherwise replay them without running modelwarden (and without
+# its standard error). The fixtures import nothing from the standard library
+# but unsafe, so nothing needs compiling but the fixture itself.
+# Outputs are made machine-independent: the module directory becomes $CASE
+# and the binary's path $MODELWARDEN. MW_UPDATE_GOLDEN=1 rewrites the
+# golden files instead of comparing.
+set -uo pipefail
+
+bin=$(realpath "$1")
+case_dir=$(realpath "$2")
+run_dir=$(realpath "$case_dir/$(head -n1 "$case_dir/dir")")
+
+args=()
+while IFS= read -r line || [ -n "$line" ]; do
+  args+=("$line")
+done <"$case_dir/vetargs"
+
+tmp=$(mktemp -d)
+trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
+mkdir "$tmp/gocache"
+
+(cd "$run_dir" && GOCACHE="$tmp/gocache" GOTOOLCHAIN=local GOPROXY=off \
+  GOFLAGS= GOWORK=off GOENV=off \
+  go vet -vettool="$bin" "${args[@]}" >"$tmp/stdout" 2>"$tmp/stderr")
+echo $? >"$tmp/status"
+
+normalize() {
+  perl -pe '
+    BEGIN { ($bin, $dir) = @ARGV[0..1]; splice(@ARGV, 0, 2); }
+    s/\Q$bin\E/\$MODELWARDEN/g;
+    s/\Q$dir\E/\$CASE/g;
+  ' "$bin" "$run_dir" "$1"
+}
+normalize "$tmp/stderr" >"$tmp/stderr.n"
+normalize "$tmp/stdout" >"$tmp/stdout.n"
+
+if [ "${MW_UPDATE_GOLDEN:-}" = 1 ]; then
+  cp "$tmp/stderr.n" "$case_dir/want.stderr"
+  cp "$tmp/stdout.n" "$case_dir/want.stdout"
+  cp "$tmp/status" "$case_dir/want.status"
+  echo "updated $case_dir"
+  exit 0
+fi
+
+fail=0
+for pair in "stderr.n:want.stderr" "stdout.n:want.stdout" "status:want.status"; do
+  got=$tmp/${pair%%:*}
+  want=$case_dir/${pair##*:}
+  if [ ! -f "$want" ]; then
+    echo "missing golden file $want (run with MW_UPDATE_GOLDEN=1)"
+    fail=1
+    continue
+  fi
+  if ! diff -u --label "want ${pair##*:}" --label "got" "$want" "$got"; then
+    fail=1
+  fi
+done
+exit $fail

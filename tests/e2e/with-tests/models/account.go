@@ -1,0 +1,6 @@
+package models
+
+type Account struct {
+	Id    uint
+	Email *string `gorm:"not null"`
+}
