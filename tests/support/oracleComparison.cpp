@@ -23,11 +23,6 @@
 namespace mw {
 namespace {
 
-std::string envOr(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  return v != nullptr ? v : fallback;
-}
-
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
@@ -46,10 +41,9 @@ class GoOracle : public ::testing::Test {
     if (std::system("command -v go >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "the go command is not installed";
     }
-    dir_ = envOr("MW_BINARY_DIR", ".");
+    dir_ = MW_ORACLE_BINARY_DIR;
     tool_ = dir_ + "/jsonoracle";
-    const std::string src =
-        envOr("MW_SOURCE_DIR", ".") + std::string("/tools/jsonoracle");
+    const std::string src = MW_ORACLE_SOURCE_DIR;
     // GOTOOLCHAIN=local: never download a toolchain; the tool needs none.
     const std::string build = "cd '" + src +
                               "' && GOTOOLCHAIN=local go build -o '" + tool_ +
