@@ -115,6 +115,14 @@ Result<std::vector<std::string>> splitTagItems(std::string_view content,
   std::string current;
   std::string open_quotes;  // stack of the quote characters of open groups
 
+  // The sets hold one or two characters: a plain loop beats a memchr call
+  // per byte, which showed as a quarter of the parse time.
+  auto contains = [](std::string_view set, char c) {
+    for (char s : set) {
+      if (s == c) return true;
+    }
+    return false;
+  };
   auto finish_item = [&] {
     if (current.empty()) return;
     if (trim_spaces) {
@@ -125,8 +133,22 @@ Result<std::vector<std::string>> splitTagItems(std::string_view content,
     current.clear();
   };
 
+  // Only backslashes, quotes and delimiters take part in the rules below;
+  // every other byte is appended as it is, a run at a time.
+  auto is_plain = [&](char c) {
+    return c != '\\' && !contains(backticks, c) && !contains(delimiters, c);
+  };
+
   for (size_t p = 0; p < content.size(); p++) {
     const char c = content[p];
+    if (is_plain(c)) {
+      size_t run_end = p + 1;
+      while (run_end < content.size() && is_plain(content[run_end])) run_end++;
+      current.append(content.substr(p, run_end - p));
+      prev_ignored = false;
+      p = run_end - 1;
+      continue;
+    }
     if (next_escaped < pairs.escaped.size() && pairs.escaped[next_escaped] == p) {
       next_escaped++;
       current += c;
@@ -142,7 +164,7 @@ Result<std::vector<std::string>> splitTagItems(std::string_view content,
     // A backslash escapes c unless it is itself the escaped half of a pair.
     const bool prior_backslash = p != 0 && content[p - 1] == '\\' && !prev_ignored;
     prev_ignored = false;
-    const bool is_quote = backticks.find(c) != std::string_view::npos;
+    const bool is_quote = contains(backticks, c);
 
     if (prior_backslash && is_quote && delete_escaped_symbols) {
       // The escaped quote replaces its backslash and groups nothing.
@@ -155,8 +177,7 @@ Result<std::vector<std::string>> splitTagItems(std::string_view content,
         open_quotes.push_back(c);
       }
       current += c;  // quotes stay in the item; values unquote later
-    } else if (open_quotes.empty() && !prior_backslash &&
-               delimiters.find(c) != std::string_view::npos) {
+    } else if (open_quotes.empty() && !prior_backslash && contains(delimiters, c)) {
       finish_item();
     } else {
       current += c;
@@ -173,8 +194,7 @@ Result<std::vector<std::string>> splitTagItems(std::string_view content,
     std::string out;
     out.reserve(item.size());
     for (size_t i = 0; i < item.size(); i++) {
-      if (item[i] == '\\' && i + 1 < item.size() &&
-          delimiters.find(item[i + 1]) != std::string_view::npos) {
+      if (item[i] == '\\' && i + 1 < item.size() && contains(delimiters, item[i + 1])) {
         continue;
       }
       out += item[i];
