@@ -403,17 +403,16 @@ void Printer::fmtInteger(uint64_t u, int base, bool is_signed, char32_t verb,
 
 // fmt.fmtUnicode: U+0041, or with '#' U+0041 'A' for a printable rune.
 void Printer::fmtUnicode(uint64_t u) {
-  std::string text;
-  uint64_t v = u;
-  int prec = prec_present_ && prec_ > 4 ? prec_ : 4;
+  // Hex digits right to left, then zeros up to the precision (at least 4).
   std::string hex;
-  do {
+  int prec = prec_present_ && prec_ > 4 ? prec_ : 4;
+  for (uint64_t v = u;; v >>= 4) {
     hex.push_back(kUpperDigits[v & 0xF]);
-    v >>= 4;
     --prec;
-  } while (v != 0);
+    if (v < 16) break;
+  }
   for (; prec > 0; --prec) hex.push_back('0');
-  text = "U+";
+  std::string text = "U+";
   text.append(hex.rbegin(), hex.rend());
   if (sharp_ && u <= kMaxRune && isPrint(static_cast<char32_t>(u))) {
     text.append(" '");
