@@ -11,6 +11,9 @@
 #   vetargs       the arguments after `go vet -vettool=...`, one per line
 #   dir           the module to run in, relative to the case directory
 #   want.stderr, want.stdout, want.status   the golden files
+#   sort-stderr   optional: compare standard error as a sorted multiset of
+#                 lines. go vet prints a package's findings analyzer by
+#                 analyzer in Go map order, which varies from run to run.
 #
 # Each run gets a fresh, empty build cache: go vet caches a tool's results
 # and would otherwise replay them without running modelwarden (and without
@@ -48,6 +51,9 @@ normalize() {
 }
 normalize "$tmp/stderr" >"$tmp/stderr.n"
 normalize "$tmp/stdout" >"$tmp/stdout.n"
+if [ -f "$case_dir/sort-stderr" ]; then
+  LC_ALL=C sort "$tmp/stderr.n" >"$tmp/stderr.s" && mv "$tmp/stderr.s" "$tmp/stderr.n"
+fi
 
 if [ "${MW_UPDATE_GOLDEN:-}" = 1 ]; then
   cp "$tmp/stderr.n" "$case_dir/want.stderr"
