@@ -21,12 +21,17 @@ endfunction()
 
 # mw_add_gtest(<name> SOURCES ... DEPS ... [LABELS ...])
 # One GoogleTest executable; every case becomes a CTest test. MW_SOURCE_DIR
-# in the tests' environment names the repository root (for fixtures).
+# in the tests' environment (and the macros MW_SOURCE_DIR_DEFAULT and
+# MW_BINARY_DIR_DEFAULT) name the repository root and the build folder.
 function(mw_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  set(props ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR};MW_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # The paths are compiled in as well: gtest_discover_tests cannot carry a
+  # list-valued ENVIRONMENT, so only MW_SOURCE_DIR goes through it.
+  target_compile_definitions(${name} PRIVATE
+    MW_SOURCE_DIR_DEFAULT="${PROJECT_SOURCE_DIR}" MW_BINARY_DIR_DEFAULT="${PROJECT_BINARY_DIR}")
+  set(props ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
