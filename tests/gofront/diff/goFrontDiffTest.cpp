@@ -80,10 +80,11 @@ DiffInput prepare() {
   while (!goroot.empty() && (goroot.back() == '\n' || goroot.back() == '\r')) {
     goroot.pop_back();
   }
-  std::string source_dir = envOr("MW_SOURCE_DIR", ".");
+  // CTest sets both directories; a direct run falls back to the build's.
+  std::string source_dir = envOr("MW_SOURCE_DIR", MW_DIFF_SOURCE_DIR);
   s.roots = {envOr("MW_GO_DIFF_ROOT", goroot + "/src"),
              source_dir + "/tests/gofront/diff/testdata"};
-  s.tools_dir = envOr("MW_BINARY_DIR", ".") + "/tools";
+  s.tools_dir = envOr("MW_BINARY_DIR", MW_DIFF_BINARY_DIR) + "/tools";
   std::error_code ec;
   fs::create_directories(s.tools_dir, ec);
 
