@@ -49,6 +49,9 @@ TEST(ParseStructTag, ListsAndErrors) {
       {"escapes decoded", R"(a:"\x41\101\u00e9\U0001F600\t\\")",
        "a=AA\xc3\xa9\xf0\x9f\x98\x80\t\\"},
       {"invalid UTF-8 becomes U+FFFD", "a:\"\xff\"", "a=\xef\xbf\xbd"},
+      // An escaped byte is one byte, valid UTF-8 or not.
+      {"hex and octal escapes keep raw bytes", R"(a:"\xff\377")",
+       "a=\xff\xff"},
       {"raw carriage return kept", "a:\"x\ry\"", "a=x\ry"},
 
       {"tab before the key", "\tgorm:\"null\"",
