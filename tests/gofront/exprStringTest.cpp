@@ -1,0 +1,158 @@
+// ExprString against go/types.ExprString: every expected text below is what
+// Go writes for the same field type.
+
+#include "gofront/exprString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gofront/ast.h"
+#include "gofront/parser.h"
+#include "support/arena.h"
+
+namespace mw::gofront {
+namespace {
+
+// Parses `type T struct{ F <type> }` and hands out F's type expression.
+class FieldType {
+ public:
+  explicit FieldType(std::string_view type)
+      : src_("package p\ntype T struct{ F " + std::string(type) + " }") {
+    SyntaxError error;
+    const ast::File* f = ParseFile(fset_, arena_, "x.go", src_, &error);
+    if (f == nullptr) {
+      ADD_FAILURE() << "does not parse: " << src_ << ": " << error.message;
+      return;
+    }
+    const auto* decl = ast::As<ast::GenDecl>(f->decls[0]);
+    const auto* spec = ast::As<ast::TypeSpec>(decl->specs[0]);
+    expr_ = ast::As<ast::StructType>(spec->type)->fields->list[0]->type;
+  }
+  const ast::Expr* get() const { return expr_; }
+
+ private:
+  std::string src_;
+  FileSet fset_;
+  Arena arena_;
+  const ast::Expr* expr_ = nullptr;
+};
+
+TEST(ExprString, WritesTypesAsGoTypesDoes) {
+  struct Case {
+    std::string_view src, want;
+  };
+  const Case kCases[] = {
+      {"uint", "uint"},
+      {"time.Time", "time.Time"},
+      {"*string", "*string"},
+      {"[]string", "[]string"},
+      {"[2]int", "[2]int"},
+      {"*[]*map[*K][]V", "*[]*map[*K][]V"},
+      {"map[string]int", "map[string]int"},
+      {"chan int", "chan int"},
+      {"chan<- int", "chan<- int"},
+      {"<-chan int", "<-chan int"},
+      {"chan (<-chan int)", "chan (<-chan int)"},
+      {"chan<- chan int", "chan<- chan int"},
+      {"(int)", "(int)"},
+      {"(*T)", "(*T)"},
+      {"G[int]", "G[int]"},
+      {"pkg.G[int, string]", "pkg.G[int, string]"},
+      {"G[*int]", "G[*int]"},
+      {"func()", "func()"},
+      {"func() error", "func() error"},
+      {"func(a, b int, c string) (x int, err error)",
+       "func(a, b int, c string) (x int, err error)"},
+      {"func(int, ...string) (int, error)", "func(int, ...string) (int, error)"},
+      {"func() (a int)", "func() (a int)"},
+      {"func(func(int) bool) func() []int", "func(func(int) bool) func() []int"},
+      {"interface{}", "interface{}"},
+      {"interface{ M() }", "interface{M()}"},
+      {"interface{ Read(p []byte) (n int, err error); io.Closer; ~int | string }",
+       "interface{Read(p []byte) (n int, err error); io.Closer; ~int | string}"},
+      {"struct{}", "struct{}"},
+      {"struct{ A, B int \"tag\"; *C; D struct{ E int } }",
+       "struct{A, B int; *C; D struct{E int}}"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.src);
+    FieldType t(c.src);
+    EXPECT_EQ(ExprString(t.get()), c.want);
+  }
+}
+
+// An array length is any constant expression, so every expression form can
+// end up in a field's type text.
+TEST(ExprString, WritesArrayLengthExpressionsAsGoTypesDoes) {
+  struct Case {
+    std::string_view src, want;
+  };
+  const Case kCases[] = {
+      {"[N+1]int", "[N + 1]int"},
+      {"[1<<3]byte", "[1 << 3]byte"},
+      {"[(1+2)*3]int", "[(1 + 2) * 3]int"},
+      {"[-1]int", "[-1]int"},
+      {"['a']int", "['a']int"},
+      {"[0x1_0]int", "[0x1_0]int"},
+      {"[len(\"ab\")]int", "[len(\"ab\")]int"},
+      {"[unsafe.Sizeof(x)]byte", "[unsafe.Sizeof(x)]byte"},
+      {"[f(a...)]int", "[f(a...)]int"},
+      {"[x.(T)]int", "[x.(T)]int"},
+      {"[s[1:2]]int", "[s[1:2]]int"},
+      {"[s[:]]int", "[s[:]]int"},
+      {"[s[1:2:3]]int", "[s[1:2:3]]int"},
+      {"[T{1}]int", "[T{\u2026}]int"},
+      {"[T{}]int", "[T{}]int"},
+      {"[func(){}]int", "[(func() literal)]int"},
+      {"[a.b.c]int", "[a.b.c]int"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.src);
+    FieldType t(c.src);
+    EXPECT_EQ(ExprString(t.get()), c.want);
+  }
+}
+
+TEST(ExprString, NamesNodesWithoutSourceFormAsGoDoes) {
+  ast::BadExpr bad;
+  ast::Ident key;
+  key.name = "k";
+  ast::KeyValueExpr kv;
+  kv.key = &key;
+  kv.value = &key;
+  ast::ArrayType array;  // [<bad>]<nil>: a tree that did not parse
+  array.len = &bad;
+  EXPECT_EQ(ExprString(nullptr), "(ast: <nil>)");
+  EXPECT_EQ(ExprString(&bad), "(ast: *ast.BadExpr)");
+  EXPECT_EQ(ExprString(&kv), "(ast: *ast.KeyValueExpr)");
+  EXPECT_EQ(ExprString(&array), "[(ast: *ast.BadExpr)](ast: <nil>)");
+}
+
+// A million nested pointers would overflow the stack if each level were a
+// call; the element chain of pointer, slice and map types must not recurse.
+TEST(ExprString, LongTypeChainsNeedNoStack) {
+  constexpr size_t kDepth = 1'000'000;
+  std::vector<ast::StarExpr> stars(kDepth);
+  ast::Ident base;
+  base.name = "T";
+  for (size_t i = 0; i < kDepth; ++i) {
+    stars[i].x = i + 1 < kDepth ? static_cast<ast::Expr*>(&stars[i + 1])
+                                : static_cast<ast::Expr*>(&base);
+  }
+  std::string text = ExprString(&stars[0]);
+  EXPECT_EQ(text.size(), kDepth + 1);
+  EXPECT_EQ(text.substr(kDepth - 2), "**T");
+}
+
+TEST(ExprString, AppendsToExistingText) {
+  FieldType t("[]*Order");
+  std::string out = "Backref type: ";
+  AppendExprString(&out, t.get());
+  EXPECT_EQ(out, "Backref type: []*Order");
+}
+
+}  // namespace
+}  // namespace mw::gofront
