@@ -1,0 +1,2 @@
+ï»¿package p
+var x = "ÿ" + `raw` + '\u00e9'
