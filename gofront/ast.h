@@ -159,7 +159,8 @@ const T* As(const Node* n) {
 // ----------------------------------------------------------------- comments
 
 // One `//` or `/*` comment; text is the comment as written, markers
-// included, without the line's final newline (a `\r` before it stays).
+// included. A `//` comment ends before its newline and before a `\r` that
+// precedes the newline; other `\r` bytes stay (go/scanner removes them).
 struct Comment : Node {
   MW_GOFRONT_NODE_HEAD(Comment, Node)
   gofront::Pos slash = kNoPos;
