@@ -25,19 +25,47 @@ int CreateFile(const std::string& name) {
   return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
+// gperftools reports its own progress on stderr ("Starting tracking the
+// heap", "PROFILE: interrupts/evictions/bytes = ..."). Our standard error
+// carries diagnostics and log lines only, so its start and stop calls run
+// with fd 2 pointed at /dev/null. They run on the main thread while no
+// action runs, so nothing of ours is lost.
+template <typename Fn>
+void WithStderrSilenced(Fn fn) {
+  std::fflush(stderr);
+  int saved = ::dup(2);
+  int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved < 0 || null_fd < 0) {
+    if (saved >= 0) ::close(saved);
+    if (null_fd >= 0) ::close(null_fd);
+    fn();
+    return;
+  }
+  ::dup2(null_fd, 2);
+  ::close(null_fd);
+  fn();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+}
+
 uint64_t ThreadId() {
   return static_cast<uint64_t>(::gettid());
 }
 
 }  // namespace
 
-std::string OpenErrorText(std::string_view name, int err) {
+// Go spells system errors in lower case ("no such file or directory").
+std::string ErrnoText(int err) {
   std::string reason = std::strerror(err);
-  // Go spells system errors in lower case ("no such file or directory").
   if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') {
     reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
   }
-  return GoFormat("open %s: %s", name, reason);
+  return reason;
+}
+
+std::string OpenErrorText(std::string_view name, int err) {
+  return GoFormat("open %s: %s", name, ErrnoText(err));
 }
 
 void TraceRecorder::Span(std::string_view name, std::string_view category,
@@ -94,7 +122,9 @@ Status Profiles::Start(const std::string& cpuprofile, const std::string& trace,
     if (fd < 0) return Status::IoError(OpenErrorText(cpuprofile, errno));
     ::close(fd);
     // The profiler opens the file again itself and writes it at the end.
-    if (!ProfilerStart(cpuprofile.c_str())) {
+    bool started = false;
+    WithStderrSilenced([&] { started = ProfilerStart(cpuprofile.c_str()); });
+    if (!started) {
       return Status::IoError(
           GoFormat("cannot start CPU profiling to %s", cpuprofile));
     }
@@ -113,10 +143,11 @@ Status Profiles::Start(const std::string& cpuprofile, const std::string& trace,
     char dir[] = "/tmp/modelwarden-heap-XXXXXX";
     if (::mkdtemp(dir) == nullptr) {
       return Status::IoError(
-          GoFormat("cannot start heap profiling: %s", std::strerror(errno)));
+          GoFormat("cannot start heap profiling: %s", ErrnoText(errno)));
     }
     heap_dir_ = dir;
-    HeapProfilerStart((heap_dir_ + "/heap").c_str());
+    std::string prefix = heap_dir_ + "/heap";
+    WithStderrSilenced([&] { HeapProfilerStart(prefix.c_str()); });
     if (!IsHeapProfilerRunning()) {
       return Status::IoError(
           "cannot start heap profiling: tcmalloc is not the allocator");
@@ -131,7 +162,7 @@ Status Profiles::Finish(const Console& console) {
     char* profile = GetHeapProfile();
     std::string text = profile != nullptr ? profile : "";
     std::free(profile);
-    HeapProfilerStop();
+    WithStderrSilenced([] { HeapProfilerStop(); });
     std::error_code ignored;
     std::filesystem::remove_all(heap_dir_, ignored);
     bool ok = WriteAll(mem_fd_, text);
@@ -144,7 +175,7 @@ Status Profiles::Finish(const Console& console) {
     if (!ok) {
       result = Status::IoError(GoFormat(
           "Writing memory profile: %v",
-          GoFormat("write %s: %s", mem_name_, std::strerror(err))));
+          GoFormat("write %s: %s", mem_name_, ErrnoText(err))));
     }
   }
   if (trace_fd_ >= 0) {
@@ -157,7 +188,7 @@ Status Profiles::Finish(const Console& console) {
     }
   }
   if (cpu_running_) {
-    ProfilerStop();
+    WithStderrSilenced([] { ProfilerStop(); });
     cpu_running_ = false;
   }
   return result;
