@@ -88,17 +88,19 @@ Result<int> createFile(const std::string& path) {
   return fd;
 }
 
-// Whether the export data file of an import can be opened and read. We do
-// not decode export data (there is no type checker to feed it to), but a
-// file that the compiler's importer could not even read is still an import
-// that fails.
+// Whether the export data file of an import can be opened, and is not a
+// directory. We do not decode export data (there is no type checker to feed
+// it to), but a file that the compiler's importer could not even open is
+// still an import that fails. Opened without blocking, so that a FIFO in
+// its place cannot stop the run.
 Status checkReadable(const std::string& path) {
-  OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  OwnedFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return Status::IoError(pathError("open", path, errno));
-  char byte;
-  while (::read(fd.get(), &byte, 1) < 0) {
-    if (errno != EINTR) return Status::IoError(pathError("read", path, errno));
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) {
+    return Status::IoError(pathError("stat", path, errno));
   }
+  if (S_ISDIR(st.st_mode)) return Status::IoError(pathError("read", path, EISDIR));
   return Status::Ok();
 }
 

@@ -400,6 +400,9 @@ TEST_F(VetToolTest, FailuresEndTheRunWithOneLogLine) {
        "$D/a.go:4:2: could not import fmt (open $D/nothing.a: no such file or "
        "directory)",
        false},
+      {"export data file is a directory",
+       withKey(good, "PackageFile", R"({"fmt": "$D", "example.com/p/base": "$D/base.a"})"),
+       "$D/a.go:4:2: could not import fmt (read $D: is a directory)", false},
       {"facts file unreadable", withKey(good, "PackageVetx", R"({"fmt": "$D/gone.vetx"})"),
        "in example.com/p, can't import facts for package \"fmt\": open $D/gone.vetx: "
        "no such file or directory",
@@ -430,6 +433,16 @@ TEST_F(VetToolTest, FailuresEndTheRunWithOneLogLine) {
     EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
     EXPECT_EQ(Exists("vet.out"), c.facts_written);
   }
+}
+
+// A FIFO where export data should be must not stop the run: nothing would
+// ever write to it.
+TEST_F(VetToolTest, ExportDataFifoDoesNotBlock) {
+  std::filesystem::remove(Path("fmt.a"));
+  ASSERT_EQ(::mkfifo(Path("fmt.a").c_str(), 0600), 0);
+  Outcome o = Run(kGoodConfig, {&kSecond}, /*json=*/true);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
 }
 
 TEST_F(VetToolTest, MissingConfigurationFileGivesTheSystemsError) {
