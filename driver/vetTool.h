@@ -38,9 +38,12 @@ struct VetOptions {
 
 // Runs the unit that the configuration file cfgPath describes with the
 // selected analyzers (suite order) and returns the exit status, 0 or 1.
-// Writes only to options.out_fd / options.err_fd and to the facts file that
-// the configuration names. Analyzers' trace lines go to out_fd, or to err_fd
-// with -json so that standard output stays one JSON document.
+// Writes only to options.out_fd / options.err_fd and to the files that the
+// configuration names: the facts file and, when its Stdout key is set (as
+// newer go commands do, reading the JSON findings from there), the file
+// that takes the place of out_fd. Analyzers' trace lines go to standard
+// output, or to err_fd with -json so that standard output stays one JSON
+// document.
 int RunVetToolUnit(const std::string& cfgPath,
                    std::span<const common::Analyzer* const> selected,
                    const VetOptions& options);
