@@ -1,0 +1,78 @@
+// SourceFile: contents with a '\0' sentinel, and read errors that name the
+// path and the reason.
+
+#include "gofront/sourceFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace mw::gofront {
+namespace {
+
+std::string tempDir() {
+  std::string dir = std::filesystem::temp_directory_path().string() +
+                    "/mw_sourcefile_" + std::to_string(::getpid());
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+TEST(SourceFile, FromStringHasSentinel) {
+  const std::string_view cases[] = {"", "package p\n", std::string_view("a\0b", 3)};
+  for (std::string_view text : cases) {
+    SourceFile f("x.go", text);
+    EXPECT_EQ(f.text(), text);
+    EXPECT_EQ(f.text().data()[f.text().size()], '\0');
+  }
+}
+
+TEST(ReadSourceFile, ReadsWholeFileAndKeepsViewsAcrossMoves) {
+  std::string dir = tempDir();
+  std::string path = dir + "/big.go";
+  // Larger than any single read, with NUL and non-UTF-8 bytes kept as is.
+  std::string content = "package p\n";
+  for (int i = 0; i < 100000; ++i) content += "// line " + std::to_string(i) + "\n";
+  content += std::string("\0\xff", 2);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+  }
+  Result<SourceFile> r = ReadSourceFile(path);
+  ASSERT_TRUE(r.ok()) << r.status().message();
+  SourceFile f = std::move(r).value();
+  std::string_view view = f.text();
+  SourceFile moved = std::move(f);
+  EXPECT_EQ(moved.text().data(), view.data());  // bytes did not move
+  EXPECT_EQ(moved.text(), content);
+  EXPECT_EQ(moved.text().data()[moved.size()], '\0');
+  EXPECT_EQ(moved.path(), path);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ReadSourceFile, ErrorsNameThePathAndReason) {
+  std::string dir = tempDir();
+  struct Case {
+    std::string name, path, want;
+  };
+  const Case kCases[] = {
+      {"missing", dir + "/nope.go",
+       "open " + dir + "/nope.go: No such file or directory"},
+      {"directory", dir, "read " + dir + ": Is a directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<SourceFile> r = ReadSourceFile(c.path);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().code(), StatusCode::kIoError);
+    EXPECT_EQ(r.status().message(), c.want);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mw::gofront
