@@ -15,7 +15,7 @@
 // Output, per file:
 //
 //	FILE <name>
-//	ERROR <line>                      first syntax error (adjusted line); nothing else follows
+//	ERROR <l:c> <message>             first syntax error (adjusted); nothing else follows
 //	TYPE <l:c> <file:l:c> <name> <comment>
 //	FIELD <l:c> <file:l:c> <names> <type> <tag> <doc> <comment>
 //
@@ -117,12 +117,12 @@ func dumpFile(out *bufio.Writer, name string) {
 	file, err := parser.ParseFile(fset, name, src, parser.ParseComments)
 	if err != nil {
 		// ParseFile sorts its error list; the first entry is the earliest
-		// position. A non-list error (none is expected) shows as line 0.
-		line := 0
+		// position. A non-list error (none is expected) shows as 0:0.
+		line, col, msg := 0, 0, err.Error()
 		if list, ok := err.(scanner.ErrorList); ok && len(list) > 0 {
-			line = list[0].Pos.Line
+			line, col, msg = list[0].Pos.Line, list[0].Pos.Column, list[0].Msg
 		}
-		fmt.Fprintf(out, "ERROR %d\n", line)
+		fmt.Fprintf(out, "ERROR %d:%d %s\n", line, col, escape(msg))
 		return
 	}
 	ast.Inspect(file, func(n ast.Node) bool {

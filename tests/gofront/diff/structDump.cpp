@@ -56,7 +56,9 @@ std::string DumpStructs(const std::string& path) {
   const ast::File* file = ParseFile(fset, arena, path, src.text(), &error);
   if (file == nullptr) {
     Position pos = fset.PositionFor(error.pos, /*adjusted=*/true);
-    out.append("ERROR " + std::to_string(pos.line) + "\n");
+    out.append("ERROR " + std::to_string(pos.line) + ":" +
+               std::to_string(pos.column) + " " + EscapeField(error.message) +
+               "\n");
     return out;
   }
   ast::Walk(file, [&](const ast::Node* n) {

@@ -2,7 +2,8 @@
 //
 // DumpStructs prints for one file, from our parser, exactly the records
 // that tools/goparsedump prints from go/parser (see that tool's comment for
-// the format): the first syntax error's line, or every struct type
+// the format): the first syntax error (position and message, which users
+// see among a package's errors), or every struct type
 // declared by a type specification with its fields' positions, types
 // (ExprString), tags and comments (CommentText). CountTokens scans one
 // file as tools/gotokencount does. Equal outputs mean our parser, scanner,
