@@ -63,9 +63,15 @@ int main(int argc, char** argv) {
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("packages=%zu roots=%zu files=%zu bytes=%ju errors=%zu ms=%.1f maxrss_kib=%ld\n",
-              res.packages.size(), res.roots.size(), files.size(), bytes, errors,
-              std::chrono::duration<double, std::milli>(end - start).count(),
-              usage.ru_maxrss);
+  // CPU time of this process alone (go list is a child): decoding,
+  // reading and parsing.
+  const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  std::printf(
+      "packages=%zu roots=%zu files=%zu bytes=%ju errors=%zu ms=%.1f own_cpu_ms=%.1f "
+      "maxrss_kib=%ld arena_kib=%zu source_kib=%zu\n",
+      res.packages.size(), res.roots.size(), files.size(), bytes, errors,
+      std::chrono::duration<double, std::milli>(end - start).count(), cpu_ms, usage.ru_maxrss,
+      res.MemoryUsage().arenas / 1024, res.MemoryUsage().sources / 1024);
   return 0;
 }

@@ -281,16 +281,13 @@ Status decodeError(std::string_view cause, size_t offset) {
 
 }  // namespace
 
-Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json) {
-  std::vector<ListedPackage> packages;
-  // go list prints nothing at all when the patterns match nothing.
-  if (json.find_first_not_of(" \t\r\n") == std::string_view::npos) return packages;
+namespace {
 
-  simdjson::padded_string padded(json);
+// Decodes the stream in batches of `batch` bytes. Sets *too_small when a
+// document did not fit in one batch.
+Status decodeStream(const simdjson::padded_string& padded, std::string_view json,
+                    size_t batch, std::vector<ListedPackage>& packages, bool* too_small) {
   simdjson::dom::parser parser;
-  // One batch for the whole text: a batch must hold the largest document,
-  // and go list's objects are small next to its whole output.
-  const size_t batch = std::max<size_t>(json.size(), 1 << 16);
   simdjson::dom::document_stream stream;
   if (auto err = parser.parse_many(padded, batch).get(stream)) {
     return decodeError(simdjson::error_message(err), 0);
@@ -299,6 +296,7 @@ Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json) {
   for (auto it = stream.begin(); it != stream.end(); ++it) {
     element doc;
     if (auto err = (*it).get(doc)) {
+      *too_small = err == simdjson::CAPACITY;
       return decodeError(simdjson::error_message(err), it.current_index());
     }
     object o;
@@ -317,6 +315,28 @@ Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json) {
   if (json.find_first_not_of(" \t\r\n", end) != std::string_view::npos) {
     return decodeError("text after the last JSON value", end);
   }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json) {
+  std::vector<ListedPackage> packages;
+  // go list prints nothing at all when the patterns match nothing.
+  if (json.find_first_not_of(" \t\r\n") == std::string_view::npos) return packages;
+
+  simdjson::padded_string padded(json);
+  // The parser reserves about 15 bytes per byte of batch; go list's objects
+  // are a few KB, so a small batch keeps that down. A document larger than
+  // the batch gets a second try with the whole text as one batch.
+  constexpr size_t kBatch = size_t{1} << 18;
+  bool too_small = false;
+  Status s = decodeStream(padded, json, std::min(kBatch, json.size()), packages, &too_small);
+  if (!s.ok() && too_small && json.size() > kBatch) {
+    packages.clear();
+    s = decodeStream(padded, json, json.size(), packages, &too_small);
+  }
+  if (!s.ok()) return s;
   return packages;
 }
 

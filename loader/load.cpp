@@ -1,31 +1,31 @@
 #include "loader/load.h"
 
 #include <algorithm>
-#include <atomic>
 #include <deque>
 #include <filesystem>
-#include <numeric>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
-#include "gofront/parser.h"
-#include "gofront/sourceFile.h"
-#include "support/arena.h"
+#include "loader/parseFiles.h"
 
 namespace mw::loader {
 
 struct LoadResult::Storage {
-  std::vector<gofront::SourceFile> sources;
-  std::vector<std::unique_ptr<Arena>> arenas;
   std::deque<Module> modules;  // a deque keeps Module* stable as it grows
+  std::unique_ptr<FileParser> parser;  // owns the source buffers and trees
 };
 
 LoadResult::LoadResult() = default;
 LoadResult::~LoadResult() = default;
 LoadResult::LoadResult(LoadResult&&) noexcept = default;
 LoadResult& LoadResult::operator=(LoadResult&&) noexcept = default;
+
+LoadResult::Memory LoadResult::MemoryUsage() const {
+  if (storage == nullptr || storage->parser == nullptr) return {};
+  return storage->parser->MemoryUsage();
+}
 
 namespace {
 
@@ -148,77 +148,32 @@ void markIllTyped(std::vector<std::unique_ptr<Package>>& packages) {
   }
 }
 
-// One distinct file to parse, with what became of it.
-struct FileJob {
-  std::string name;
-  uintmax_t size = 0;
-  const gofront::ast::File* tree = nullptr;
-  bool failed = false;
-  PackageError error;
-};
-
-void parseFiles(std::vector<FileJob>& jobs, LoadResult& result, TaskPool& pool) {
-  auto& storage = *result.storage;
-  storage.sources.resize(jobs.size());
-  for (FileJob& job : jobs) {
-    std::error_code ec;
-    uintmax_t size = fs::file_size(job.name, ec);
-    job.size = ec ? 0 : size;
-  }
-  // Biggest first: the longest parses start early and the short ones fill
-  // the gaps at the end.
-  std::vector<size_t> order(jobs.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return jobs[a].size > jobs[b].size; });
-
-  // One task per worker, each taking the next file in that order and
-  // parsing into an arena of its own: an arena per file would waste most
-  // of a block on every small file.
-  const size_t tasks = std::min<size_t>(pool.size(), jobs.size());
-  storage.arenas.clear();
-  for (size_t t = 0; t < tasks; t++) storage.arenas.push_back(std::make_unique<Arena>());
-  std::atomic<size_t> next{0};
-  gofront::FileSet& fset = *result.fset;
-  TaskGroup group(&pool);
-  for (size_t t = 0; t < tasks; t++) {
-    // Each file's job and source slot are written by the one task that
-    // took its index; the arena by its own task only.
-    group.Run([&jobs, &storage, &fset, &order, &next, t] {
-      Arena& arena = *storage.arenas[t];
-      for (size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
-        const size_t i = order[k];
-        FileJob& job = jobs[i];
-        Result<gofront::SourceFile> read = gofront::ReadSourceFile(job.name);
-        if (!read.ok()) {
-          job.failed = true;
-          job.error = {"", read.status().message()};
-          continue;
-        }
-        storage.sources[i] = std::move(read).value();
-        gofront::SyntaxError syntax_error;
-        job.tree = gofront::ParseFile(fset, arena, job.name, storage.sources[i].text(),
-                                      &syntax_error);
-        if (job.tree != nullptr) continue;
-        job.failed = true;
-        std::string pos = syntax_error.pos == gofront::kNoPos
-                              ? job.name
-                              : fset.PositionTextOf(syntax_error.pos);
-        std::string msg = syntax_error.message.empty()
-                              ? "cannot parse file: too much source in one load"
-                              : syntax_error.message;
-        job.error = {std::move(pos), std::move(msg)};
-      }
-    });
-  }
-  group.Wait();
-}
-
 }  // namespace
 
 Result<LoadResult> Load(std::span<const std::string> patterns,
                         const LoadOptions& options, GoListRunner& runner) {
+  LoadResult result;
+  result.fset = std::make_unique<gofront::FileSet>();
+  result.storage = std::make_unique<LoadResult::Storage>();
+  TaskPool& pool = options.pool != nullptr ? *options.pool : TaskPool::Default();
+  result.storage->parser = std::make_unique<FileParser>(*result.fset, pool);
+  FileParser& parser = *result.storage->parser;
+
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+
+  // go list prints nothing until it has loaded everything, and it leaves
+  // part of the machine idle meanwhile: parse the files that the patterns
+  // most likely name in that time. What go list then names is parsed only
+  // if the guess missed it.
+  TaskGroup guess(&pool);
+  if (options.guess_files) {
+    guess.Run([&parser, patterns, &options, &cwd] {
+      parser.Queue(GuessPackageFiles(patterns, options.tests, cwd, kMaxGuessedFiles));
+    });
+  }
   Result<GoListOutput> run = runner.Run(GoListArgs(patterns, options.tests));
+  guess.Wait();
   if (!run.ok()) return run.status();
   GoListOutput out = std::move(run).value();
 
@@ -233,16 +188,10 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   std::vector<ListedPackage> listed;
   if (Status s = std::move(decoded).get(listed); !s.ok()) return s;
 
-  LoadResult result;
-  result.fset = std::make_unique<gofront::FileSet>();
-  result.storage = std::make_unique<LoadResult::Storage>();
   // With a listing, go list's standard error holds warnings (a pattern that
   // matched nothing) and nothing that belongs to a package: keep it for the
   // caller, who decides whether to show it.
   result.warnings = nonEmptyLines(out.stderr_text);
-
-  std::error_code ec;
-  fs::path cwd = fs::current_path(ec);
 
   std::unordered_map<std::string, Package*> by_id;
   std::unordered_map<std::string, const Module*> modules;
@@ -298,25 +247,26 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
 
   // Parse each distinct root file once; a package and its test variant
   // share the tree.
-  std::vector<FileJob> jobs;
-  std::unordered_map<std::string, size_t> job_of;
+  // One batch, so that tasks (and their arenas) are per worker, not per
+  // package.
+  std::vector<std::string> root_files;
   for (Package* pkg : result.roots) {
-    for (const std::string& f : pkg->compiled_go_files) {
-      if (job_of.emplace(f, jobs.size()).second) jobs.emplace_back().name = f;
-    }
+    root_files.insert(root_files.end(), pkg->compiled_go_files.begin(),
+                      pkg->compiled_go_files.end());
   }
-  parseFiles(jobs, result, options.pool != nullptr ? *options.pool : TaskPool::Default());
+  parser.Queue(root_files);
+  parser.Wait();
   for (Package* pkg : result.roots) {
     for (const std::string& f : pkg->compiled_go_files) {
-      const FileJob& job = jobs[job_of.at(f)];
-      if (job.tree != nullptr) pkg->syntax.push_back(job.tree);
-      if (!job.failed) continue;
+      const ParsedFile& file = *parser.Find(f);
+      if (file.tree != nullptr) pkg->syntax.push_back(file.tree);
+      if (!file.failed) continue;
       // go list itself reports a syntax error in the import block; the
       // same error from our parse would only repeat it.
       bool repeated = std::any_of(pkg->errors.begin(), pkg->errors.end(), [&](const PackageError& e) {
-        return e.pos == job.error.pos && e.msg == job.error.msg;
+        return e.pos == file.error.pos && e.msg == file.error.msg;
       });
-      if (!repeated) pkg->errors.push_back(job.error);
+      if (!repeated) pkg->errors.push_back(file.error);
     }
   }
 

@@ -7,7 +7,8 @@
 // ill-typed rule and the imports map.
 //
 // Every root file is read and parsed once, on the task pool, biggest files
-// first, into one FileSet shared by the whole load; a file that a package and
+// first, into one FileSet shared by the whole load (for directory patterns
+// the parse starts on a guess while go list still runs, see parseFiles.h); a file that a package and
 // its test variant share (same absolute name) is parsed once and the same
 // tree is handed to both, so its positions are the same in both.
 //
@@ -96,6 +97,13 @@ struct LoadResult {
   // print them; the caller decides.
   std::vector<std::string> warnings;
 
+  // Bytes held by the syntax trees' arenas and by the source buffers.
+  struct Memory {
+    size_t arenas = 0;
+    size_t sources = 0;
+  };
+  Memory MemoryUsage() const;
+
   // Source buffers, arenas and modules behind the pointers above.
   struct Storage;
   std::unique_ptr<Storage> storage;
@@ -105,7 +113,13 @@ struct LoadOptions {
   bool tests = true;  // ask for test variants (go list -test)
   // Where files are parsed; nullptr: TaskPool::Default().
   TaskPool* pool = nullptr;
+  // Start parsing the .go files of directory patterns ("./...") while go
+  // list runs. Only what go list names is used either way.
+  bool guess_files = true;
 };
+
+// At most this many files are parsed on a guess.
+inline constexpr size_t kMaxGuessedFiles = 20000;
 
 // Lists and parses. Fails as a whole only when there is no listing: go cannot
 // be run, go list fails without printing packages (its standard error,

@@ -182,6 +182,22 @@ TEST(DecodeGoList, RejectsWhatIsNotAListing) {
   }
 }
 
+// A package object larger than the decoder's batch (a package of many
+// thousand files) between small ones still decodes, with nothing lost.
+TEST(DecodeGoList, ObjectLargerThanABatch) {
+  std::string files;
+  for (int i = 0; i < 60000; i++) files += std::string(i ? "," : "") + "\"f" + std::to_string(i) + ".go\"";
+  const std::string json = R"({"ImportPath": "a"})" "\n" R"({"ImportPath": "big", "GoFiles": [)" +
+                           files + "]}\n" + R"({"ImportPath": "c"})";
+  ASSERT_GT(json.size(), size_t{1} << 19);
+  Result<std::vector<ListedPackage>> r = DecodeGoList(json);
+  ASSERT_TRUE(r.ok()) << r.status().message();
+  ASSERT_EQ(r.value().size(), 3u);
+  EXPECT_EQ(r.value()[1].go_files.size(), 60000u);
+  EXPECT_EQ(r.value()[1].go_files.back(), "f59999.go");
+  EXPECT_EQ(r.value()[2].import_path, "c");
+}
+
 // The captured listing of a whole module decodes, and a truncated copy of
 // it fails instead of yielding the packages before the cut.
 TEST(DecodeGoList, CapturedStreamWholeAndTruncated) {

@@ -1,0 +1,173 @@
+#include "loader/parseFiles.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "gofront/parser.h"
+
+namespace mw::loader {
+
+namespace fs = std::filesystem;
+
+// The files of one Queue call in parse order, and the index of the next one
+// a task takes.
+struct FileParser::Batch {
+  std::vector<ParsedFile*> order;
+  std::atomic<size_t> next{0};
+};
+
+FileParser::FileParser(gofront::FileSet& fset, TaskPool& pool)
+    : fset_(fset), pool_(pool), group_(&pool) {}
+
+FileParser::~FileParser() {
+  Cancel();
+  group_.Wait();
+}
+
+void FileParser::Queue(std::span<const std::string> names) {
+  auto batch = std::make_shared<Batch>();
+  std::vector<Arena*> arenas;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const std::string& name : names) {
+      if (by_name_.count(name) > 0) continue;
+      ParsedFile& file = files_.emplace_back();
+      file.name = name;
+      std::error_code ec;
+      uintmax_t size = fs::file_size(name, ec);
+      file.size = ec ? 0 : size;
+      by_name_.emplace(name, &file);
+      batch->order.push_back(&file);
+    }
+    if (batch->order.empty()) return;
+    // Biggest first: the longest parses start early and the short ones fill
+    // the gaps at the end.
+    std::stable_sort(batch->order.begin(), batch->order.end(),
+                     [](const ParsedFile* a, const ParsedFile* b) { return a->size > b->size; });
+    // One task per worker, each with an arena of its own: an arena per file
+    // would waste most of a block on every small file.
+    const size_t tasks = std::min<size_t>(pool_.size(), batch->order.size());
+    for (size_t t = 0; t < tasks; t++) {
+      arenas_.push_back(std::make_unique<Arena>());
+      arenas.push_back(arenas_.back().get());
+    }
+    batches_.push_back(batch);
+  }
+  for (Arena* arena : arenas) {
+    // A file is written only by the task that took its index, an arena only
+    // by its own task; the deque never moves its elements.
+    group_.Run([this, batch, arena] {
+      for (size_t k = batch->next.fetch_add(1); k < batch->order.size();
+           k = batch->next.fetch_add(1)) {
+        if (cancelled_.load(std::memory_order_relaxed)) return;
+        parseOne(*batch->order[k], *arena);
+      }
+    });
+  }
+}
+
+void FileParser::parseOne(ParsedFile& file, Arena& arena) {
+  Result<gofront::SourceFile> read = gofront::ReadSourceFile(file.name);
+  if (!read.ok()) {
+    file.failed = true;
+    file.error = {"", read.status().message()};
+    return;
+  }
+  file.source = std::move(read).value();
+  gofront::SyntaxError syntax_error;
+  file.tree = gofront::ParseFile(fset_, arena, file.name, file.source.text(), &syntax_error);
+  if (file.tree != nullptr) return;
+  file.failed = true;
+  if (syntax_error.pos == gofront::kNoPos) {
+    // ParseFile fails without a position only when the file set is full.
+    file.error = {file.name, syntax_error.message.empty()
+                                 ? "cannot parse file: too much source in one load"
+                                 : syntax_error.message};
+    return;
+  }
+  file.error = {fset_.PositionTextOf(syntax_error.pos), syntax_error.message};
+}
+
+void FileParser::Wait() { group_.Wait(); }
+
+const ParsedFile* FileParser::Find(const std::string& name) const {
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : it->second;
+}
+
+LoadResult::Memory FileParser::MemoryUsage() const {
+  LoadResult::Memory m;
+  for (const auto& arena : arenas_) m.arenas += arena->MemoryUsage();
+  for (const ParsedFile& f : files_) m.sources += f.source.size();
+  return m;
+}
+
+namespace {
+
+bool hasSuffix(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+bool isGoSource(const std::string& name, bool tests) {
+  if (name.empty() || name[0] == '.' || name[0] == '_') return false;
+  if (!hasSuffix(name, ".go")) return false;
+  return tests || !hasSuffix(name, "_test.go");
+}
+
+void addDirFiles(const fs::path& dir, bool tests, size_t limit,
+                 std::vector<std::string>& out) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (out.size() >= limit) return;
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec)) continue;
+    if (isGoSource(it->path().filename().string(), tests)) out.push_back(it->path().string());
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> GuessPackageFiles(std::span<const std::string> patterns,
+                                           bool tests, const fs::path& cwd,
+                                           size_t limit) {
+  std::vector<std::string> out;
+  for (const std::string& pattern : patterns) {
+    std::string_view p = pattern;
+    const bool recursive = p == "./..." || hasSuffix(p, "/...");
+    if (recursive) p.remove_suffix(4);  // "/..."
+    if (p.empty()) p = "/";
+    // Only file system patterns; "..." inside a pattern is a wildcard we
+    // leave to go list.
+    const bool local = p == "." || p == ".." || p.substr(0, 2) == "./" ||
+                       p.substr(0, 3) == "../" || p.substr(0, 1) == "/";
+    if (!local || p.find("...") != std::string_view::npos) continue;
+    fs::path root = (cwd / fs::path(p)).lexically_normal();
+    if (!recursive) {
+      addDirFiles(root, tests, limit, out);
+      continue;
+    }
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, ec), end;
+    addDirFiles(root, tests, limit, out);
+    for (; !ec && it != end; it.increment(ec)) {
+      if (out.size() >= limit) return out;
+      std::error_code type_ec;
+      if (!it->is_directory(type_ec) || it->is_symlink(type_ec)) continue;
+      const std::string name = it->path().filename().string();
+      // go list's walk skips these directories and everything under them;
+      // "./..." matches no vendored package in module mode, and a directory
+      // with its own go.mod is another module.
+      if (name.empty() || name[0] == '.' || name[0] == '_' || name == "testdata" ||
+          name == "vendor" ||
+          fs::exists(it->path() / "go.mod", type_ec)) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      addDirFiles(it->path(), tests, limit, out);
+    }
+  }
+  return out;
+}
+
+}  // namespace mw::loader

@@ -1,0 +1,100 @@
+// FileParser: reads and parses distinct source files on the task pool, each
+// file once, and keeps the buffers and trees alive. Internal to the loader.
+//
+// Files can be queued in several batches from several threads; a name
+// queued twice is parsed once. Within a batch the biggest files go first.
+// Each task parses into an arena of its own, so there are as many arenas as
+// tasks, not as files. The loader queues the files it guesses from the
+// patterns while go list still runs (see GuessPackageFiles), then the files
+// go list named that the guess missed; a guessed file go list does not name
+// is parsed for nothing but harms nobody.
+//
+// Ownership: the parser owns the source buffers, the arenas and the jobs;
+// trees point into them, so it must outlive every tree it hands out. The
+// FileSet it adds files to must outlive it.
+//
+// Threads: Queue may be called from any thread; Find only after Wait.
+
+#ifndef MODELWARDEN_LOADER_PARSEFILES_H_
+#define MODELWARDEN_LOADER_PARSEFILES_H_
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gofront/position.h"
+#include "gofront/sourceFile.h"
+#include "loader/load.h"
+#include "support/arena.h"
+#include "support/taskPool.h"
+
+namespace mw::loader {
+
+// What became of one file.
+struct ParsedFile {
+  std::string name;  // absolute
+  uintmax_t size = 0;
+  gofront::SourceFile source;
+  const gofront::ast::File* tree = nullptr;  // nullptr when failed
+  bool failed = false;
+  PackageError error;  // when failed: the read or syntax error
+};
+
+class FileParser {
+ public:
+  FileParser(gofront::FileSet& fset, TaskPool& pool);
+  ~FileParser();  // waits for the tasks still running
+  FileParser(const FileParser&) = delete;
+  FileParser& operator=(const FileParser&) = delete;
+
+  // Starts parsing every file of `names` not queued before; returns at once.
+  void Queue(std::span<const std::string> names);
+
+  // Lets queued files that no task has started yet be skipped.
+  void Cancel() { cancelled_ = true; }
+
+  // Returns when every queued file is done.
+  void Wait();
+
+  // The file queued as `name`, or nullptr. Only after Wait.
+  const ParsedFile* Find(const std::string& name) const;
+
+  // Bytes reserved by the arenas and held by the source buffers. Only
+  // after Wait.
+  LoadResult::Memory MemoryUsage() const;
+
+ private:
+  struct Batch;
+  void parseOne(ParsedFile& file, Arena& arena);
+
+  gofront::FileSet& fset_;
+  TaskPool& pool_;
+  std::atomic<bool> cancelled_{false};
+  std::mutex mu_;
+  std::deque<ParsedFile> files_;  // guarded by mu_ (the deque; each file by its task)
+  std::unordered_map<std::string, ParsedFile*> by_name_;  // guarded by mu_
+  std::vector<std::unique_ptr<Arena>> arenas_;  // guarded by mu_ (the vector)
+  std::vector<std::shared_ptr<Batch>> batches_;  // guarded by mu_
+  TaskGroup group_;  // last: destroyed (waited for) first
+};
+
+// The .go files that relative or absolute directory patterns ("." "./x"
+// "./x/..." "../y" "/abs/z/...") name, by the go command's rules for
+// walking directories: no directory whose name starts with "." or "_", no
+// "testdata", no nested module; no file whose name starts with "." or "_";
+// test files only when `tests`. Other patterns (import paths, "std") add
+// nothing. At most `limit` files. A guess: build constraints are not read.
+std::vector<std::string> GuessPackageFiles(std::span<const std::string> patterns,
+                                           bool tests, const std::filesystem::path& cwd,
+                                           size_t limit);
+
+}  // namespace mw::loader
+
+#endif  // MODELWARDEN_LOADER_PARSEFILES_H_
