@@ -78,6 +78,10 @@ TEST_F(RealGoList, ModuleRootsFilesAndSharedTrees) {
   write("models/user_test.go", "package models\n\nimport \"testing\"\n\n"
                                "func TestUser(t *testing.T) {}\n");
   write("keys/keys.go", "package keys\n\ntype ID uint\n");
+  // Files that a look at the directories finds but go list does not
+  // compile: parsed on a guess, perhaps, but never part of a package.
+  write("keys/keys_windows.go", "package keys\n\nfunc {\n");
+  write("keys/gen.go", "//go:build ignore\n\npackage main\n\nfunc {\n");
   Result<LoadResult> r = load({"./..."});
   ASSERT_TRUE(r.ok()) << r.status().message();
   const LoadResult& res = r.value();
@@ -109,6 +113,8 @@ TEST_F(RealGoList, ModuleRootsFilesAndSharedTrees) {
     EXPECT_TRUE(p->errors.empty());
     EXPECT_FALSE(p->ill_typed);
   }
+  EXPECT_EQ(find(res, "example.com/m/keys")->compiled_go_files,
+            std::vector<std::string>{(dir_ / "keys/keys.go").string()});
 
   Result<LoadResult> no_tests = load({"./..."}, false);
   ASSERT_TRUE(no_tests.ok()) << no_tests.status().message();
