@@ -5,7 +5,8 @@
 // verbs) and CommentText, so those meet the odd trees the parser builds too.
 // Properties checked on the way: every position lies inside the file, every
 // node ends no earlier than it starts, and a syntax error has a position
-// inside the file.
+// inside the file. Each input is parsed as it is and again behind a
+// package clause.
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,12 +35,11 @@ void checkPos(Pos p, Pos base, Pos end) {
   check(p == kNoPos || (p >= base && p <= end));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Parses text as one file and checks the result.
+void parseAndCheck(std::string_view text) {
   // SourceFile supplies the '\0' after the text that the scanner relies on.
-  SourceFile src("fuzz.go",
-                 std::string_view(reinterpret_cast<const char*>(data), size));
+  SourceFile src("fuzz.go", text);
+  const size_t size = text.size();
   FileSet fset;
   mw::Arena arena;
   SyntaxError error;
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (file == nullptr) {
     check(!error.message.empty());
     checkPos(error.pos, base, end);
-    return 0;
+    return;
   }
   std::string sink;
   ast::Walk(file, [&](const ast::Node* n) {
@@ -68,8 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   });
   for (const ast::CommentGroup* g : file->comments) {
-    std::string text = CommentText(g);
-    check(text.empty() || text.back() == '\n');
+    std::string comment = CommentText(g);
+    check(comment.empty() || comment.back() == '\n');
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  parseAndCheck(text);
+  // Most mutations break the package clause, where parsing stops; behind a
+  // valid clause the same bytes reach declarations, types and statements.
+  parseAndCheck("package p\n" + std::string(text));
   return 0;
 }
