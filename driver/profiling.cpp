@@ -1,7 +1,9 @@
 #include "driver/profiling.h"
 
 #include <fcntl.h>
+#if MW_HEAP_PROFILER
 #include <gperftools/heap-profiler.h>
+#endif
 #include <gperftools/profiler.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -140,6 +142,7 @@ Status Profiles::Start(const std::string& cpuprofile, const std::string& trace,
     mem_fd_ = CreateFile(memprofile);
     if (mem_fd_ < 0) return Status::IoError(OpenErrorText(memprofile, errno));
     mem_name_ = memprofile;
+#if MW_HEAP_PROFILER
     char dir[] = "/tmp/modelwarden-heap-XXXXXX";
     if (::mkdtemp(dir) == nullptr) {
       return Status::IoError(
@@ -152,6 +155,11 @@ Status Profiles::Start(const std::string& cpuprofile, const std::string& trace,
       return Status::IoError(
           "cannot start heap profiling: tcmalloc is not the allocator");
     }
+#else
+    return Status::IoError(
+        "cannot start heap profiling: this build has no heap profiler "
+        "(sanitizer builds leave tcmalloc out)");
+#endif
   }
   return Status::Ok();
 }
@@ -159,10 +167,13 @@ Status Profiles::Start(const std::string& cpuprofile, const std::string& trace,
 Status Profiles::Finish(const Console& console) {
   Status result;
   if (mem_fd_ >= 0) {
+    std::string text;
+#if MW_HEAP_PROFILER
     char* profile = GetHeapProfile();
-    std::string text = profile != nullptr ? profile : "";
+    text = profile != nullptr ? profile : "";
     std::free(profile);
     WithStderrSilenced([] { HeapProfilerStop(); });
+#endif
     std::error_code ignored;
     std::filesystem::remove_all(heap_dir_, ignored);
     bool ok = WriteAll(mem_fd_, text);
