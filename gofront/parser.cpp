@@ -13,20 +13,6 @@ namespace mw::gofront {
 
 namespace {
 
-// Stack the parser may use below its entry point before it reports
-// "exceeded max nesting depth". Each nesting level costs a handful of
-// frames; 2 MB allows thousands of levels (far beyond real code) and leaves
-// room on any thread with the usual 8 MB stack, sanitizers included.
-constexpr uintptr_t kStackBudget = uintptr_t{2} << 20;
-
-// go/parser's limit on its nesting counter; reached first by long flat
-// chains (a + b + ... or x.f().g()...), which cost no stack.
-constexpr int kMaxNestCount = 100000;
-
-uintptr_t frameAddress() {
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-}
-
 // The minimum Go version that a //go:build expression implies, as
 // go/build/constraint's GoVersion computes it: -1 for none, 0 for go1,
 // n for go1.n. The grammar: or := and {"||" and}; and := not {"&&" not};
@@ -132,33 +118,24 @@ Parser::Parser(File* file, Arena& arena, std::string_view src)
 
 // ------------------------------------------------------- tokens, comments
 
-void Parser::next0() {
-  if (bailed_) {
-    tok_ = TokenKind::kEOF;
-    lit_ = std::string_view();
-    return;
-  }
-  tok_ = scanner_.Scan(&pos_, &lit_);
-  if (tok_ == TokenKind::kComment) {
-    if (top_ && lit_.starts_with("//go:build")) {
-      // The file's minimum Go version comes from its build constraint.
-      std::string_view expr = lit_.substr(10);
-      if (!expr.empty() && (expr[0] == ' ' || expr[0] == '\t')) {
-        BuildConstraint c(expr);
-        int v = -1;
-        if (c.Parse(&v) && v >= 0) {
-          std::string s = v == 0 ? "go1" : "go1." + std::to_string(v);
-          go_version_ = arena_.CopyString(s);
-        }
-      }
-    }
-  } else {
-    top_ = false;
+// A //go:build line before the package clause gives the file's minimum Go
+// version.
+void Parser::noteBuildConstraint() {
+  if (!lit_.starts_with("//go:build")) return;
+  std::string_view expr = lit_.substr(10);
+  if (expr.empty() || (expr[0] != ' ' && expr[0] != '\t')) return;
+  BuildConstraint c(expr);
+  int v = -1;
+  if (c.Parse(&v) && v >= 0) {
+    std::string s = v == 0 ? "go1" : "go1." + std::to_string(v);
+    go_version_ = arena_.CopyString(s);
   }
 }
 
 int Parser::lineFor(Pos pos) const {
-  return static_cast<int>(file_->PositionFor(pos, false).line);
+  // kNoPos (before the first token) is on no line.
+  if (pos == kNoPos) return 0;
+  return static_cast<int>(file_->LineAt(file_->OffsetOf(pos)));
 }
 
 ast::Comment* Parser::consumeComment(int* endline) {
@@ -187,16 +164,11 @@ ast::CommentGroup* Parser::consumeCommentGroup(int n, int* endline) {
   return g;
 }
 
-// Advances to the next non-comment token, collecting comment groups and
-// noting the lead comment (a group on the lines right before the token)
-// and the line comment (a group after the previous token on its line).
-void Parser::next() {
-  lead_comment_ = nullptr;
-  line_comment_ = nullptr;
-  Pos prev = pos_;
-  next0();
-  if (tok_ != TokenKind::kComment) return;
-
+// After next0() found a comment: collects the comment groups up to the
+// next token, noting the lead comment (a group on the lines right before
+// the token) and the line comment (a group after the previous token on its
+// line).
+void Parser::collectComments(Pos prev) {
   ast::CommentGroup* comment = nullptr;
   int endline = 0;
   if (lineFor(pos_) == lineFor(prev)) {
@@ -336,18 +308,11 @@ void Parser::advance(const TokenSet& to) {
   }
 }
 
-bool Parser::incNestLev() {
-  ++nest_lev_;
-  if (bailed_) return false;
-  if (nest_lev_ > kMaxNestCount ||
-      stack_base_ - frameAddress() > kStackBudget) {
-    error(pos_, "exceeded max nesting depth");
-    bailed_ = true;
-    tok_ = TokenKind::kEOF;
-    lit_ = std::string_view();
-    return false;
-  }
-  return true;
+void Parser::bail() {
+  error(pos_, "exceeded max nesting depth");
+  bailed_ = true;
+  tok_ = TokenKind::kEOF;
+  lit_ = std::string_view();
 }
 
 bool Parser::FirstError(SyntaxError* out) const {

@@ -7,9 +7,12 @@
 // returned instead, worded as go/parser words it ("expected ';', found
 // 'EOF'", "illegal character U+0023 '#'", ...).
 //
-// Nesting deeper than kMaxNestLev (parentheses, brackets, braces, unary
-// operators, statements) is reported as "exceeded max nesting depth", so
-// no input can overflow the stack of a thread with the default 8 MB.
+// Nesting is limited as in go/parser: its nesting counter (parentheses,
+// brackets, braces, unary operators, statements, and each link of a long
+// chain such as a+b+... or x.f().g()...) may not pass kMaxNestLev. On top
+// of that the parser stops when it has used about 2 MB of stack. Both are
+// reported as "exceeded max nesting depth", so no input can overflow the
+// stack of a thread that has the usual 8 MB (at least 4 MB must be free).
 //
 // Threads: ParseFile may run on several threads at once for different files
 // of one FileSet, each with its own Arena. The returned tree lives in the
@@ -27,7 +30,7 @@
 
 namespace mw::gofront {
 
-inline constexpr int kMaxNestLev = 10000;
+inline constexpr int kMaxNestLev = 100000;
 
 struct SyntaxError {
   Pos pos = kNoPos;

@@ -47,6 +47,12 @@ class TokenSet {
   uint64_t bits_[2] = {0, 0};
 };
 
+// Stack the parser may use below its entry point before it reports
+// "exceeded max nesting depth". Each nesting level costs a handful of
+// frames; 2 MB allows thousands of levels (far beyond real code) and leaves
+// room on any thread with the usual 8 MB stack, sanitizers included.
+inline constexpr uintptr_t kStackBudget = uintptr_t{2} << 20;
+
 class Parser {
  public:
   Parser(File* file, Arena& arena, std::string_view src);
@@ -68,9 +74,30 @@ class Parser {
     ast::Expr* type;
   };
 
-  // Tokens and comments.
-  void next0();
-  void next();
+  // Tokens and comments. next() is the hot path of the parser: the common
+  // case (no comment follows) stays inline.
+  void next0() {
+    if (bailed_) {
+      tok_ = TokenKind::kEOF;
+      lit_ = std::string_view();
+      return;
+    }
+    tok_ = scanner_.Scan(&pos_, &lit_);
+    if (tok_ == TokenKind::kComment) {
+      if (top_) noteBuildConstraint();
+    } else {
+      top_ = false;
+    }
+  }
+  void next() {
+    lead_comment_ = nullptr;
+    line_comment_ = nullptr;
+    Pos prev = pos_;
+    next0();
+    if (tok_ == TokenKind::kComment) collectComments(prev);
+  }
+  void noteBuildConstraint();
+  void collectComments(Pos prev);
   ast::Comment* consumeComment(int* endline);
   ast::CommentGroup* consumeCommentGroup(int n, int* endline);
   int lineFor(Pos pos) const;
@@ -84,8 +111,22 @@ class Parser {
   ast::CommentGroup* expectSemi();
   bool atComma(std::string_view context, TokenKind follow);
   void advance(const TokenSet& to);
-  bool incNestLev();
+  // Counts one level of nesting; at the limit, reports the error and bails.
+  bool incNestLev() {
+    ++nest_lev_;
+    if (bailed_) return false;
+    if (nest_lev_ > kMaxNestLev || stack_base_ - frameAddress() > kStackBudget) {
+      bail();
+      return false;
+    }
+    return true;
+  }
   void decNestLev() { --nest_lev_; }
+  void bail();
+
+  static uintptr_t frameAddress() {
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  }
 
   // Node allocation and list building.
   template <class T>

@@ -3,21 +3,26 @@
 #include "gofront/position.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace mw::gofront {
 
 std::string PositionText(const Position& p) {
-  std::string s(p.filename);
-  if (p.IsValid()) {
-    if (!s.empty()) s += ':';
-    s += std::to_string(p.line);
-    if (p.column != 0) {
-      s += ':';
-      s += std::to_string(p.column);
-    }
+  if (!p.IsValid()) return p.filename.empty() ? "-" : std::string(p.filename);
+  // Built with append(ptr, len) only: GCC 12 warns (-Wrestrict) about the
+  // string(const char*) forms here at -O2, wrongly.
+  char num[32];
+  std::string s;
+  s.reserve(p.filename.size() + 24);
+  s.append(p.filename.data(), p.filename.size());
+  if (!s.empty()) s.push_back(':');
+  int n = std::snprintf(num, sizeof num, "%u", p.line);
+  s.append(num, static_cast<size_t>(n));
+  if (p.column != 0) {
+    n = std::snprintf(num, sizeof num, ":%u", p.column);
+    s.append(num, static_cast<size_t>(n));
   }
-  if (s.empty()) s = "-";
   return s;
 }
 
@@ -51,6 +56,15 @@ size_t lineIndex(const std::vector<uint32_t>& lines, uint32_t offset) {
 }
 
 }  // namespace
+
+uint32_t File::LineAt(uint32_t offset) const {
+  size_t n = lines_.size();
+  // Most look-ups are for the last line or two.
+  for (size_t i = n; i > 0 && i + 4 > n; --i) {
+    if (lines_[i - 1] <= offset) return static_cast<uint32_t>(i);
+  }
+  return static_cast<uint32_t>(lineIndex(lines_, offset) + 1);
+}
 
 Position File::PositionFor(Pos p, bool adjusted) const {
   Position pos;

@@ -73,6 +73,11 @@ class File {
 
   Position PositionFor(Pos p, bool adjusted) const;
 
+  // The line (from 1) of the byte at `offset`, ignoring line directives.
+  // Fast for offsets near the end of the table, which is where a scanner
+  // that is filling it asks.
+  uint32_t LineAt(uint32_t offset) const;
+
  private:
   struct LineInfo {
     uint32_t offset;

@@ -232,8 +232,21 @@ void Scanner::error(uint32_t offset, std::string_view message) {
   ++error_count_;
 }
 
-// Reads the next character into ch_; kEof at the end.
-inline void Scanner::next() {
+// Reads the next character into ch_; kEof at the end. The common case,
+// an ASCII character other than NUL after a character other than '\n', is
+// kept small enough to inline everywhere.
+__attribute__((always_inline)) inline void Scanner::next() {
+  auto b = static_cast<unsigned char>(src_[rd_offset_]);
+  if (ch_ != '\n' && b - 1u < 0x7Fu && rd_offset_ < size_) {
+    offset_ = rd_offset_;
+    ++rd_offset_;
+    ch_ = b;
+    return;
+  }
+  nextSlow();
+}
+
+__attribute__((noinline)) void Scanner::nextSlow() {
   if (rd_offset_ < size_) {
     offset_ = rd_offset_;
     if (ch_ == '\n') {
@@ -277,6 +290,25 @@ inline void Scanner::next() {
   }
 }
 
+// Moves over the plain bytes that follow ch_ (ASCII, not NUL, not '\n',
+// and not '*' when asked), leaving the last of them in ch_, so that the
+// caller's next() reads the first byte that needs attention. ch_ must not
+// be '\n'. Comments are long runs of such bytes.
+void Scanner::skipPlainBytes(bool stop_at_star) {
+  const char* p = src_ + rd_offset_;
+  for (;;) {
+    auto b = static_cast<unsigned char>(*p);
+    if (b == '\n' || b - 1u >= 0x7Fu || (stop_at_star && b == '*')) break;
+    ++p;
+  }
+  if (p != src_ + rd_offset_) {
+    rd_offset_ = static_cast<uint32_t>(p - src_) - 1;
+    offset_ = rd_offset_;
+    ch_ = static_cast<unsigned char>(src_[rd_offset_]);
+    ++rd_offset_;
+  }
+}
+
 // The byte after ch_, or 0 at the end (the sentinel).
 inline uint8_t Scanner::peek() const {
   return static_cast<uint8_t>(src_[rd_offset_ < size_ ? rd_offset_ : size_]);
@@ -293,21 +325,30 @@ std::string_view Scanner::scanComment(uint32_t* nl_offset) {
   if (ch_ == '/') {
     // A //-comment ends before the newline, which is not part of it.
     next();
-    while (ch_ != '\n' && ch_ >= 0) next();
+    while (ch_ != '\n' && ch_ >= 0) {
+      skipPlainBytes(false);
+      next();
+    }
     next_off = offset_;
     if (ch_ == '\n') ++next_off;
   } else {
     next();
     bool done = false;
     while (ch_ >= 0) {
-      int32_t ch = ch_;
-      if (ch == '\n' && *nl_offset == 0) *nl_offset = offset_;
-      next();
-      if (ch == '*' && ch_ == '/') {
+      if (ch_ == '\n') {
+        if (*nl_offset == 0) *nl_offset = offset_;
         next();
-        next_off = offset_;
-        done = true;
-        break;
+      } else if (ch_ == '*') {
+        next();
+        if (ch_ == '/') {
+          next();
+          next_off = offset_;
+          done = true;
+          break;
+        }
+      } else {
+        skipPlainBytes(true);
+        next();
       }
     }
     if (!done) error(offs, "comment not terminated");
@@ -673,9 +714,23 @@ std::string_view Scanner::scanRawString() {
 }
 
 inline void Scanner::skipWhitespace() {
-  while (ch_ == ' ' || ch_ == '\t' || (ch_ == '\n' && !insert_semi_) ||
-         ch_ == '\r') {
-    next();
+  for (;;) {
+    if (ch_ == ' ' || ch_ == '\t' || ch_ == '\r') {
+      // Indentation comes in runs: move over the run's bytes at once.
+      const char* p = src_ + rd_offset_;
+      while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+      if (p != src_ + rd_offset_) {
+        rd_offset_ = static_cast<uint32_t>(p - src_) - 1;
+        offset_ = rd_offset_;
+        ch_ = static_cast<unsigned char>(src_[rd_offset_]);
+        ++rd_offset_;
+      }
+      next();
+    } else if (ch_ == '\n' && !insert_semi_) {
+      next();
+    } else {
+      return;
+    }
   }
 }
 
@@ -715,6 +770,22 @@ TokenKind Scanner::switch4(TokenKind tok0, TokenKind tok1, int32_t ch2,
     return tok2;
   }
   return tok0;
+}
+
+// Reports a character that starts no token (kept out of Scan's way).
+__attribute__((noinline, cold)) void Scanner::illegalCharacter(uint32_t at,
+                                                               int32_t ch) {
+  // next() has already reported a misplaced BOM.
+  if (ch == kBom) return;
+  if (ch == 0x201C || ch == 0x201D) {
+    // Curly quotes come from copy and paste; say what to use.
+    std::string msg = "curly quotation mark ";
+    msg += quoteRune(ch);
+    msg += " (use neutral '\"')";
+    error(at, msg);
+  } else {
+    error(at, "illegal character " + GoSharpU(ch));
+  }
 }
 
 TokenKind Scanner::Scan(Pos* pos, std::string_view* lit) {
@@ -891,18 +962,7 @@ TokenKind Scanner::Scan(Pos* pos, std::string_view* lit) {
           break;
         default: {
           uint32_t at = file_->OffsetOf(*pos);
-          // next() has already reported a misplaced BOM.
-          if (ch != kBom) {
-            if (ch == 0x201C || ch == 0x201D) {
-              // Curly quotes come from copy and paste; say what to use.
-              std::string msg = "curly quotation mark ";
-              msg += quoteRune(ch);
-              msg += " (use neutral '\"')";
-              error(at, msg);
-            } else {
-              error(at, "illegal character " + GoSharpU(ch));
-            }
-          }
+          illegalCharacter(at, ch);
           insert_semi = insert_semi_;
           tok = T::kIllegal;
           *lit = std::string_view(src_ + at, offset_ - at);

@@ -54,6 +54,9 @@ class Scanner {
 
  private:
   void next();
+  void nextSlow();
+  void skipPlainBytes(bool stop_at_star);
+  void illegalCharacter(uint32_t at, int32_t ch);
   uint8_t peek() const;
   void error(uint32_t offset, std::string_view message);
 

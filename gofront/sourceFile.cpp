@@ -13,7 +13,7 @@ namespace mw::gofront {
 
 SourceFile::SourceFile(std::string path, std::string_view contents)
     : path_(std::move(path)),
-      bytes_(std::make_unique<char[]>(contents.size() + 1)),
+      bytes_(new char[contents.size() + 1]),
       size_(contents.size()) {
   if (!contents.empty()) std::memcpy(bytes_.get(), contents.data(), size_);
   bytes_[size_] = '\0';
@@ -51,12 +51,13 @@ Result<SourceFile> ReadSourceFile(const std::string& path) {
   // files report 0. Read until the system says end of file, straight into
   // the buffer the SourceFile keeps (one spare byte for the sentinel).
   size_t cap = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096;
-  auto buf = std::make_unique<char[]>(cap + 1);
+  // new char[] rather than make_unique: no need to zero what read() fills.
+  std::unique_ptr<char[]> buf(new char[cap + 1]);
   size_t used = 0;
   for (;;) {
     if (used == cap) {
       size_t bigger = cap * 2;
-      auto grown = std::make_unique<char[]>(bigger + 1);
+      std::unique_ptr<char[]> grown(new char[bigger + 1]);
       std::memcpy(grown.get(), buf.get(), used);
       buf = std::move(grown);
       cap = bigger;

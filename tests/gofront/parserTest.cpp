@@ -590,6 +590,18 @@ TEST(ParseFile, KeepsAllCommentGroupsAndTheBuildVersion) {
   EXPECT_EQ(p->file->go_version, "go1.21");
 }
 
+// Comments on consecutive lines are one group, also at the very start of
+// the file, where no token precedes them; the group right before the
+// package clause is the file's doc.
+TEST(ParseFile, GroupsCommentsAtTheStartOfTheFile) {
+  auto p = parse("// Copyright\n// License\n\n// Doc\n// more\npackage p\n");
+  ASSERT_NE(p->file, nullptr);
+  ASSERT_EQ(p->file->comments.size(), 2u);
+  EXPECT_EQ(commentText(p->file->comments[0]), "// Copyright|// License");
+  ASSERT_NE(p->file->doc, nullptr);
+  EXPECT_EQ(commentText(p->file->doc), "// Doc|// more");
+}
+
 // Nesting too deep for the stack is an error, not a crash: brackets of
 // every kind, a million deep.
 TEST(ParseFile, DeepNestingIsAnError) {
