@@ -106,13 +106,15 @@ class BuildConstraint {
 
 }  // namespace
 
-Parser::Parser(File* file, Arena& arena, std::string_view src)
+Parser::Parser(File* file, Arena& arena, std::string_view src,
+               const ParseOptions& options)
     : file_(file),
       arena_(arena),
       scanner_(file, src, Scanner::Mode::kScanComments,
                [this](Pos pos, std::string_view msg) {
                  if (!bailed_) errors_.push_back({pos, std::string(msg)});
-               }) {
+               }),
+      all_errors_(options.all_errors) {
   scratch_.reserve(256);
 }
 
@@ -190,6 +192,20 @@ void Parser::collectComments(Pos prev) {
 
 void Parser::error(Pos pos, std::string_view msg) {
   if (bailed_) return;
+  if (!all_errors_ && !errors_.empty()) {
+    // Without all errors, go/parser keeps one error per line (a second one
+    // is likely spurious) and gives up once it has more than ten.
+    if (file_->PositionFor(errors_.back().pos, true).line ==
+        file_->PositionFor(pos, true).line) {
+      return;
+    }
+    if (errors_.size() > 10) {
+      bailed_ = true;
+      tok_ = TokenKind::kEOF;
+      lit_ = std::string_view();
+      return;
+    }
+  }
   errors_.push_back({pos, std::string(msg)});
 }
 
@@ -811,9 +827,15 @@ File* addFile(FileSet& fset, std::string_view filename, std::string_view src,
 const ast::File* ParseFile(FileSet& fset, Arena& arena,
                            std::string_view filename, std::string_view src,
                            SyntaxError* error) {
+  return ParseFile(fset, arena, filename, src, error, ParseOptions());
+}
+
+const ast::File* ParseFile(FileSet& fset, Arena& arena,
+                           std::string_view filename, std::string_view src,
+                           SyntaxError* error, const ParseOptions& options) {
   File* file = addFile(fset, filename, src, error);
   if (file == nullptr) return nullptr;
-  Parser p(file, arena, src);
+  Parser p(file, arena, src, options);
   const ast::File* f = p.ParseFile();
   if (p.FirstError(error)) return nullptr;
   return f;
@@ -824,7 +846,7 @@ const ast::Expr* ParseExpr(FileSet& fset, Arena& arena,
                            SyntaxError* error) {
   File* file = addFile(fset, filename, src, error);
   if (file == nullptr) return nullptr;
-  Parser p(file, arena, src);
+  Parser p(file, arena, src, ParseOptions());
   const ast::Expr* x = p.ParseExprOnly();
   if (p.FirstError(error)) return nullptr;
   return x;

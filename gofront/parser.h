@@ -37,6 +37,15 @@ struct SyntaxError {
   std::string message;
 };
 
+// Which errors count, as go/parser's modes decide it. The package loader
+// of `go list`-based tools parses with all errors (go/parser's AllErrors);
+// `go vet`'s unit checker parses without, and then go/parser drops an error
+// on the line of the previous one and gives up after ten: the first error
+// can differ.
+struct ParseOptions {
+  bool all_errors = true;
+};
+
 // Parses src as the Go file `filename`, adding it to fset. src.data()[
 // src.size()] must be readable and '\0'. Returns nullptr and fills *error
 // (when error is not null) when the file has a syntax error; also nullptr
@@ -44,6 +53,9 @@ struct SyntaxError {
 const ast::File* ParseFile(FileSet& fset, Arena& arena,
                            std::string_view filename, std::string_view src,
                            SyntaxError* error);
+const ast::File* ParseFile(FileSet& fset, Arena& arena,
+                           std::string_view filename, std::string_view src,
+                           SyntaxError* error, const ParseOptions& options);
 
 // Parses src as one expression (a type expression is an expression too),
 // as go/parser's ParseExprFrom does; for tests and tools. Same contract as

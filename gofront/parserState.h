@@ -55,7 +55,8 @@ inline constexpr uintptr_t kStackBudget = uintptr_t{2} << 20;
 
 class Parser {
  public:
-  Parser(File* file, Arena& arena, std::string_view src);
+  Parser(File* file, Arena& arena, std::string_view src,
+         const ParseOptions& options);
 
   const ast::File* ParseFile();
   const ast::Expr* ParseExprOnly();
@@ -242,6 +243,7 @@ class Parser {
   TokenKind tok_ = TokenKind::kIllegal;
   std::string_view lit_;
   bool bailed_ = false;
+  bool all_errors_ = true;
 
   std::vector<ast::Node*> comments_;  // CommentGroups
   ast::CommentGroup* lead_comment_ = nullptr;

@@ -249,6 +249,35 @@ TEST(ParseFile, ReportsTheFirstErrorAtItsMarker) {
   }
 }
 
+// With all errors (the default, as the package loader parses), equal
+// positions sort by message; without, go/parser keeps only the first error
+// of a line. An empty file shows the difference: three errors at 1:1.
+TEST(ParseFile, ErrorModes) {
+  struct Case {
+    std::string_view name, src;
+    bool all_errors;
+    std::string_view want;
+  };
+  const Case kCases[] = {
+      {"all errors", "", true, "p.go:1:1: expected ';', found 'EOF'"},
+      {"first per line", "", false, "p.go:1:1: expected 'package', found 'EOF'"},
+      {"first per line, later lines still count",
+       "package p\nvar x = ]\nvar y = )\n", false,
+       "p.go:2:9: expected operand, found ']'"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FileSet fset;
+    Arena arena;
+    SourceFile sf("p.go", c.src);
+    SyntaxError err;
+    ParseOptions options;
+    options.all_errors = c.all_errors;
+    EXPECT_EQ(ParseFile(fset, arena, "p.go", sf.text(), &err, options), nullptr);
+    EXPECT_EQ(fset.PositionTextOf(err.pos) + ": " + err.message, c.want);
+  }
+}
+
 // ---------------------------------------------------------------- shapes
 
 // A compact S-expression of a type expression or field, for comparing
