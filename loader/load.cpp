@@ -1,6 +1,7 @@
 #include "loader/load.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <string_view>
@@ -66,6 +67,21 @@ std::string joinPath(const std::string& dir, const std::string& file,
 bool isDigits(std::string_view s) {
   return !s.empty() &&
          std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The working directory as the go command sees it: like Go's os.Getwd, the
+// value of $PWD when that names the current directory (a path through a
+// symbolic link stays as the user typed it), else the resolved one. go
+// list builds its absolute and relative file names from it, so ours must
+// too for a guessed file to be recognised and a position to be right.
+fs::path workingDirectory() {
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  const char* pwd = std::getenv("PWD");
+  if (pwd != nullptr && pwd[0] == '/' && fs::equivalent(pwd, cwd, ec) && !ec) {
+    return fs::path(pwd);
+  }
+  return cwd;
 }
 
 // go list prints an error's position as file:line:col with the file name
@@ -159,8 +175,7 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   result.storage->parser = std::make_unique<FileParser>(*result.fset, pool);
   FileParser& parser = *result.storage->parser;
 
-  std::error_code ec;
-  const fs::path cwd = fs::current_path(ec);
+  const fs::path cwd = workingDirectory();
 
   // go list prints nothing until it has loaded everything, and it leaves
   // part of the machine idle meanwhile: parse the files that the patterns

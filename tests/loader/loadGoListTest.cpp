@@ -123,6 +123,45 @@ TEST_F(RealGoList, ModuleRootsFilesAndSharedTrees) {
   EXPECT_EQ(roots, (std::vector<std::string>{"example.com/m/keys", m}));
 }
 
+// In a directory reached through a symbolic link, go names files by the
+// path in $PWD, as the user sees it; so do we, and the files guessed from
+// the directories are the ones go list names (each file read once).
+TEST_F(RealGoList, SymlinkedWorkingDirectory) {
+  write("go.mod", "module example.com/m\n\ngo 1.22\n");
+  write("a/a.go", "package a\n\ntype A struct{}\n");
+  write("b/b.go", "package b\n\nfunc f() {\n\tx :=\n}\n");
+  const fs::path link = dir_.string() + "-link";
+  std::error_code ec;
+  fs::remove(link, ec);
+  fs::create_directory_symlink(dir_, link, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const char* old_pwd = std::getenv("PWD");
+  const std::string saved = old_pwd != nullptr ? old_pwd : "";
+  ::setenv("PWD", link.c_str(), 1);
+  Result<LoadResult> r = [&] {
+    ScopedChdir cd(link);
+    SpawnGoListRunner runner;
+    return Load(std::vector<std::string>{"./..."}, LoadOptions{}, runner);
+  }();
+  if (old_pwd != nullptr) {
+    ::setenv("PWD", saved.c_str(), 1);
+  } else {
+    ::unsetenv("PWD");
+  }
+  fs::remove(link, ec);
+  ASSERT_TRUE(r.ok()) << r.status().message();
+  const Package* a = find(r.value(), "example.com/m/a");
+  const Package* b = find(r.value(), "example.com/m/b");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->compiled_go_files, std::vector<std::string>{(link / "a/a.go").string()});
+  ASSERT_EQ(b->errors.size(), 1u);
+  EXPECT_EQ(b->errors[0].pos, (link / "b/b.go").string() + ":5:1");
+  uintmax_t listed_bytes = 0;
+  for (const char* f : {"a/a.go", "b/b.go"}) listed_bytes += fs::file_size(dir_ / f);
+  EXPECT_EQ(r.value().MemoryUsage().sources, listed_bytes);
+}
+
 // Broken inputs that go list hands over per package, and the ones that end
 // the load: each is checked by the first error of the named root (or the
 // whole-load error, or the warning for a pattern that matched nothing).
