@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 namespace mw::driver {
 
@@ -44,8 +45,10 @@ void AppendContextLines(std::string* out, std::string_view text,
                         long long start_line, long long end_line,
                         long long context) {
   if (context < 0) return;
+  // Saturate instead of overflowing: -c 9223372036854775807 means "all".
+  constexpr long long kMax = std::numeric_limits<long long>::max();
   long long first = start_line - context;
-  long long last = end_line + context;
+  long long last = context > kMax - end_line ? kMax : end_line + context;
   if (first < 1) first = 1;
   // Walk the lines once; line numbers start at 1 and every '\n' starts a
   // new line, so "a\n" has lines "a" and "".

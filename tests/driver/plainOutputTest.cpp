@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "gofront/position.h"
@@ -36,6 +37,8 @@ TEST(AppendContextLines, Windows) {
       {"line beyond the text prints nothing", "a\nb", 7, 7, 1, ""},
       {"huge context is clipped to the text", "a\nb", 1, 1, 1LL << 40,
        "1\ta\n2\tb\n"},
+      {"largest context does not overflow", "a\nb", 2, 2,
+       std::numeric_limits<long long>::max(), "1\ta\n2\tb\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
