@@ -261,14 +261,14 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   }
 
   // Parse each distinct root file once; a package and its test variant
-  // share the tree.
-  // One batch, so that tasks (and their arenas) are per worker, not per
-  // package.
+  // share the tree. One batch, so that tasks (and their arenas) are per
+  // worker, not per package.
   std::vector<std::string> root_files;
   for (Package* pkg : result.roots) {
     root_files.insert(root_files.end(), pkg->compiled_go_files.begin(),
                       pkg->compiled_go_files.end());
   }
+  parser.DropAllBut(root_files);
   parser.Queue(root_files);
   parser.Wait();
   for (Package* pkg : result.roots) {
@@ -278,9 +278,10 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
       if (!file.failed) continue;
       // go list itself reports a syntax error in the import block; the
       // same error from our parse would only repeat it.
-      bool repeated = std::any_of(pkg->errors.begin(), pkg->errors.end(), [&](const PackageError& e) {
-        return e.pos == file.error.pos && e.msg == file.error.msg;
-      });
+      bool repeated =
+          std::any_of(pkg->errors.begin(), pkg->errors.end(), [&](const PackageError& e) {
+            return e.pos == file.error.pos && e.msg == file.error.msg;
+          });
       if (!repeated) pkg->errors.push_back(file.error);
     }
   }

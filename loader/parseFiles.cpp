@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "gofront/parser.h"
@@ -61,7 +62,9 @@ void FileParser::Queue(std::span<const std::string> names) {
       for (size_t k = batch->next.fetch_add(1); k < batch->order.size();
            k = batch->next.fetch_add(1)) {
         if (cancelled_.load(std::memory_order_relaxed)) return;
-        parseOne(*batch->order[k], *arena);
+        ParsedFile& file = *batch->order[k];
+        if (file.dropped.load(std::memory_order_relaxed)) continue;
+        parseOne(file, *arena);
       }
     });
   }
@@ -87,6 +90,14 @@ void FileParser::parseOne(ParsedFile& file, Arena& arena) {
     return;
   }
   file.error = {fset_.PositionTextOf(syntax_error.pos), syntax_error.message};
+}
+
+void FileParser::DropAllBut(std::span<const std::string> names) {
+  std::unordered_set<std::string_view> keep(names.begin(), names.end());
+  std::lock_guard<std::mutex> lock(mu_);
+  for (ParsedFile& file : files_) {
+    if (keep.count(file.name) == 0) file.dropped.store(true, std::memory_order_relaxed);
+  }
 }
 
 void FileParser::Wait() { group_.Wait(); }

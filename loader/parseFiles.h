@@ -45,6 +45,7 @@ struct ParsedFile {
   const gofront::ast::File* tree = nullptr;  // nullptr when failed
   bool failed = false;
   PackageError error;  // when failed: the read or syntax error
+  std::atomic<bool> dropped{false};  // no longer wanted: skip if not started
 };
 
 class FileParser {
@@ -59,6 +60,10 @@ class FileParser {
 
   // Lets queued files that no task has started yet be skipped.
   void Cancel() { cancelled_ = true; }
+
+  // Lets queued files not among `names` that no task has started yet be
+  // skipped: go list has answered, and the guess included them in vain.
+  void DropAllBut(std::span<const std::string> names);
 
   // Returns when every queued file is done.
   void Wait();
