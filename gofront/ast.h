@@ -159,8 +159,9 @@ const T* As(const Node* n) {
 // ----------------------------------------------------------------- comments
 
 // One `//` or `/*` comment; text is the comment as written, markers
-// included. A `//` comment ends before its newline and before a `\r` that
-// precedes the newline; other `\r` bytes stay (go/scanner removes them).
+// included, without carriage returns (as go/scanner gives it; a `*\r/`
+// inside a general comment keeps its `\r`). A `//` comment ends before its
+// newline. As in go/ast, End() is slash + the text's length.
 struct Comment : Node {
   MW_GOFRONT_NODE_HEAD(Comment, Node)
   gofront::Pos slash = kNoPos;
@@ -249,15 +250,19 @@ struct Ellipsis : Expr {
 };
 
 // A literal of kind kInt, kFloat, kImag, kChar or kString; value is its
-// source text as written (quotes and escapes included, not decoded).
+// source text as written (quotes and escapes included, not decoded), except
+// that, as in go/ast, a raw string loses its carriage returns: then value
+// is shorter than the source and value_end marks the literal's real end.
 struct BasicLit : Expr {
   MW_GOFRONT_NODE_HEAD(BasicLit, Expr)
   gofront::Pos value_pos = kNoPos;
   TokenKind kind = TokenKind::kIllegal;
   std::string_view value;
+  gofront::Pos value_end = kNoPos;  // kNoPos: value_pos + value.size()
 
   gofront::Pos Pos() const { return value_pos; }
   gofront::Pos End() const {
+    if (value_end != kNoPos) return value_end;
     return value_pos + static_cast<gofront::Pos>(value.size());
   }
 };

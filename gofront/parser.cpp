@@ -148,7 +148,7 @@ ast::Comment* Parser::consumeComment(int* endline) {
   }
   auto* c = make<ast::Comment>();
   c->slash = pos_;
-  c->text = lit_;
+  c->text = stripCR(lit_, lit_.size() > 1 && lit_[1] == '*');
   next0();
   return c;
 }
@@ -363,6 +363,36 @@ ast::BadExpr* Parser::badExpr(Pos from, Pos to) {
   return x;
 }
 
+std::string_view Parser::stripCR(std::string_view text, bool comment) {
+  if (text.find('\r') == std::string_view::npos) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t j = 0; j < text.size(); ++j) {
+    char ch = text[j];
+    // In a general comment, a '\r' between '*' and '/' stays: dropping it
+    // would close the comment early (unless the '*' is the opening one).
+    bool keep = comment && out.size() > 2 && out.back() == '*' &&
+                j + 1 < text.size() && text[j + 1] == '/';
+    if (ch != '\r' || keep) out.push_back(ch);
+  }
+  return arena_.CopyString(out);
+}
+
+ast::BasicLit* Parser::basicLit() {
+  auto* x = make<ast::BasicLit>();
+  x->value_pos = pos_;
+  x->kind = tok_;
+  x->value = lit_;
+  if (tok_ == TokenKind::kString && !lit_.empty() && lit_[0] == '`') {
+    // go/scanner drops carriage returns from raw strings.
+    x->value = stripCR(lit_, false);
+    if (x->value.size() != lit_.size()) {
+      x->value_end = pos_ + static_cast<Pos>(lit_.size());
+    }
+  }
+  return x;
+}
+
 ast::Ident* Parser::newIdent(Pos pos, std::string_view name) {
   auto* x = make<ast::Ident>();
   x->name_pos = pos;
@@ -445,9 +475,9 @@ ast::Spec* Parser::ParseImportSpec(ast::CommentGroup* doc) {
     next();
   }
   Pos pos = pos_;
-  std::string_view path;
+  ast::BasicLit* lit = nullptr;
   if (tok_ == TokenKind::kString) {
-    path = lit_;
+    lit = basicLit();
     next();
   } else if (IsLiteral(tok_)) {
     error(pos, "import path must be a string");
@@ -458,10 +488,12 @@ ast::Spec* Parser::ParseImportSpec(ast::CommentGroup* doc) {
   }
   ast::CommentGroup* comment = expectSemi();
 
-  auto* lit = make<ast::BasicLit>();
-  lit->value_pos = pos;
-  lit->kind = TokenKind::kString;
-  lit->value = path;
+  if (lit == nullptr) {
+    // No path: an empty one at the error, as go/parser leaves it.
+    lit = make<ast::BasicLit>();
+    lit->value_pos = pos;
+    lit->kind = TokenKind::kString;
+  }
   auto* spec = make<ast::ImportSpec>();
   spec->doc = doc;
   spec->name = ident;

@@ -29,10 +29,7 @@ ast::Expr* Parser::ParseOperand() {
     case TokenKind::kImag:
     case TokenKind::kChar:
     case TokenKind::kString: {
-      auto* x = make<ast::BasicLit>();
-      x->value_pos = pos_;
-      x->kind = tok_;
-      x->value = lit_;
+      ast::BasicLit* x = basicLit();
       next();
       return x;
     }

@@ -152,6 +152,10 @@ class Parser {
     return {out, 1};
   }
   ast::BadExpr* badExpr(Pos from, Pos to);
+  // The current literal token as a BasicLit (raw strings without '\r').
+  ast::BasicLit* basicLit();
+  // Text without its '\r' bytes, copied into the arena when it had any.
+  std::string_view stripCR(std::string_view text, bool comment);
   ast::Ident* newIdent(Pos pos, std::string_view name);
   ast::Expr* packIndexExpr(ast::Expr* x, Pos lbrack, std::span<ast::Expr*> exprs,
                            Pos rbrack);

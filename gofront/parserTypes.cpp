@@ -202,11 +202,7 @@ ast::Field* Parser::ParseFieldDecl() {
   }
 
   if (tok_ == TokenKind::kString) {
-    auto* tag = make<ast::BasicLit>();
-    tag->value_pos = pos_;
-    tag->kind = tok_;
-    tag->value = lit_;
-    field->tag = tag;
+    field->tag = basicLit();
     next();
   }
   field->comment = expectSemi();

@@ -567,6 +567,27 @@ TEST(ParseFile, StructTypeShapes) {
   }
 }
 
+// Like go/scanner, raw strings and comments lose their carriage returns;
+// a literal still ends where its source ends.
+TEST(ParseFile, CarriageReturns) {
+  auto p = parse(
+      "package p\r\n"
+      "// a\rb\r\n"
+      "type S struct {\r\n"
+      "\tA int `gorm:\"x\ry\"` /* c\r*\r/ */\r\n"
+      "}\r\n");
+  ASSERT_NE(p->file, nullptr) << p->error.message;
+  std::string got = dumpTypeSpecs(p->file);
+  EXPECT_EQ(got, "(TypeSpec S (StructType (Field A int `gorm:\"xy\"` "
+                 "line=/* c*\r/ */)))");
+  auto* g = ast::As<ast::GenDecl>(p->file->decls[0]);
+  auto* st = ast::As<ast::StructType>(ast::As<ast::TypeSpec>(g->specs[0])->type);
+  const ast::BasicLit* tag = st->fields->list[0]->tag;
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(p->fset.PositionTextOf(tag->End()), "p.go:4:20");
+  EXPECT_EQ(commentText(p->file->comments[0]), "// ab");
+}
+
 // Field positions are what diagnostics point at: the first name, or for an
 // embedded field where its type begins (a pointer's '*').
 TEST(ParseFile, FieldPositions) {
