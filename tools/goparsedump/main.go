@@ -9,7 +9,8 @@
 //
 // With -bench, nothing is dumped: the files are read into memory, then each
 // run parses all of them with ParseComments, and the fastest run is printed
-// as "files <n> bytes <b> seconds <s>" (bench/parse_vs_goparser.sh reads it).
+// as "files <n> bytes <b> seconds <s> cpu <c>" (wall clock and process CPU
+// time; bench/parse_vs_goparser.sh reads it).
 // -noresolve adds SkipObjectResolution, which our parser never does.
 //
 // Output, per file:
@@ -37,7 +38,9 @@ import (
 	"go/token"
 	"go/types"
 	"os"
+	"runtime"
 	"strings"
+	"syscall"
 	"time"
 )
 
@@ -74,21 +77,38 @@ func bench(out *bufio.Writer, names []string, runs int, mode parser.Mode) error 
 		srcs[i] = src
 		total += len(src)
 	}
-	best := time.Duration(0)
+	best, bestCPU := time.Duration(0), time.Duration(0)
 	for r := 0; r < runs; r++ {
 		// A fresh FileSet per run keeps positions from growing across
 		// runs, as each of our runs starts afresh too.
 		fset := token.NewFileSet()
+		runtime.GC()
+		startCPU := cpuTime()
 		start := time.Now()
 		for i, src := range srcs {
 			parser.ParseFile(fset, names[i], src, mode) // errors are expected in testdata
 		}
-		if d := time.Since(start); r == 0 || d < best {
+		d, c := time.Since(start), cpuTime()-startCPU
+		if r == 0 || d < best {
 			best = d
 		}
+		if r == 0 || c < bestCPU {
+			bestCPU = c
+		}
 	}
-	fmt.Fprintf(out, "files %d bytes %d seconds %.6f\n", len(names), total, best.Seconds())
+	fmt.Fprintf(out, "files %d bytes %d seconds %.6f cpu %.6f\n", len(names), total, best.Seconds(), bestCPU.Seconds())
 	return nil
+}
+
+// cpuTime is the CPU time the process has used so far, the garbage
+// collector's threads included: on a busy machine a fairer measure of
+// what parsing costs than the wall clock.
+func cpuTime() time.Duration {
+	var ru syscall.Rusage
+	if err := syscall.Getrusage(syscall.RUSAGE_SELF, &ru); err != nil {
+		return 0
+	}
+	return time.Duration(ru.Utime.Nano() + ru.Stime.Nano())
 }
 
 func fileNames() []string {
