@@ -4,7 +4,7 @@
 // outputs are compared file by file; any difference is a front-end bug
 // (or a documented exception in the comparing test).
 //
-// Usage: goparsedump [-bench runs [-noresolve]] [file ...]
+// Usage: goparsedump [-allerrors] [-bench runs [-noresolve]] [file ...]
 // (no file arguments: one file name per stdin line)
 //
 // With -bench, nothing is dumped: the files are read into memory, then each
@@ -12,6 +12,10 @@
 // as "files <n> bytes <b> seconds <s> cpu <c>" (wall clock and process CPU
 // time; bench/parse_vs_goparser.sh reads it).
 // -noresolve adds SkipObjectResolution, which our parser never does.
+//
+// -allerrors parses with AllErrors, as go/packages-based loaders do; without
+// it go/parser keeps one error per line and stops after ten, as go vet's
+// unit checker parses. The first error can differ between the two.
 //
 // Output, per file:
 //
@@ -47,6 +51,7 @@ import (
 func main() {
 	runs := flag.Int("bench", 0, "time `runs` parses of all files instead of dumping")
 	noResolve := flag.Bool("noresolve", false, "with -bench: skip object resolution")
+	allErrors := flag.Bool("allerrors", false, "parse with AllErrors")
 	flag.Parse()
 	out := bufio.NewWriter(os.Stdout)
 	defer out.Flush()
@@ -61,8 +66,12 @@ func main() {
 		}
 		return
 	}
+	mode := parser.ParseComments
+	if *allErrors {
+		mode |= parser.AllErrors
+	}
 	for _, name := range fileNames() {
-		dumpFile(out, name)
+		dumpFile(out, name, mode)
 	}
 }
 
@@ -126,7 +135,7 @@ func fileNames() []string {
 	return names
 }
 
-func dumpFile(out *bufio.Writer, name string) {
+func dumpFile(out *bufio.Writer, name string, mode parser.Mode) {
 	fmt.Fprintf(out, "FILE %s\n", name)
 	src, err := os.ReadFile(name)
 	if err != nil {
@@ -134,7 +143,7 @@ func dumpFile(out *bufio.Writer, name string) {
 		return
 	}
 	fset := token.NewFileSet()
-	file, err := parser.ParseFile(fset, name, src, parser.ParseComments)
+	file, err := parser.ParseFile(fset, name, src, mode)
 	if err != nil {
 		// ParseFile sorts its error list; the first entry is the earliest
 		// position. A non-list error (none is expected) shows as 0:0.

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -154,7 +155,7 @@ std::string firstDifference(const std::string& go, const std::string& ours) {
 
 // Compares per-file texts and reports "N agreeing / M compared".
 void compareAll(const DiffInput& s, const std::map<std::string, std::string>& go,
-                std::string (*ours)(const std::string&)) {
+                const std::function<std::string(const std::string&)>& ours) {
   size_t agreeing = 0, compared = 0, excused = 0;
   std::string listing;
   size_t listed = 0;
@@ -182,16 +183,30 @@ std::string tokenLineKey(const std::string& line) {
   return line.substr(0, sp);
 }
 
-TEST(ParseFile, AgreesWithGoParserOnGoSources) {
+// Both of go/parser's error modes: with AllErrors (what go/packages-based
+// loaders use) and without, where go/parser drops errors on the line of
+// the previous one and stops after ten (what go vet's unit checker uses).
+void compareParses(bool all_errors) {
   DiffInput s = prepare();
   if (s.no_go) GTEST_SKIP() << "no go command";
   ASSERT_TRUE(s.error.empty()) << s.error;
   ASSERT_FALSE(s.files.empty()) << "no .go files to compare";
   std::string dump;
-  ASSERT_TRUE(runCommand("'" + s.tools_dir + "/goparsedump' < '" +
+  ASSERT_TRUE(runCommand("'" + s.tools_dir + "/goparsedump' " +
+                             (all_errors ? "-allerrors " : "") + "< '" +
                              s.list_file + "'",
                          &dump));
-  compareAll(s, splitBlocks(dump), &DumpStructs);
+  compareAll(s, splitBlocks(dump), [all_errors](const std::string& path) {
+    return DumpStructs(path, all_errors);
+  });
+}
+
+TEST(ParseFile, AgreesWithGoParserAllErrorsOnGoSources) {
+  compareParses(/*all_errors=*/true);
+}
+
+TEST(ParseFile, AgreesWithGoParserOneErrorPerLineOnGoSources) {
+  compareParses(/*all_errors=*/false);
 }
 
 TEST(Scanner, TokenCountsAgreeWithGoScannerOnGoSources) {

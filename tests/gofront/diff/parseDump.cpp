@@ -1,6 +1,7 @@
 // parseDump: prints for each Go file named on the command line (or on
 // standard input, one per line) what tools/goparsedump prints for it, from
-// our own parser; `-tokens` prints gotokencount's lines instead. For
+// our own parser (`-allerrors` as goparsedump's); `-tokens` prints
+// gotokencount's lines instead. For
 // looking at one disagreement of the differential test by hand:
 //
 //   diff <(goparsedump f.go) <(parseDump f.go)
@@ -15,11 +16,14 @@
 
 int main(int argc, char** argv) {
   bool tokens = false;
+  bool all_errors = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "-tokens") {
       tokens = true;
+    } else if (arg == "-allerrors") {
+      all_errors = true;
     } else {
       files.emplace_back(arg);
     }
@@ -32,7 +36,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& f : files) {
     std::string out = tokens ? mw::gofront::diff::CountTokens(f)
-                             : mw::gofront::diff::DumpStructs(f);
+                             : mw::gofront::diff::DumpStructs(f, all_errors);
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
   return 0;

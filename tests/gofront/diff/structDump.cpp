@@ -43,7 +43,7 @@ std::string EscapeField(std::string_view s) {
   return out;
 }
 
-std::string DumpStructs(const std::string& path) {
+std::string DumpStructs(const std::string& path, bool all_errors) {
   std::string out = "FILE " + path + "\n";
   SourceFile src;
   if (Status s = ReadSourceFile(path).get(src); !s.ok()) {
@@ -53,7 +53,10 @@ std::string DumpStructs(const std::string& path) {
   FileSet fset;
   Arena arena;
   SyntaxError error;
-  const ast::File* file = ParseFile(fset, arena, path, src.text(), &error);
+  ParseOptions options;
+  options.all_errors = all_errors;
+  const ast::File* file =
+      ParseFile(fset, arena, path, src.text(), &error, options);
   if (file == nullptr) {
     Position pos = fset.PositionFor(error.pos, /*adjusted=*/true);
     out.append("ERROR " + std::to_string(pos.line) + ":" +

@@ -19,8 +19,9 @@
 
 namespace mw::gofront::diff {
 
-// The goparsedump block of the file at `path`, starting "FILE <path>\n".
-std::string DumpStructs(const std::string& path);
+// The goparsedump block of the file at `path`, starting "FILE <path>\n";
+// `all_errors` as goparsedump's -allerrors.
+std::string DumpStructs(const std::string& path, bool all_errors);
 
 // The gotokencount line of the file at `path`: "<path> <tokens> <errors>\n".
 std::string CountTokens(const std::string& path);
