@@ -58,18 +58,19 @@ void VisitErrors(const loader::Package* pkg,
 
 // The de-duplication key of a plain-text diagnostic: both ends resolved,
 // the analyzer and the message. A package and its test variant share their
-// files' positions, so their common findings meet here.
-using DedupKey = std::tuple<std::string, uint32_t, uint32_t, uint32_t,
-                            std::string, uint32_t, uint32_t, uint32_t,
+// files' positions, so their common findings meet here. File names view
+// the FileSet and messages the actions, both alive while printing.
+using DedupKey = std::tuple<std::string_view, uint32_t, uint32_t, uint32_t,
+                            std::string_view, uint32_t, uint32_t, uint32_t,
                             std::string_view, std::string_view>;
 
 DedupKey KeyOf(const gofront::FileSet& fset, const Action& action,
                const common::Diagnostic& d) {
   gofront::Position s = fset.PositionFor(d.pos, true);
   gofront::Position e = fset.PositionFor(d.end, true);
-  return DedupKey(std::string(s.filename), s.offset, s.line, s.column,
-                  std::string(e.filename), e.offset, e.line, e.column,
-                  action.analyzer->name, d.message);
+  return DedupKey(s.filename, s.offset, s.line, s.column, e.filename,
+                  e.offset, e.line, e.column, action.analyzer->name,
+                  d.message);
 }
 
 }  // namespace
