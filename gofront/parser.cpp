@@ -110,11 +110,11 @@ Parser::Parser(File* file, Arena& arena, std::string_view src,
                const ParseOptions& options)
     : file_(file),
       arena_(arena),
+      all_errors_(options.all_errors),
       scanner_(file, src, Scanner::Mode::kScanComments,
                [this](Pos pos, std::string_view msg) {
                  if (!bailed_) errors_.push_back({pos, std::string(msg)});
-               }),
-      all_errors_(options.all_errors) {
+               }) {
   scratch_.reserve(256);
 }
 

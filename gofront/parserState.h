@@ -241,7 +241,6 @@ class Parser {
   // ----- state
   File* file_;
   Arena& arena_;
-  Scanner scanner_;
 
   Pos pos_ = kNoPos;
   TokenKind tok_ = TokenKind::kIllegal;
@@ -271,6 +270,10 @@ class Parser {
 
   std::vector<ast::Node*> scratch_;
   std::vector<ParamField> param_scratch_;
+
+  // Last: its constructor already reads the first character and may report
+  // an error, which needs the members above.
+  Scanner scanner_;
 };
 
 // Token sets for error recovery, as go/parser's stmtStart, declStart and

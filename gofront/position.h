@@ -50,6 +50,8 @@ class File {
  public:
   File(std::string name, Pos base, uint32_t size)
       : name_(std::move(name)), base_(base), size_(size) {
+    // Go source averages some 30 bytes a line; one allocation usually does.
+    lines_.reserve(size / 24 + 1);
     lines_.push_back(0);
   }
 

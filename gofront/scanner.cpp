@@ -216,6 +216,7 @@ TokenKind LookupKeyword(std::string_view ident) {
 Scanner::Scanner(File* file, std::string_view src, Mode mode,
                  ErrorHandler handler)
     : file_(file),
+      base_(file->base()),
       src_(src.data()),
       size_(static_cast<uint32_t>(src.size())),
       mode_(mode),
@@ -227,7 +228,7 @@ Scanner::Scanner(File* file, std::string_view src, Mode mode,
   if (ch_ == kBom) next();  // a BOM is allowed as the very first character
 }
 
-void Scanner::error(uint32_t offset, std::string_view message) {
+__attribute__((noinline)) void Scanner::error(uint32_t offset, std::string_view message) {
   if (handler_) handler_(file_->PosAt(offset), message);
   ++error_count_;
 }
@@ -317,7 +318,7 @@ inline uint8_t Scanner::peek() const {
 // Reads a comment whose '/' is consumed (ch_ is '/' or '*'). Sets
 // *nl_offset to the offset of the first newline inside a /*...*/ comment
 // (0 if none). Line directives are recorded as a side effect.
-std::string_view Scanner::scanComment(uint32_t* nl_offset) {
+__attribute__((noinline)) std::string_view Scanner::scanComment(uint32_t* nl_offset) {
   uint32_t offs = offset_ - 1;
   int64_t next_off = -1;  // just after the comment; < 0 if unterminated
   *nl_offset = 0;
@@ -371,7 +372,7 @@ std::string_view Scanner::scanComment(uint32_t* nl_offset) {
 
 // Reads the comment `text` at `offset` as a line directive and, if valid,
 // records it for the position next_offset (the byte after the comment).
-void Scanner::updateLineInfo(uint32_t next_offset, uint32_t offset,
+__attribute__((noinline)) void Scanner::updateLineInfo(uint32_t next_offset, uint32_t offset,
                              std::string_view text) {
   if (text[1] == '*') text.remove_suffix(2);  // "*/"
   text.remove_prefix(7);                      // "//line " or "/*line "
@@ -645,7 +646,7 @@ bool Scanner::scanEscape(int32_t quote) {
   return true;
 }
 
-std::string_view Scanner::scanRune() {
+__attribute__((noinline)) std::string_view Scanner::scanRune() {
   uint32_t offs = offset_ - 1;
   bool valid = true;
   int n = 0;
@@ -699,7 +700,7 @@ std::string_view Scanner::scanString() {
   return std::string_view(src_ + offs, offset_ - offs);
 }
 
-std::string_view Scanner::scanRawString() {
+__attribute__((noinline)) std::string_view Scanner::scanRawString() {
   uint32_t offs = offset_ - 1;
   for (;;) {
     int32_t ch = ch_;
@@ -801,7 +802,7 @@ TokenKind Scanner::Scan(Pos* pos, std::string_view* lit) {
       return T::kSemicolon;
     }
     skipWhitespace();
-    *pos = file_->PosAt(offset_);
+    *pos = base_ + offset_;
     *lit = std::string_view();
     bool insert_semi = false;
     T tok = T::kIllegal;

@@ -78,6 +78,7 @@ class Scanner {
                     TokenKind tok2, TokenKind tok3);
 
   File* file_;
+  Pos base_;  // file_->base(), kept here for the per-token position
   const char* src_;
   uint32_t size_;
   Mode mode_;

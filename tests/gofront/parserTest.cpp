@@ -170,6 +170,9 @@ const char* const kInvalid[] = {
     // Two errors at EOF; go/parser sorts equal positions by message.
     "package /* ERROR AFTER \"expected ';', found 'EOF'\" */",
     "# /* ERROR \"illegal character U[+]0023 '#'\" */",
+    // Errors from the very first character, read before any token.
+    "\xff /* ERROR \"illegal UTF-8 encoding\" */",
+    "\xef\xbb\xbf\xef\xbb\xbf /* ERROR \"illegal byte order mark\" */",
     "package p; func f() {/* ERROR AFTER \"expected ';', found 'EOF'\" */",
     "package p; func f() { if { /* ERROR \"missing condition in if statement\" */ } };",
     "package p; func f() { if ; /* ERROR \"missing condition in if statement\" */ {} };",
