@@ -41,28 +41,28 @@ struct Member {
 
 class Members {
  public:
-  void P(Pos p) { add(Member::Kind::kPos).pos = p; }
+  void pos(Pos p) { add(Member::Kind::kPos).pos = p; }
   // An interface-typed field (ast.Expr, ast.Stmt, ast.Decl, ast.Spec).
-  void I(const ast::Node* n) { add(Member::Kind::kNode).node = n; }
+  void iface(const ast::Node* n) { add(Member::Kind::kNode).node = n; }
   // A field of concrete pointer type; `type` is how Go names it.
-  void N(const ast::Node* n, std::string_view type) {
+  void node(const ast::Node* n, std::string_view type) {
     Member& m = add(Member::Kind::kNode);
     m.node = n;
     m.static_type = type;
   }
   template <class T>
-  void L(std::span<T* const> items) {
+  void list(std::span<T* const> items) {
     Member& m = add(Member::Kind::kList);
     m.list.assign(items.begin(), items.end());
   }
   template <class T>
-  void L(std::span<T*> items) {
-    L(std::span<T* const>(items));
+  void list(std::span<T*> items) {
+    list(std::span<T* const>(items));
   }
-  void B(bool b) { add(Member::Kind::kBool).flag = b; }
-  void T(TokenKind t) { add(Member::Kind::kToken).token = t; }
-  void D(ast::ChanDir d) { add(Member::Kind::kChanDir).dir = d; }
-  void S(std::string_view s) { add(Member::Kind::kString).text = s; }
+  void flag(bool b) { add(Member::Kind::kBool).flag = b; }
+  void token(TokenKind t) { add(Member::Kind::kToken).token = t; }
+  void dir(ast::ChanDir d) { add(Member::Kind::kChanDir).dir = d; }
+  void text(std::string_view s) { add(Member::Kind::kString).text = s; }
 
   const std::vector<Member>& items() const { return items_; }
 
@@ -85,293 +85,302 @@ void collectMembers(const ast::Node* n, Members* m) {
   switch (n->kind) {
     case NodeKind::kBadExpr: {
       const auto* x = static_cast<const ast::BadExpr*>(n);
-      m->P(x->from), m->P(x->to);
+      m->pos(x->from), m->pos(x->to);
       return;
     }
     case NodeKind::kIdent:  // printed by name; never asked for members
       return;
     case NodeKind::kEllipsis: {
       const auto* x = static_cast<const ast::Ellipsis*>(n);
-      m->P(x->ellipsis), m->I(x->elt);
+      m->pos(x->ellipsis), m->iface(x->elt);
       return;
     }
     case NodeKind::kBasicLit: {
       const auto* x = static_cast<const ast::BasicLit*>(n);
-      m->P(x->value_pos), m->P(x->End()), m->T(x->kind), m->S(x->value);
+      m->pos(x->value_pos), m->pos(x->End()), m->token(x->kind);
+      m->text(x->value);
       return;
     }
     case NodeKind::kFuncLit: {
       const auto* x = static_cast<const ast::FuncLit*>(n);
-      m->N(x->type, "*ast.FuncType"), m->N(x->body, kBlockStmt);
+      m->node(x->type, "*ast.FuncType"), m->node(x->body, kBlockStmt);
       return;
     }
     case NodeKind::kCompositeLit: {
       const auto* x = static_cast<const ast::CompositeLit*>(n);
-      m->I(x->type), m->P(x->lbrace), m->L(x->elts), m->P(x->rbrace);
-      m->B(x->incomplete);
+      m->iface(x->type), m->pos(x->lbrace), m->list(x->elts), m->pos(x->rbrace);
+      m->flag(x->incomplete);
       return;
     }
     case NodeKind::kParenExpr: {
       const auto* x = static_cast<const ast::ParenExpr*>(n);
-      m->P(x->lparen), m->I(x->x), m->P(x->rparen);
+      m->pos(x->lparen), m->iface(x->x), m->pos(x->rparen);
       return;
     }
     case NodeKind::kSelectorExpr: {
       const auto* x = static_cast<const ast::SelectorExpr*>(n);
-      m->I(x->x), m->N(x->sel, kIdent);
+      m->iface(x->x), m->node(x->sel, kIdent);
       return;
     }
     case NodeKind::kIndexExpr: {
       const auto* x = static_cast<const ast::IndexExpr*>(n);
-      m->I(x->x), m->P(x->lbrack), m->I(x->index), m->P(x->rbrack);
+      m->iface(x->x), m->pos(x->lbrack), m->iface(x->index), m->pos(x->rbrack);
       return;
     }
     case NodeKind::kIndexListExpr: {
       const auto* x = static_cast<const ast::IndexListExpr*>(n);
-      m->I(x->x), m->P(x->lbrack), m->L(x->indices), m->P(x->rbrack);
+      m->iface(x->x), m->pos(x->lbrack), m->list(x->indices), m->pos(x->rbrack);
       return;
     }
     case NodeKind::kSliceExpr: {
       const auto* x = static_cast<const ast::SliceExpr*>(n);
-      m->I(x->x), m->P(x->lbrack), m->I(x->low), m->I(x->high), m->I(x->max);
-      m->B(x->slice3), m->P(x->rbrack);
+      m->iface(x->x), m->pos(x->lbrack), m->iface(x->low), m->iface(x->high);
+      m->iface(x->max);
+      m->flag(x->slice3), m->pos(x->rbrack);
       return;
     }
     case NodeKind::kTypeAssertExpr: {
       const auto* x = static_cast<const ast::TypeAssertExpr*>(n);
-      m->I(x->x), m->P(x->lparen), m->I(x->type), m->P(x->rparen);
+      m->iface(x->x), m->pos(x->lparen), m->iface(x->type), m->pos(x->rparen);
       return;
     }
     case NodeKind::kCallExpr: {
       const auto* x = static_cast<const ast::CallExpr*>(n);
-      m->I(x->fun), m->P(x->lparen), m->L(x->args), m->P(x->ellipsis);
-      m->P(x->rparen);
+      m->iface(x->fun), m->pos(x->lparen), m->list(x->args);
+      m->pos(x->ellipsis);
+      m->pos(x->rparen);
       return;
     }
     case NodeKind::kStarExpr: {
       const auto* x = static_cast<const ast::StarExpr*>(n);
-      m->P(x->star), m->I(x->x);
+      m->pos(x->star), m->iface(x->x);
       return;
     }
     case NodeKind::kUnaryExpr: {
       const auto* x = static_cast<const ast::UnaryExpr*>(n);
-      m->P(x->op_pos), m->T(x->op), m->I(x->x);
+      m->pos(x->op_pos), m->token(x->op), m->iface(x->x);
       return;
     }
     case NodeKind::kBinaryExpr: {
       const auto* x = static_cast<const ast::BinaryExpr*>(n);
-      m->I(x->x), m->P(x->op_pos), m->T(x->op), m->I(x->y);
+      m->iface(x->x), m->pos(x->op_pos), m->token(x->op), m->iface(x->y);
       return;
     }
     case NodeKind::kKeyValueExpr: {
       const auto* x = static_cast<const ast::KeyValueExpr*>(n);
-      m->I(x->key), m->P(x->colon), m->I(x->value);
+      m->iface(x->key), m->pos(x->colon), m->iface(x->value);
       return;
     }
     case NodeKind::kArrayType: {
       const auto* x = static_cast<const ast::ArrayType*>(n);
-      m->P(x->lbrack), m->I(x->len), m->I(x->elt);
+      m->pos(x->lbrack), m->iface(x->len), m->iface(x->elt);
       return;
     }
     case NodeKind::kStructType: {
       const auto* x = static_cast<const ast::StructType*>(n);
-      m->P(x->struct_pos), m->N(x->fields, kFieldList), m->B(x->incomplete);
+      m->pos(x->struct_pos), m->node(x->fields, kFieldList);
+      m->flag(x->incomplete);
       return;
     }
     case NodeKind::kFuncType: {
       const auto* x = static_cast<const ast::FuncType*>(n);
-      m->P(x->func_pos), m->N(x->type_params, kFieldList);
-      m->N(x->params, kFieldList), m->N(x->results, kFieldList);
+      m->pos(x->func_pos), m->node(x->type_params, kFieldList);
+      m->node(x->params, kFieldList), m->node(x->results, kFieldList);
       return;
     }
     case NodeKind::kInterfaceType: {
       const auto* x = static_cast<const ast::InterfaceType*>(n);
-      m->P(x->interface_pos), m->N(x->methods, kFieldList);
-      m->B(x->incomplete);
+      m->pos(x->interface_pos), m->node(x->methods, kFieldList);
+      m->flag(x->incomplete);
       return;
     }
     case NodeKind::kMapType: {
       const auto* x = static_cast<const ast::MapType*>(n);
-      m->P(x->map_pos), m->I(x->key), m->I(x->value);
+      m->pos(x->map_pos), m->iface(x->key), m->iface(x->value);
       return;
     }
     case NodeKind::kChanType: {
       const auto* x = static_cast<const ast::ChanType*>(n);
-      m->P(x->begin), m->P(x->arrow), m->D(x->dir), m->I(x->value);
+      m->pos(x->begin), m->pos(x->arrow), m->dir(x->dir), m->iface(x->value);
       return;
     }
     case NodeKind::kBadStmt: {
       const auto* x = static_cast<const ast::BadStmt*>(n);
-      m->P(x->from), m->P(x->to);
+      m->pos(x->from), m->pos(x->to);
       return;
     }
     case NodeKind::kDeclStmt:
-      m->I(static_cast<const ast::DeclStmt*>(n)->decl);
+      m->iface(static_cast<const ast::DeclStmt*>(n)->decl);
       return;
     case NodeKind::kEmptyStmt: {
       const auto* x = static_cast<const ast::EmptyStmt*>(n);
-      m->P(x->semicolon), m->B(x->implicit);
+      m->pos(x->semicolon), m->flag(x->implicit);
       return;
     }
     case NodeKind::kLabeledStmt: {
       const auto* x = static_cast<const ast::LabeledStmt*>(n);
-      m->N(x->label, kIdent), m->P(x->colon), m->I(x->stmt);
+      m->node(x->label, kIdent), m->pos(x->colon), m->iface(x->stmt);
       return;
     }
     case NodeKind::kExprStmt:
-      m->I(static_cast<const ast::ExprStmt*>(n)->x);
+      m->iface(static_cast<const ast::ExprStmt*>(n)->x);
       return;
     case NodeKind::kSendStmt: {
       const auto* x = static_cast<const ast::SendStmt*>(n);
-      m->I(x->chan), m->P(x->arrow), m->I(x->value);
+      m->iface(x->chan), m->pos(x->arrow), m->iface(x->value);
       return;
     }
     case NodeKind::kIncDecStmt: {
       const auto* x = static_cast<const ast::IncDecStmt*>(n);
-      m->I(x->x), m->P(x->tok_pos), m->T(x->tok);
+      m->iface(x->x), m->pos(x->tok_pos), m->token(x->tok);
       return;
     }
     case NodeKind::kAssignStmt: {
       const auto* x = static_cast<const ast::AssignStmt*>(n);
-      m->L(x->lhs), m->P(x->tok_pos), m->T(x->tok), m->L(x->rhs);
+      m->list(x->lhs), m->pos(x->tok_pos), m->token(x->tok), m->list(x->rhs);
       return;
     }
     case NodeKind::kGoStmt: {
       const auto* x = static_cast<const ast::GoStmt*>(n);
-      m->P(x->go_pos), m->N(x->call, "*ast.CallExpr");
+      m->pos(x->go_pos), m->node(x->call, "*ast.CallExpr");
       return;
     }
     case NodeKind::kDeferStmt: {
       const auto* x = static_cast<const ast::DeferStmt*>(n);
-      m->P(x->defer_pos), m->N(x->call, "*ast.CallExpr");
+      m->pos(x->defer_pos), m->node(x->call, "*ast.CallExpr");
       return;
     }
     case NodeKind::kReturnStmt: {
       const auto* x = static_cast<const ast::ReturnStmt*>(n);
-      m->P(x->return_pos), m->L(x->results);
+      m->pos(x->return_pos), m->list(x->results);
       return;
     }
     case NodeKind::kBranchStmt: {
       const auto* x = static_cast<const ast::BranchStmt*>(n);
-      m->P(x->tok_pos), m->T(x->tok), m->N(x->label, kIdent);
+      m->pos(x->tok_pos), m->token(x->tok), m->node(x->label, kIdent);
       return;
     }
     case NodeKind::kBlockStmt: {
       const auto* x = static_cast<const ast::BlockStmt*>(n);
-      m->P(x->lbrace), m->L(x->list), m->P(x->rbrace);
+      m->pos(x->lbrace), m->list(x->list), m->pos(x->rbrace);
       return;
     }
     case NodeKind::kIfStmt: {
       const auto* x = static_cast<const ast::IfStmt*>(n);
-      m->P(x->if_pos), m->I(x->init), m->I(x->cond), m->N(x->body, kBlockStmt);
-      m->I(x->else_stmt);
+      m->pos(x->if_pos), m->iface(x->init), m->iface(x->cond);
+      m->node(x->body, kBlockStmt);
+      m->iface(x->else_stmt);
       return;
     }
     case NodeKind::kCaseClause: {
       const auto* x = static_cast<const ast::CaseClause*>(n);
-      m->P(x->case_pos), m->L(x->list), m->P(x->colon), m->L(x->body);
+      m->pos(x->case_pos), m->list(x->list), m->pos(x->colon), m->list(x->body);
       return;
     }
     case NodeKind::kSwitchStmt: {
       const auto* x = static_cast<const ast::SwitchStmt*>(n);
-      m->P(x->switch_pos), m->I(x->init), m->I(x->tag);
-      m->N(x->body, kBlockStmt);
+      m->pos(x->switch_pos), m->iface(x->init), m->iface(x->tag);
+      m->node(x->body, kBlockStmt);
       return;
     }
     case NodeKind::kTypeSwitchStmt: {
       const auto* x = static_cast<const ast::TypeSwitchStmt*>(n);
-      m->P(x->switch_pos), m->I(x->init), m->I(x->assign);
-      m->N(x->body, kBlockStmt);
+      m->pos(x->switch_pos), m->iface(x->init), m->iface(x->assign);
+      m->node(x->body, kBlockStmt);
       return;
     }
     case NodeKind::kCommClause: {
       const auto* x = static_cast<const ast::CommClause*>(n);
-      m->P(x->case_pos), m->I(x->comm), m->P(x->colon), m->L(x->body);
+      m->pos(x->case_pos), m->iface(x->comm), m->pos(x->colon);
+      m->list(x->body);
       return;
     }
     case NodeKind::kSelectStmt: {
       const auto* x = static_cast<const ast::SelectStmt*>(n);
-      m->P(x->select_pos), m->N(x->body, kBlockStmt);
+      m->pos(x->select_pos), m->node(x->body, kBlockStmt);
       return;
     }
     case NodeKind::kForStmt: {
       const auto* x = static_cast<const ast::ForStmt*>(n);
-      m->P(x->for_pos), m->I(x->init), m->I(x->cond), m->I(x->post);
-      m->N(x->body, kBlockStmt);
+      m->pos(x->for_pos), m->iface(x->init), m->iface(x->cond);
+      m->iface(x->post);
+      m->node(x->body, kBlockStmt);
       return;
     }
     case NodeKind::kRangeStmt: {
       const auto* x = static_cast<const ast::RangeStmt*>(n);
-      m->P(x->for_pos), m->I(x->key), m->I(x->value), m->P(x->tok_pos);
-      m->T(x->tok), m->P(x->range_pos), m->I(x->x), m->N(x->body, kBlockStmt);
+      m->pos(x->for_pos), m->iface(x->key), m->iface(x->value);
+      m->pos(x->tok_pos);
+      m->token(x->tok), m->pos(x->range_pos), m->iface(x->x);
+      m->node(x->body, kBlockStmt);
       return;
     }
     case NodeKind::kImportSpec: {
       const auto* x = static_cast<const ast::ImportSpec*>(n);
-      m->N(x->doc, kCommentGroup), m->N(x->name, kIdent);
-      m->N(x->path, kBasicLit), m->N(x->comment, kCommentGroup);
-      m->P(x->end_pos);
+      m->node(x->doc, kCommentGroup), m->node(x->name, kIdent);
+      m->node(x->path, kBasicLit), m->node(x->comment, kCommentGroup);
+      m->pos(x->end_pos);
       return;
     }
     case NodeKind::kValueSpec: {
       const auto* x = static_cast<const ast::ValueSpec*>(n);
-      m->N(x->doc, kCommentGroup), m->L(x->names), m->I(x->type);
-      m->L(x->values), m->N(x->comment, kCommentGroup);
+      m->node(x->doc, kCommentGroup), m->list(x->names), m->iface(x->type);
+      m->list(x->values), m->node(x->comment, kCommentGroup);
       return;
     }
     case NodeKind::kTypeSpec: {
       const auto* x = static_cast<const ast::TypeSpec*>(n);
-      m->N(x->doc, kCommentGroup), m->N(x->name, kIdent);
-      m->N(x->type_params, kFieldList), m->P(x->assign), m->I(x->type);
-      m->N(x->comment, kCommentGroup);
+      m->node(x->doc, kCommentGroup), m->node(x->name, kIdent);
+      m->node(x->type_params, kFieldList), m->pos(x->assign), m->iface(x->type);
+      m->node(x->comment, kCommentGroup);
       return;
     }
     case NodeKind::kBadDecl: {
       const auto* x = static_cast<const ast::BadDecl*>(n);
-      m->P(x->from), m->P(x->to);
+      m->pos(x->from), m->pos(x->to);
       return;
     }
     case NodeKind::kGenDecl: {
       const auto* x = static_cast<const ast::GenDecl*>(n);
-      m->N(x->doc, kCommentGroup), m->P(x->tok_pos), m->T(x->tok);
-      m->P(x->lparen), m->L(x->specs), m->P(x->rparen);
+      m->node(x->doc, kCommentGroup), m->pos(x->tok_pos), m->token(x->tok);
+      m->pos(x->lparen), m->list(x->specs), m->pos(x->rparen);
       return;
     }
     case NodeKind::kFuncDecl: {
       const auto* x = static_cast<const ast::FuncDecl*>(n);
-      m->N(x->doc, kCommentGroup), m->N(x->recv, kFieldList);
-      m->N(x->name, kIdent), m->N(x->type, "*ast.FuncType");
-      m->N(x->body, kBlockStmt);
+      m->node(x->doc, kCommentGroup), m->node(x->recv, kFieldList);
+      m->node(x->name, kIdent), m->node(x->type, "*ast.FuncType");
+      m->node(x->body, kBlockStmt);
       return;
     }
     case NodeKind::kComment: {
       const auto* x = static_cast<const ast::Comment*>(n);
-      m->P(x->slash), m->S(x->text);
+      m->pos(x->slash), m->text(x->text);
       return;
     }
     case NodeKind::kCommentGroup:
-      m->L(static_cast<const ast::CommentGroup*>(n)->list);
+      m->list(static_cast<const ast::CommentGroup*>(n)->list);
       return;
     case NodeKind::kField: {
       const auto* x = static_cast<const ast::Field*>(n);
-      m->N(x->doc, kCommentGroup), m->L(x->names), m->I(x->type);
-      m->N(x->tag, kBasicLit), m->N(x->comment, kCommentGroup);
+      m->node(x->doc, kCommentGroup), m->list(x->names), m->iface(x->type);
+      m->node(x->tag, kBasicLit), m->node(x->comment, kCommentGroup);
       return;
     }
     case NodeKind::kFieldList: {
       const auto* x = static_cast<const ast::FieldList*>(n);
-      m->P(x->opening), m->L(x->list), m->P(x->closing);
+      m->pos(x->opening), m->list(x->list), m->pos(x->closing);
       return;
     }
     case NodeKind::kFile: {
       // Go's File also has Scope and Unresolved, which stay nil and empty
       // without object resolution; our tree has neither.
       const auto* x = static_cast<const ast::File*>(n);
-      m->N(x->doc, kCommentGroup), m->P(x->package_pos);
-      m->N(x->name, kIdent), m->L(x->decls), m->P(x->file_start);
-      m->P(x->file_end), m->N(nullptr, "*ast.Scope"), m->L(x->imports);
-      m->L(std::span<ast::Ident* const>()), m->L(x->comments);
-      m->S(x->go_version);
+      m->node(x->doc, kCommentGroup), m->pos(x->package_pos);
+      m->node(x->name, kIdent), m->list(x->decls), m->pos(x->file_start);
+      m->pos(x->file_end), m->node(nullptr, "*ast.Scope"), m->list(x->imports);
+      m->list(std::span<ast::Ident* const>()), m->list(x->comments);
+      m->text(x->go_version);
       return;
     }
   }
@@ -385,8 +394,9 @@ int goTokenNumber(TokenKind t) {
   if (t <= TokenKind::kComment) return i;
   if (t <= TokenKind::kString) return i + 1;  // literal_beg
   if (t <= TokenKind::kColon) return i + 3;   // literal_end, operator_beg
-  if (t == TokenKind::kTilde) return 88;      // after keyword_end, additional_beg
-  // operator_end and keyword_beg, and kTilde which Go puts after the keywords.
+  if (t == TokenKind::kTilde) return 88;      // go/token has it last
+  // Keywords: two more markers (operator_end, keyword_beg), one less for our
+  // kTilde, which stands before them.
   return i + 4;
 }
 

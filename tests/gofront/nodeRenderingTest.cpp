@@ -108,6 +108,10 @@ TEST(RenderNode, PrintsNestedNodesInsteadOfAddresses) {
        "%!s(token.Pos=34)}"},
       {"[a+b]int",
        "&{%!s(token.Pos=28) %!s(*ast.BinaryExpr=&{a 30 12 b}) int}"},
+      // go/token numbers ~ 88: it comes after the keywords there.
+      {"interface{ ~int }",
+       "&{%!s(token.Pos=28) %!s(*ast.FieldList=&{37 "
+       "[&{<nil> [] &{39 88 int} <nil> <nil>}] 44}) %!s(bool=false)}"},
       {"func(a int) error",
        "&{%!s(token.Pos=28) %!s(*ast.FieldList=<nil>) "
        "%!s(*ast.FieldList=&{32 [&{<nil> [a] int <nil> <nil>}] 38}) "
