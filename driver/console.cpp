@@ -45,13 +45,14 @@ std::string Console::LogText(std::string_view text) const {
 void Console::Log(std::string_view text) const { Err(LogText(text)); }
 
 std::string ProgramNameOf(std::string_view argv0) {
+  // As Go's filepath.Base: "." for nothing, trailing slashes dropped, "/"
+  // for a path of slashes only.
+  if (argv0.empty()) return ".";
+  while (argv0.size() > 1 && argv0.back() == '/') argv0.remove_suffix(1);
+  if (argv0 == "/") return "/";
   size_t slash = argv0.rfind('/');
-  // Go's filepath.Base drops trailing slashes first; an invoked program
-  // path never ends in one, so only the plain case matters here.
-  if (slash == std::string_view::npos || slash + 1 == argv0.size()) {
-    return std::string(argv0);
-  }
-  return std::string(argv0.substr(slash + 1));
+  if (slash != std::string_view::npos) argv0.remove_prefix(slash + 1);
+  return std::string(argv0);
 }
 
 }  // namespace mw::driver

@@ -54,7 +54,7 @@ class Console {
 };
 
 // The last element of a slash-separated path ("/usr/bin/modelwarden" ->
-// "modelwarden"); the path itself when it has no slash or ends in one.
+// "modelwarden"), as Go's filepath.Base gives it.
 std::string ProgramNameOf(std::string_view argv0);
 
 }  // namespace mw::driver

@@ -17,7 +17,9 @@ TEST(ProgramNameOf, LastElement) {
       {"/usr/local/bin/modelwarden", "modelwarden"},
       {"./mw", "mw"},
       {"modelwarden", "modelwarden"},
-      {"", ""},
+      {"bin/tools/", "tools"},
+      {"///", "/"},
+      {"", "."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.argv0);
