@@ -811,14 +811,23 @@ struct File : Node {
 
 // ------------------------------------------------------ inline definitions
 
+// n->Pos() and n->End(), or kNoPos for an absent node: hand-made trees may
+// leave children out, and asking for their positions must not crash.
+inline gofront::Pos PosOf(const Node* n) {
+  return n != nullptr ? n->Pos() : kNoPos;
+}
+inline gofront::Pos EndOf(const Node* n) {
+  return n != nullptr ? n->End() : kNoPos;
+}
+
 inline gofront::Pos Field::Pos() const {
   if (!names.empty()) return names.front()->Pos();
-  if (type != nullptr) return type->Pos();
+  if (type != nullptr) return PosOf(type);
   return kNoPos;
 }
 inline gofront::Pos Field::End() const {
-  if (tag != nullptr) return tag->End();
-  if (type != nullptr) return type->End();
+  if (tag != nullptr) return EndOf(tag);
+  if (type != nullptr) return EndOf(type);
   if (!names.empty()) return names.back()->End();
   return kNoPos;
 }
@@ -842,58 +851,62 @@ inline int FieldList::NumFields() const {
 }
 
 inline gofront::Pos Ellipsis::End() const {
-  return elt != nullptr ? elt->End() : ellipsis + 3;
+  return elt != nullptr ? EndOf(elt) : ellipsis + 3;
 }
-inline gofront::Pos FuncLit::Pos() const { return type->Pos(); }
-inline gofront::Pos FuncLit::End() const { return body->End(); }
+inline gofront::Pos FuncLit::Pos() const { return PosOf(type); }
+inline gofront::Pos FuncLit::End() const { return EndOf(body); }
 inline gofront::Pos CompositeLit::Pos() const {
-  return type != nullptr ? type->Pos() : lbrace;
+  return type != nullptr ? PosOf(type) : lbrace;
 }
-inline gofront::Pos SelectorExpr::Pos() const { return x->Pos(); }
-inline gofront::Pos SelectorExpr::End() const { return sel->End(); }
-inline gofront::Pos IndexExpr::Pos() const { return x->Pos(); }
-inline gofront::Pos IndexListExpr::Pos() const { return x->Pos(); }
-inline gofront::Pos SliceExpr::Pos() const { return x->Pos(); }
-inline gofront::Pos TypeAssertExpr::Pos() const { return x->Pos(); }
-inline gofront::Pos CallExpr::Pos() const { return fun->Pos(); }
-inline gofront::Pos StarExpr::End() const { return x->End(); }
-inline gofront::Pos UnaryExpr::End() const { return x->End(); }
-inline gofront::Pos BinaryExpr::Pos() const { return x->Pos(); }
-inline gofront::Pos BinaryExpr::End() const { return y->End(); }
-inline gofront::Pos KeyValueExpr::Pos() const { return key->Pos(); }
-inline gofront::Pos KeyValueExpr::End() const { return value->End(); }
-inline gofront::Pos ArrayType::End() const { return elt->End(); }
-inline gofront::Pos StructType::End() const { return fields->End(); }
+inline gofront::Pos SelectorExpr::Pos() const { return PosOf(x); }
+inline gofront::Pos SelectorExpr::End() const { return EndOf(sel); }
+inline gofront::Pos IndexExpr::Pos() const { return PosOf(x); }
+inline gofront::Pos IndexListExpr::Pos() const { return PosOf(x); }
+inline gofront::Pos SliceExpr::Pos() const { return PosOf(x); }
+inline gofront::Pos TypeAssertExpr::Pos() const { return PosOf(x); }
+inline gofront::Pos CallExpr::Pos() const { return PosOf(fun); }
+inline gofront::Pos StarExpr::End() const { return EndOf(x); }
+inline gofront::Pos UnaryExpr::End() const { return EndOf(x); }
+inline gofront::Pos BinaryExpr::Pos() const { return PosOf(x); }
+inline gofront::Pos BinaryExpr::End() const { return EndOf(y); }
+inline gofront::Pos KeyValueExpr::Pos() const { return PosOf(key); }
+inline gofront::Pos KeyValueExpr::End() const { return EndOf(value); }
+inline gofront::Pos ArrayType::End() const { return EndOf(elt); }
+inline gofront::Pos StructType::End() const { return EndOf(fields); }
 inline gofront::Pos FuncType::Pos() const {
   if (func_pos != kNoPos || params == nullptr) return func_pos;
-  return params->Pos();
+  return PosOf(params);
 }
 inline gofront::Pos FuncType::End() const {
-  if (results != nullptr) return results->End();
-  return params->End();
+  if (results != nullptr) return EndOf(results);
+  return EndOf(params);
 }
-inline gofront::Pos InterfaceType::End() const { return methods->End(); }
-inline gofront::Pos MapType::End() const { return value->End(); }
-inline gofront::Pos ChanType::End() const { return value->End(); }
+inline gofront::Pos InterfaceType::End() const { return EndOf(methods); }
+inline gofront::Pos MapType::End() const { return EndOf(value); }
+inline gofront::Pos ChanType::End() const { return EndOf(value); }
 
-inline gofront::Pos DeclStmt::Pos() const { return decl->Pos(); }
-inline gofront::Pos DeclStmt::End() const { return decl->End(); }
-inline gofront::Pos LabeledStmt::Pos() const { return label->Pos(); }
-inline gofront::Pos LabeledStmt::End() const { return stmt->End(); }
-inline gofront::Pos ExprStmt::Pos() const { return x->Pos(); }
-inline gofront::Pos ExprStmt::End() const { return x->End(); }
-inline gofront::Pos SendStmt::Pos() const { return chan->Pos(); }
-inline gofront::Pos SendStmt::End() const { return value->End(); }
-inline gofront::Pos IncDecStmt::Pos() const { return x->Pos(); }
-inline gofront::Pos AssignStmt::Pos() const { return lhs.front()->Pos(); }
-inline gofront::Pos AssignStmt::End() const { return rhs.back()->End(); }
-inline gofront::Pos GoStmt::End() const { return call->End(); }
-inline gofront::Pos DeferStmt::End() const { return call->End(); }
+inline gofront::Pos DeclStmt::Pos() const { return PosOf(decl); }
+inline gofront::Pos DeclStmt::End() const { return EndOf(decl); }
+inline gofront::Pos LabeledStmt::Pos() const { return PosOf(label); }
+inline gofront::Pos LabeledStmt::End() const { return EndOf(stmt); }
+inline gofront::Pos ExprStmt::Pos() const { return PosOf(x); }
+inline gofront::Pos ExprStmt::End() const { return EndOf(x); }
+inline gofront::Pos SendStmt::Pos() const { return PosOf(chan); }
+inline gofront::Pos SendStmt::End() const { return EndOf(value); }
+inline gofront::Pos IncDecStmt::Pos() const { return PosOf(x); }
+inline gofront::Pos AssignStmt::Pos() const {
+  return lhs.empty() ? tok_pos : PosOf(lhs.front());
+}
+inline gofront::Pos AssignStmt::End() const {
+  return rhs.empty() ? tok_pos : EndOf(rhs.back());
+}
+inline gofront::Pos GoStmt::End() const { return EndOf(call); }
+inline gofront::Pos DeferStmt::End() const { return EndOf(call); }
 inline gofront::Pos ReturnStmt::End() const {
   return results.empty() ? return_pos + 6 : results.back()->End();
 }
 inline gofront::Pos BranchStmt::End() const {
-  if (label != nullptr) return label->End();
+  if (label != nullptr) return EndOf(label);
   return tok_pos + static_cast<gofront::Pos>(TokenString(tok).size());
 }
 inline gofront::Pos BlockStmt::End() const {
@@ -902,50 +915,52 @@ inline gofront::Pos BlockStmt::End() const {
   return lbrace + 1;
 }
 inline gofront::Pos IfStmt::End() const {
-  return else_stmt != nullptr ? else_stmt->End() : body->End();
+  return else_stmt != nullptr ? EndOf(else_stmt) : EndOf(body);
 }
 inline gofront::Pos CaseClause::End() const {
   return body.empty() ? colon + 1 : body.back()->End();
 }
-inline gofront::Pos SwitchStmt::End() const { return body->End(); }
-inline gofront::Pos TypeSwitchStmt::End() const { return body->End(); }
+inline gofront::Pos SwitchStmt::End() const { return EndOf(body); }
+inline gofront::Pos TypeSwitchStmt::End() const { return EndOf(body); }
 inline gofront::Pos CommClause::End() const {
   return body.empty() ? colon + 1 : body.back()->End();
 }
-inline gofront::Pos SelectStmt::End() const { return body->End(); }
-inline gofront::Pos ForStmt::End() const { return body->End(); }
-inline gofront::Pos RangeStmt::End() const { return body->End(); }
+inline gofront::Pos SelectStmt::End() const { return EndOf(body); }
+inline gofront::Pos ForStmt::End() const { return EndOf(body); }
+inline gofront::Pos RangeStmt::End() const { return EndOf(body); }
 
 inline gofront::Pos ImportSpec::Pos() const {
-  return name != nullptr ? name->Pos() : path->Pos();
+  return name != nullptr ? PosOf(name) : PosOf(path);
 }
 inline gofront::Pos ImportSpec::End() const {
-  return end_pos != kNoPos ? end_pos : path->End();
+  return end_pos != kNoPos ? end_pos : EndOf(path);
 }
-inline gofront::Pos ValueSpec::Pos() const { return names.front()->Pos(); }
+inline gofront::Pos ValueSpec::Pos() const {
+  return names.empty() ? kNoPos : PosOf(names.front());
+}
 inline gofront::Pos ValueSpec::End() const {
   if (!values.empty()) return values.back()->End();
-  if (type != nullptr) return type->End();
-  return names.back()->End();
+  if (type != nullptr) return EndOf(type);
+  return names.empty() ? kNoPos : EndOf(names.back());
 }
 inline gofront::Pos TypeSpec::Pos() const {
-  if (name != nullptr) return name->Pos();
-  return type != nullptr ? type->Pos() : kNoPos;
+  if (name != nullptr) return PosOf(name);
+  return type != nullptr ? PosOf(type) : kNoPos;
 }
 inline gofront::Pos TypeSpec::End() const {
-  return type != nullptr ? type->End() : kNoPos;
+  return type != nullptr ? EndOf(type) : kNoPos;
 }
 inline gofront::Pos GenDecl::End() const {
   if (rparen != kNoPos) return rparen + 1;
   return specs.empty() ? tok_pos : specs.front()->End();
 }
-inline gofront::Pos FuncDecl::Pos() const { return type->Pos(); }
+inline gofront::Pos FuncDecl::Pos() const { return PosOf(type); }
 inline gofront::Pos FuncDecl::End() const {
-  return body != nullptr ? body->End() : type->End();
+  return body != nullptr ? EndOf(body) : EndOf(type);
 }
 inline gofront::Pos File::End() const {
   if (!decls.empty()) return decls.back()->End();
-  return name != nullptr ? name->End() : package_pos;
+  return name != nullptr ? EndOf(name) : package_pos;
 }
 
 // Node::Pos/End dispatch on the kind to the concrete type's own.

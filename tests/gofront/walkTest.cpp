@@ -125,6 +125,38 @@ TEST(Walk, DeepTreeNeedsNoRecursion) {
   EXPECT_EQ(parens, kDepth);
 }
 
+// Trees built by hand (in tests of the analyzers) may leave out children
+// the parser always sets: a TypeSpec without name, a StarExpr without
+// operand. Walking them and asking for positions must work.
+TEST(Walk, HandMadeTreesWithMissingChildren) {
+  ast::StarExpr star;
+  star.star = 7;
+  ast::Field field;
+  field.type = &star;
+  ast::Field* fields[] = {&field};
+  ast::FieldList list;
+  list.list = fields;
+  ast::StructType st;
+  st.struct_pos = 3;
+  st.fields = &list;
+  ast::TypeSpec spec;  // no name
+  spec.type = &st;
+  ast::AssignStmt assign;  // no sides
+
+  std::vector<std::string> kinds;
+  Walk(&spec, [&](const ast::Node* n) {
+    kinds.emplace_back(ast::NodeKindName(n->kind));
+    return true;
+  });
+  EXPECT_EQ(kinds, (std::vector<std::string>{"TypeSpec", "StructType",
+                                             "FieldList", "Field",
+                                             "StarExpr"}));
+  EXPECT_EQ(spec.Pos(), 3u);
+  EXPECT_EQ(field.Pos(), 7u);
+  EXPECT_EQ(star.End(), kNoPos);
+  EXPECT_EQ(static_cast<const ast::Node&>(assign).Pos(), kNoPos);
+}
+
 TEST(Walk, NullRootVisitsNothing) {
   int visits = 0;
   Walk(nullptr, [&](const ast::Node*) {
