@@ -9,9 +9,10 @@
 //   legacy pprof heap format that pprof and `go tool pprof` read. The
 //   periodic dumps that the heap profiler makes on its own go to a private
 //   temporary directory that is removed at the end.
-// - Execution trace: a Chrome trace-event JSON document with one span for
-//   the load and one per action, on the thread that ran it; open it in
-//   https://ui.perfetto.dev or chrome://tracing.
+// - Execution trace: a Chrome trace-event JSON document with spans for the
+//   load, the go list run and the parsing within it, and one per action, on
+//   the thread that ran it; open it in https://ui.perfetto.dev or
+//   chrome://tracing.
 //
 // Files are created (or truncated) with mode 0666 less the umask, in the
 // order cpuprofile, trace, memprofile, when the run starts; they are

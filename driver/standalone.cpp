@@ -73,6 +73,33 @@ DedupKey KeyOf(const gofront::FileSet& fset, const Action& action,
                   d.message);
 }
 
+// Times the go list run inside a load for the execution trace, so that the
+// trace shows the listing and the parsing that follows it apart.
+class TimedRunner : public loader::GoListRunner {
+ public:
+  TimedRunner(loader::GoListRunner& inner, TraceRecorder* recorder)
+      : inner_(inner), recorder_(recorder) {}
+
+  Result<loader::GoListOutput> Run(std::span<const std::string> args) override {
+    auto start = TraceRecorder::Clock::now();
+    Result<loader::GoListOutput> out = inner_.Run(args);
+    auto end = TraceRecorder::Clock::now();
+    listed_ = end;
+    if (recorder_ != nullptr) recorder_->Span("go list", "load", start, end);
+    return out;
+  }
+
+  // When the last go list run ended.
+  std::optional<TraceRecorder::Clock::time_point> listed() const {
+    return listed_;
+  }
+
+ private:
+  loader::GoListRunner& inner_;
+  TraceRecorder* recorder_;
+  std::optional<TraceRecorder::Clock::time_point> listed_;
+};
+
 }  // namespace
 
 int AppendLoaderErrors(std::span<loader::Package* const> roots,
@@ -189,10 +216,17 @@ int RunAfterProfilesOpen(const Console& console,
 
   loader::LoadOptions load_options;
   load_options.tests = options.tests;
+  TimedRunner timed(runner, recorder);
   auto load_start = TraceRecorder::Clock::now();
-  Result<loader::LoadResult> loaded = loader::Load(patterns, load_options, runner);
+  Result<loader::LoadResult> loaded =
+      loader::Load(patterns, load_options, timed);
   if (recorder != nullptr) {
-    recorder->Span("load", "load", load_start, TraceRecorder::Clock::now());
+    auto load_end = TraceRecorder::Clock::now();
+    recorder->Span("load", "load", load_start, load_end);
+    // What follows the listing is reading and parsing the files.
+    if (timed.listed().has_value()) {
+      recorder->Span("parse", "load", *timed.listed(), load_end);
+    }
   }
   if (!loaded.ok()) {
     console.Log(loaded.status().message());

@@ -3,10 +3,11 @@
 # module and checks the files: created with mode 0666 less the umask, the
 # CPU profile in gperftools' binary format, the heap profile in the legacy
 # pprof text format, the trace a Chrome trace-event document with the load
-# and one span per action; the run's output and status are those of a run
-# without the flags, plus the trace note. Then checks that a file that
-# cannot be created stops the run with status 1 and a log line naming it,
-# and one that cannot be written gives "Writing memory profile: %v".
+# (go list, then parsing) and one span per action; the run's output and
+# status are those of a run without the flags, plus the trace note. Then
+# checks that a file that cannot be created stops the run with status 1 and
+# a log line naming it, and that a heap profile that cannot be written gives
+# "Writing memory profile: %v".
 #
 #   checkProfiles.sh <modelwarden binary> <case module directory>
 set -uo pipefail
@@ -43,7 +44,7 @@ python3 - "$tmp/trace.json" <<'PY' || fail "trace.json is not a trace"
 import json, sys
 events = json.load(open(sys.argv[1]))["traceEvents"]
 names = [e["name"] for e in events]
-assert names[0] == "load", names
+assert names[:3] == ["go list", "load", "parse"], names
 actions = [n for n in names if "@" in n]
 assert actions and all(n.split("@")[0] in ("GormNullSafety", "GormRelationsCheck") for n in actions), names
 assert all(e["ph"] == "X" and e["dur"] >= 0 for e in events)
