@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
   }
   const auto start = std::chrono::steady_clock::now();
   mw::loader::SpawnGoListRunner runner;
-  mw::Result<mw::loader::LoadResult> r =
-      mw::loader::Load(patterns, mw::loader::LoadOptions{tests, nullptr}, runner);
+  mw::Result<mw::loader::LoadResult> r = mw::loader::Load(
+      patterns, mw::loader::LoadOptions{tests, nullptr}, runner);
   const auto end = std::chrono::steady_clock::now();
   if (!r.ok()) {
     std::fprintf(stderr, "loaderBench: %s\n", r.status().message().c_str());
@@ -68,10 +68,12 @@ int main(int argc, char** argv) {
   const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   std::printf(
-      "packages=%zu roots=%zu files=%zu bytes=%ju errors=%zu ms=%.1f own_cpu_ms=%.1f "
+      "packages=%zu roots=%zu files=%zu bytes=%ju errors=%zu ms=%.1f "
+      "own_cpu_ms=%.1f "
       "maxrss_kib=%ld arena_kib=%zu source_kib=%zu\n",
       res.packages.size(), res.roots.size(), files.size(), bytes, errors,
-      std::chrono::duration<double, std::milli>(end - start).count(), cpu_ms, usage.ru_maxrss,
-      res.MemoryUsage().arenas / 1024, res.MemoryUsage().sources / 1024);
+      std::chrono::duration<double, std::milli>(end - start).count(), cpu_ms,
+      usage.ru_maxrss, res.MemoryUsage().arenas / 1024,
+      res.MemoryUsage().sources / 1024);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <simdjson.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,17 +11,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include <simdjson.h>
-
 extern char** environ;
 
 namespace mw::loader {
 
 std::vector<std::string> GoListArgs(std::span<const std::string> patterns,
                                     bool tests) {
-  std::vector<std::string> args = {"list", "-e",
-                                   "-json=" + std::string(kGoListFields),
-                                   "-compiled"};
+  std::vector<std::string> args = {
+      "list", "-e", "-json=" + std::string(kGoListFields), "-compiled"};
   if (tests) args.push_back("-test");
   args.push_back("-deps");
   // Everything after "--" is a pattern, also a text that starts with "-".
@@ -97,7 +95,8 @@ Status drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 Result<GoListOutput> SpawnGoListRunner::Run(std::span<const std::string> args) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program_.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
   // Close-on-exec: a go list spawned concurrently elsewhere must not inherit
@@ -124,8 +123,8 @@ Result<GoListOutput> SpawnGoListRunner::Run(std::span<const std::string> args) {
   err_write.Close();
 
   GoListOutput output;
-  Status read_status =
-      drain(out_read.get(), err_read.get(), output.stdout_text, output.stderr_text);
+  Status read_status = drain(out_read.get(), err_read.get(), output.stdout_text,
+                             output.stderr_text);
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0) {
     if (errno != EINTR) {
@@ -162,7 +161,8 @@ class Decoder {
 
   void String(element e, std::string_view field, std::string& out) {
     std::string_view s;
-    if (e.get_string().get(s) != simdjson::SUCCESS) return Fail(field, "a string");
+    if (e.get_string().get(s) != simdjson::SUCCESS)
+      return Fail(field, "a string");
     out.assign(s);
   }
 
@@ -170,7 +170,8 @@ class Decoder {
     if (e.get_bool().get(out) != simdjson::SUCCESS) Fail(field, "a boolean");
   }
 
-  void Strings(element e, std::string_view field, std::vector<std::string>& out) {
+  void Strings(element e, std::string_view field,
+               std::vector<std::string>& out) {
     array a;
     if (e.get_array().get(a) != simdjson::SUCCESS) return Fail(field, "a list");
     for (element item : a) {
@@ -185,7 +186,8 @@ class Decoder {
   // {"Pos": "...", "Err": "...", "ImportStack": [...]}
   void Error(element e, std::string_view field, GoListError& out) {
     object o;
-    if (e.get_object().get(o) != simdjson::SUCCESS) return Fail(field, "an object");
+    if (e.get_object().get(o) != simdjson::SUCCESS)
+      return Fail(field, "an object");
     for (auto [key, value] : o) {
       if (key == "Pos") {
         String(value, field, out.pos);
@@ -199,7 +201,8 @@ class Decoder {
 
   void Module(element e, GoListModule& out) {
     object o;
-    if (e.get_object().get(o) != simdjson::SUCCESS) return Fail("Module", "an object");
+    if (e.get_object().get(o) != simdjson::SUCCESS)
+      return Fail("Module", "an object");
     for (auto [key, value] : o) {
       if (key == "Path") {
         String(value, "Module.Path", out.path);
@@ -236,7 +239,8 @@ class Decoder {
         Strings(value, key, p.imports);
       } else if (key == "ImportMap") {
         object m;
-        if (value.get_object().get(m) != simdjson::SUCCESS) return Fail(key, "an object");
+        if (value.get_object().get(m) != simdjson::SUCCESS)
+          return Fail(key, "an object");
         for (auto [from, to] : m) {
           std::string_view id;
           if (to.get_string().get(id) != simdjson::SUCCESS) {
@@ -256,7 +260,8 @@ class Decoder {
         Error(value, key, p.error);
       } else if (key == "DepsErrors") {
         array a;
-        if (value.get_array().get(a) != simdjson::SUCCESS) return Fail(key, "a list");
+        if (value.get_array().get(a) != simdjson::SUCCESS)
+          return Fail(key, "a list");
         for (element item : a) {
           Error(item, key, p.deps_errors.emplace_back());
         }
@@ -274,9 +279,9 @@ class Decoder {
 };
 
 Status decodeError(std::string_view cause, size_t offset) {
-  return Status::InvalidArgument("cannot decode go list output: " +
-                                 std::string(cause) + " (at byte " +
-                                 std::to_string(offset) + ")");
+  return Status::InvalidArgument(
+      "cannot decode go list output: " + std::string(cause) + " (at byte " +
+      std::to_string(offset) + ")");
 }
 
 }  // namespace
@@ -285,8 +290,9 @@ namespace {
 
 // Decodes the stream in batches of `batch` bytes. Sets *too_small when a
 // document did not fit in one batch.
-Status decodeStream(const simdjson::padded_string& padded, std::string_view json,
-                    size_t batch, std::vector<ListedPackage>& packages, bool* too_small) {
+Status decodeStream(const simdjson::padded_string& padded,
+                    std::string_view json, size_t batch,
+                    std::vector<ListedPackage>& packages, bool* too_small) {
   simdjson::dom::parser parser;
   simdjson::dom::document_stream stream;
   if (auto err = parser.parse_many(padded, batch).get(stream)) {
@@ -301,11 +307,13 @@ Status decodeStream(const simdjson::padded_string& padded, std::string_view json
     }
     object o;
     if (doc.get_object().get(o) != simdjson::SUCCESS) {
-      return decodeError("a listed package is not a JSON object", it.current_index());
+      return decodeError("a listed package is not a JSON object",
+                         it.current_index());
     }
     Decoder decoder;
     decoder.Package(o, packages.emplace_back());
-    if (decoder.failed()) return decodeError(decoder.problem(), it.current_index());
+    if (decoder.failed())
+      return decodeError(decoder.problem(), it.current_index());
     end = it.current_index() + it.source().size();
   }
   if (stream.truncated_bytes() > 0) {
@@ -323,7 +331,8 @@ Status decodeStream(const simdjson::padded_string& padded, std::string_view json
 Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json) {
   std::vector<ListedPackage> packages;
   // go list prints nothing at all when the patterns match nothing.
-  if (json.find_first_not_of(" \t\r\n") == std::string_view::npos) return packages;
+  if (json.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    return packages;
 
   simdjson::padded_string padded(json);
   // The parser reserves about 15 bytes per byte of batch; go list's objects
@@ -331,7 +340,8 @@ Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json) {
   // the batch gets a second try with the whole text as one batch.
   constexpr size_t kBatch = size_t{1} << 18;
   bool too_small = false;
-  Status s = decodeStream(padded, json, std::min(kBatch, json.size()), packages, &too_small);
+  Status s = decodeStream(padded, json, std::min(kBatch, json.size()), packages,
+                          &too_small);
   if (!s.ok() && too_small && json.size() > kBatch) {
     packages.clear();
     s = decodeStream(padded, json, json.size(), packages, &too_small);

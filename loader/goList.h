@@ -97,7 +97,8 @@ struct ListedPackage {
   std::vector<std::string> go_files;           // relative to dir
   std::vector<std::string> compiled_go_files;  // relative to dir or absolute
   std::vector<std::string> imports;
-  std::vector<std::pair<std::string, std::string>> import_map;  // source path -> ID
+  std::vector<std::pair<std::string, std::string>>
+      import_map;  // source path -> ID
   bool dep_only = false;
   std::string for_test;
   bool has_module = false;

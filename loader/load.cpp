@@ -65,8 +65,8 @@ std::string joinPath(const std::string& dir, const std::string& file,
 }
 
 bool isDigits(std::string_view s) {
-  return !s.empty() &&
-         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !s.empty() && std::all_of(s.begin(), s.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The working directory as the go command sees it: like Go's os.Getwd, the
@@ -92,7 +92,8 @@ std::string absolutePos(std::string_view pos, const fs::path& cwd) {
   std::string_view file = pos;
   for (int i = 0; i < 2; i++) {
     size_t colon = file.rfind(':');
-    if (colon == std::string_view::npos || !isDigits(file.substr(colon + 1))) break;
+    if (colon == std::string_view::npos || !isDigits(file.substr(colon + 1)))
+      break;
     file = file.substr(0, colon);
   }
   if (file.empty() || fs::path(file).is_absolute()) return std::string(pos);
@@ -124,8 +125,9 @@ bool isCompiledGoFile(const std::string& name) {
   return ext.empty() || ext == ".go";
 }
 
-const Module* internModule(const GoListModule& m, LoadResult::Storage& storage,
-                           std::unordered_map<std::string, const Module*>& seen) {
+const Module* internModule(
+    const GoListModule& m, LoadResult::Storage& storage,
+    std::unordered_map<std::string, const Module*>& seen) {
   std::string key = m.path + '\n' + (m.has_error ? "e" + m.error : "");
   auto it = seen.find(key);
   if (it != seen.end()) return it->second;
@@ -171,7 +173,8 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   LoadResult result;
   result.fset = std::make_unique<gofront::FileSet>();
   result.storage = std::make_unique<LoadResult::Storage>();
-  TaskPool& pool = options.pool != nullptr ? *options.pool : TaskPool::Default();
+  TaskPool& pool =
+      options.pool != nullptr ? *options.pool : TaskPool::Default();
   result.storage->parser = std::make_unique<FileParser>(*result.fset, pool);
   FileParser& parser = *result.storage->parser;
 
@@ -184,7 +187,8 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   TaskGroup guess(&pool);
   if (options.guess_files) {
     guess.Run([&parser, patterns, &options, &cwd] {
-      parser.Queue(GuessPackageFiles(patterns, options.tests, cwd, kMaxGuessedFiles));
+      parser.Queue(
+          GuessPackageFiles(patterns, options.tests, cwd, kMaxGuessedFiles));
     });
   }
   Result<GoListOutput> run = runner.Run(GoListArgs(patterns, options.tests));
@@ -197,7 +201,8 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
     // No listing: what go said on standard error is the whole story (no
     // go.mod, a bad pattern syntax, a broken toolchain).
     std::string msg(trimSpace(out.stderr_text));
-    if (msg.empty()) msg = "go list exited with status " + std::to_string(out.exit_code);
+    if (msg.empty())
+      msg = "go list exited with status " + std::to_string(out.exit_code);
     return Status::IoError(std::move(msg));
   }
   std::vector<ListedPackage> listed;
@@ -222,17 +227,21 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
     pkg->root = !lp.dep_only;
     // The test program "p.test" has only GoFiles (its generated main in the
     // build cache); every other package lists what it compiles.
-    const auto& files = lp.compiled_go_files.empty() ? lp.go_files : lp.compiled_go_files;
+    const auto& files =
+        lp.compiled_go_files.empty() ? lp.go_files : lp.compiled_go_files;
     // unsafe's one file is a stub for documentation, not compiled source.
     if (pkg->pkg_path != "unsafe") {
       for (const std::string& f : files) {
-        if (isCompiledGoFile(f)) pkg->compiled_go_files.push_back(joinPath(lp.dir, f, cwd));
+        if (isCompiledGoFile(f))
+          pkg->compiled_go_files.push_back(joinPath(lp.dir, f, cwd));
       }
     }
     if (lp.has_error) {
-      pkg->errors.push_back({absolutePos(lp.error.pos, cwd), listErrorMessage(lp.error)});
+      pkg->errors.push_back(
+          {absolutePos(lp.error.pos, cwd), listErrorMessage(lp.error)});
     }
-    if (lp.has_module) pkg->module = internModule(lp.module, *result.storage, modules);
+    if (lp.has_module)
+      pkg->module = internModule(lp.module, *result.storage, modules);
     by_id.emplace(pkg->id, pkg.get());  // the first of a repeated ID wins
     result.packages.push_back(std::move(pkg));
   }
@@ -278,8 +287,8 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
       if (!file.failed) continue;
       // go list itself reports a syntax error in the import block; the
       // same error from our parse would only repeat it.
-      bool repeated =
-          std::any_of(pkg->errors.begin(), pkg->errors.end(), [&](const PackageError& e) {
+      bool repeated = std::any_of(
+          pkg->errors.begin(), pkg->errors.end(), [&](const PackageError& e) {
             return e.pos == file.error.pos && e.msg == file.error.msg;
           });
       if (!repeated) pkg->errors.push_back(file.error);

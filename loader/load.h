@@ -8,9 +8,10 @@
 //
 // Every root file is read and parsed once, on the task pool, biggest files
 // first, into one FileSet shared by the whole load (for directory patterns
-// the parse starts on a guess while go list still runs, see parseFiles.h); a file that a package and
-// its test variant share (same absolute name) is parsed once and the same
-// tree is handed to both, so its positions are the same in both.
+// the parse starts on a guess while go list still runs, see parseFiles.h); a
+// file that a package and its test variant share (same absolute name) is parsed
+// once and the same tree is handed to both, so its positions are the same in
+// both.
 //
 // Ownership: the LoadResult owns everything: the FileSet, the source
 // buffers, the syntax trees (in per-file arenas), the modules and the

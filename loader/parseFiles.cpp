@@ -45,7 +45,9 @@ void FileParser::Queue(std::span<const std::string> names) {
     // Biggest first: the longest parses start early and the short ones fill
     // the gaps at the end.
     std::stable_sort(batch->order.begin(), batch->order.end(),
-                     [](const ParsedFile* a, const ParsedFile* b) { return a->size > b->size; });
+                     [](const ParsedFile* a, const ParsedFile* b) {
+                       return a->size > b->size;
+                     });
     // One task per worker, each with an arena of its own: an arena per file
     // would waste most of a block on every small file.
     const size_t tasks = std::min<size_t>(pool_.size(), batch->order.size());
@@ -79,14 +81,16 @@ void FileParser::parseOne(ParsedFile& file, Arena& arena) {
   }
   file.source = std::move(read).value();
   gofront::SyntaxError syntax_error;
-  file.tree = gofront::ParseFile(fset_, arena, file.name, file.source.text(), &syntax_error);
+  file.tree = gofront::ParseFile(fset_, arena, file.name, file.source.text(),
+                                 &syntax_error);
   if (file.tree != nullptr) return;
   file.failed = true;
   if (syntax_error.pos == gofront::kNoPos) {
     // ParseFile fails without a position only when the file set is full.
-    file.error = {file.name, syntax_error.message.empty()
-                                 ? "cannot parse file: too much source in one load"
-                                 : syntax_error.message};
+    file.error = {file.name,
+                  syntax_error.message.empty()
+                      ? "cannot parse file: too much source in one load"
+                      : syntax_error.message};
     return;
   }
   file.error = {fset_.PositionTextOf(syntax_error.pos), syntax_error.message};
@@ -96,7 +100,8 @@ void FileParser::DropAllBut(std::span<const std::string> names) {
   std::unordered_set<std::string_view> keep(names.begin(), names.end());
   std::lock_guard<std::mutex> lock(mu_);
   for (ParsedFile& file : files_) {
-    if (keep.count(file.name) == 0) file.dropped.store(true, std::memory_order_relaxed);
+    if (keep.count(file.name) == 0)
+      file.dropped.store(true, std::memory_order_relaxed);
   }
 }
 
@@ -117,7 +122,8 @@ LoadResult::Memory FileParser::MemoryUsage() const {
 namespace {
 
 bool hasSuffix(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+  return s.size() >= suffix.size() &&
+         s.substr(s.size() - suffix.size()) == suffix;
 }
 
 bool isGoSource(const std::string& name, bool tests) {
@@ -129,19 +135,21 @@ bool isGoSource(const std::string& name, bool tests) {
 void addDirFiles(const fs::path& dir, bool tests, size_t limit,
                  std::vector<std::string>& out) {
   std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
     if (out.size() >= limit) return;
     std::error_code type_ec;
     if (!it->is_regular_file(type_ec)) continue;
-    if (isGoSource(it->path().filename().string(), tests)) out.push_back(it->path().string());
+    if (isGoSource(it->path().filename().string(), tests))
+      out.push_back(it->path().string());
   }
 }
 
 }  // namespace
 
-std::vector<std::string> GuessPackageFiles(std::span<const std::string> patterns,
-                                           bool tests, const fs::path& cwd,
-                                           size_t limit) {
+std::vector<std::string> GuessPackageFiles(
+    std::span<const std::string> patterns, bool tests, const fs::path& cwd,
+    size_t limit) {
   std::vector<std::string> out;
   for (const std::string& pattern : patterns) {
     std::string_view p = pattern;
@@ -169,8 +177,8 @@ std::vector<std::string> GuessPackageFiles(std::span<const std::string> patterns
       // go list's walk skips these directories and everything under them;
       // "./..." matches no vendored package in module mode, and a directory
       // with its own go.mod is another module.
-      if (name.empty() || name[0] == '.' || name[0] == '_' || name == "testdata" ||
-          name == "vendor" ||
+      if (name.empty() || name[0] == '.' || name[0] == '_' ||
+          name == "testdata" || name == "vendor" ||
           fs::exists(it->path() / "go.mod", type_ec)) {
         it.disable_recursion_pending();
         continue;

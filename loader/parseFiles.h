@@ -44,7 +44,7 @@ struct ParsedFile {
   gofront::SourceFile source;
   const gofront::ast::File* tree = nullptr;  // nullptr when failed
   bool failed = false;
-  PackageError error;  // when failed: the read or syntax error
+  PackageError error;                // when failed: the read or syntax error
   std::atomic<bool> dropped{false};  // no longer wanted: skip if not started
 };
 
@@ -83,9 +83,10 @@ class FileParser {
   TaskPool& pool_;
   std::atomic<bool> cancelled_{false};
   std::mutex mu_;
-  std::deque<ParsedFile> files_;  // guarded by mu_ (the deque; each file by its task)
+  std::deque<ParsedFile>
+      files_;  // guarded by mu_ (the deque; each file by its task)
   std::unordered_map<std::string, ParsedFile*> by_name_;  // guarded by mu_
-  std::vector<std::unique_ptr<Arena>> arenas_;  // guarded by mu_ (the vector)
+  std::vector<std::unique_ptr<Arena>> arenas_;   // guarded by mu_ (the vector)
   std::vector<std::shared_ptr<Batch>> batches_;  // guarded by mu_
   TaskGroup group_;  // last: destroyed (waited for) first
 };
@@ -96,9 +97,9 @@ class FileParser {
 // "testdata", no nested module; no file whose name starts with "." or "_";
 // test files only when `tests`. Other patterns (import paths, "std") add
 // nothing. At most `limit` files. A guess: build constraints are not read.
-std::vector<std::string> GuessPackageFiles(std::span<const std::string> patterns,
-                                           bool tests, const std::filesystem::path& cwd,
-                                           size_t limit);
+std::vector<std::string> GuessPackageFiles(
+    std::span<const std::string> patterns, bool tests,
+    const std::filesystem::path& cwd, size_t limit);
 
 }  // namespace mw::loader
 

@@ -77,7 +77,8 @@ void TaskPool::startWorkers() {
     int err = pthread_create(&t, &attr, &TaskPool::workerMain, this);
     if (err != 0) {
       // Fewer workers still work; with none, waiters run the tasks.
-      std::fprintf(stderr, "cannot start worker thread: %s\n", std::strerror(err));
+      std::fprintf(stderr, "cannot start worker thread: %s\n",
+                   std::strerror(err));
       break;
     }
     workers_.push_back(t);

@@ -9,9 +9,9 @@
 // A TaskGroup collects the tasks it submitted and Wait() returns when all of
 // them have finished. A worker that waits runs queued tasks itself, so a task
 // may start a group of its own and wait for it without starving the pool;
-// any other thread just blocks, so every task runs on a worker's stack. A TaskGroup made without a pool runs each task at once
-// on the calling thread (sequential mode, used for debugging): tasks then run
-// in submission order.
+// any other thread just blocks, so every task runs on a worker's stack. A
+// TaskGroup made without a pool runs each task at once on the calling thread
+// (sequential mode, used for debugging): tasks then run in submission order.
 //
 // Threads: Submit, Run and Wait may be called from any thread, including the
 // pool's own workers. A TaskGroup is owned by one thread at a time for Wait;
@@ -69,10 +69,10 @@ class TaskPool {
   const unsigned threads_;
   std::mutex mu_;
   std::condition_variable cv_;
-  std::deque<Task> queue_;  // guarded by mu_
+  std::deque<Task> queue_;          // guarded by mu_
   std::vector<pthread_t> workers_;  // guarded by mu_
-  bool started_ = false;  // guarded by mu_
-  bool stopping_ = false;  // guarded by mu_
+  bool started_ = false;            // guarded by mu_
+  bool stopping_ = false;           // guarded by mu_
 };
 
 class TaskGroup {

@@ -1,8 +1,7 @@
 // go list's command line, the real spawner, and the decoder of its JSON
 // stream.
 
-#include "loader/goList.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "loader/goList.h"
 #include "tests/loader/loaderTestUtil.h"
 
 namespace mw::loader {
@@ -24,8 +22,8 @@ TEST(GoListArgs, PatternsFollowDoubleDash) {
   for (bool tests : {true, false}) {
     SCOPED_TRACE(tests);
     std::vector<std::string> args = GoListArgs(patterns, tests);
-    std::vector<std::string> want = {"list", "-e", "-json=" + std::string(kGoListFields),
-                                     "-compiled"};
+    std::vector<std::string> want = {
+        "list", "-e", "-json=" + std::string(kGoListFields), "-compiled"};
     if (tests) want.push_back("-test");
     want.insert(want.end(), {"-deps", "--", "./...", "-toolexec=evil", "--"});
     EXPECT_EQ(args, want);
@@ -43,11 +41,12 @@ class SpawnGoListRunnerTest : public ::testing::Test {
            ("mw-spawn-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     program_ = (dir_ / "fakego").string();
-    std::ofstream(program_) << "#!/bin/sh\n"
-                               "head -c 300000 /dev/zero | tr '\\0' e >&2\n"
-                               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
-                               "head -c 300000 /dev/zero | tr '\\0' o\n"
-                               "exit 3\n";
+    std::ofstream(program_)
+        << "#!/bin/sh\n"
+           "head -c 300000 /dev/zero | tr '\\0' e >&2\n"
+           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
+           "head -c 300000 /dev/zero | tr '\\0' o\n"
+           "exit 3\n";
     ::chmod(program_.c_str(), 0755);
   }
   void TearDown() override {
@@ -117,10 +116,12 @@ TEST(DecodeGoList, ReadsEveryField) {
   EXPECT_EQ(p.name, "p_test");
   EXPECT_EQ(p.dir, "/m/p");
   EXPECT_EQ(p.go_files, std::vector<std::string>{"x_test.go"});
-  EXPECT_EQ(p.compiled_go_files, (std::vector<std::string>{"x_test.go", "/cache/ab-d"}));
+  EXPECT_EQ(p.compiled_go_files,
+            (std::vector<std::string>{"x_test.go", "/cache/ab-d"}));
   EXPECT_EQ(p.imports, (std::vector<std::string>{"m/p [m/p.test]", "testing"}));
   ASSERT_EQ(p.import_map.size(), 1u);
-  EXPECT_EQ(p.import_map[0], (std::pair<std::string, std::string>{"m/p", "m/p [m/p.test]"}));
+  EXPECT_EQ(p.import_map[0],
+            (std::pair<std::string, std::string>{"m/p", "m/p [m/p.test]"}));
   EXPECT_TRUE(p.dep_only);
   EXPECT_EQ(p.for_test, "m/p");
   EXPECT_TRUE(p.has_module);
@@ -152,21 +153,29 @@ TEST(DecodeGoList, RejectsWhatIsNotAListing) {
   const Case kCases[] = {
       {"empty", "", ""},
       {"blank", " \n\t\n", ""},
-      {"not json", "go: downloading example.com/x v1.0.0\n", "cannot decode go list output: "},
-      {"cut inside the second object", R"({"ImportPath": "a"}{"ImportPath": "b)",
-       "cannot decode go list output: the output ends inside a JSON value (at byte 19)"},
+      {"not json", "go: downloading example.com/x v1.0.0\n",
+       "cannot decode go list output: "},
+      {"cut inside the second object",
+       R"({"ImportPath": "a"}{"ImportPath": "b)",
+       "cannot decode go list output: the output ends inside a JSON value (at "
+       "byte 19)"},
       {"cut after a key", "{\"ImportPath\": \"a\"}\n{\"Name\":",
-       "cannot decode go list output: the output ends inside a JSON value (at byte 20)"},
+       "cannot decode go list output: the output ends inside a JSON value (at "
+       "byte 20)"},
       {"text after the last object", R"({"ImportPath": "a"} trailing)",
        "cannot decode go list output: "},
       {"array", R"([{"ImportPath": "a"}])",
-       "cannot decode go list output: a listed package is not a JSON object (at byte 0)"},
+       "cannot decode go list output: a listed package is not a JSON object "
+       "(at byte 0)"},
       {"wrong type", R"({"ImportPath": "a"} {"Imports": "b"})",
-       "cannot decode go list output: field Imports is not a list (at byte 20)"},
+       "cannot decode go list output: field Imports is not a list (at byte "
+       "20)"},
       {"wrong element type", R"({"GoFiles": ["a.go", 3]})",
-       "cannot decode go list output: field GoFiles is not a list of strings (at byte 0)"},
+       "cannot decode go list output: field GoFiles is not a list of strings "
+       "(at byte 0)"},
       {"wrong bool", R"({"DepOnly": "yes"})",
-       "cannot decode go list output: field DepOnly is not a boolean (at byte 0)"},
+       "cannot decode go list output: field DepOnly is not a boolean (at byte "
+       "0)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -186,8 +195,11 @@ TEST(DecodeGoList, RejectsWhatIsNotAListing) {
 // thousand files) between small ones still decodes, with nothing lost.
 TEST(DecodeGoList, ObjectLargerThanABatch) {
   std::string files;
-  for (int i = 0; i < 60000; i++) files += std::string(i ? "," : "") + "\"f" + std::to_string(i) + ".go\"";
-  const std::string json = R"({"ImportPath": "a"})" "\n" R"({"ImportPath": "big", "GoFiles": [)" +
+  for (int i = 0; i < 60000; i++)
+    files += std::string(i ? "," : "") + "\"f" + std::to_string(i) + ".go\"";
+  const std::string json = R"({"ImportPath": "a"})"
+                           "\n"
+                           R"({"ImportPath": "big", "GoFiles": [)" +
                            files + "]}\n" + R"({"ImportPath": "c"})";
   ASSERT_GT(json.size(), size_t{1} << 19);
   Result<std::vector<ListedPackage>> r = DecodeGoList(json);
@@ -207,9 +219,11 @@ TEST(DecodeGoList, CapturedStreamWholeAndTruncated) {
   EXPECT_GT(whole.value().size(), 20u);
   EXPECT_EQ(whole.value().back().import_path, "example.com/shop/models.test");
 
-  Result<std::vector<ListedPackage>> cut = DecodeGoList(json.substr(0, json.size() / 2));
+  Result<std::vector<ListedPackage>> cut =
+      DecodeGoList(json.substr(0, json.size() / 2));
   ASSERT_FALSE(cut.ok());
-  EXPECT_NE(cut.status().message().find("ends inside a JSON value"), std::string::npos)
+  EXPECT_NE(cut.status().message().find("ends inside a JSON value"),
+            std::string::npos)
       << cut.status().message();
 }
 

@@ -1,14 +1,13 @@
 // Load with the real go command on small modules made in a temporary
 // directory. Skipped when go is not on PATH.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "gofront/ast.h"
 #include "loader/load.h"
@@ -27,7 +26,8 @@ bool haveGo() {
   while (true) {
     size_t colon = rest.find(':');
     std::string dir(rest.substr(0, colon));
-    if (!dir.empty() && ::access((fs::path(dir) / "go").c_str(), X_OK) == 0) return true;
+    if (!dir.empty() && ::access((fs::path(dir) / "go").c_str(), X_OK) == 0)
+      return true;
     if (colon == std::string_view::npos) return false;
     rest.remove_prefix(colon + 1);
   }
@@ -54,7 +54,8 @@ class RealGoList : public ::testing::Test {
     fs::create_directories((dir_ / rel).parent_path());
     std::ofstream(dir_ / rel, std::ios::binary) << text;
   }
-  Result<LoadResult> load(std::vector<std::string> patterns, bool tests = true) {
+  Result<LoadResult> load(std::vector<std::string> patterns,
+                          bool tests = true) {
     ScopedChdir cd(dir_);
     SpawnGoListRunner runner;
     return Load(patterns, LoadOptions{tests, nullptr}, runner);
@@ -73,10 +74,12 @@ class RealGoList : public ::testing::Test {
 // no roots and no test variants with tests off.
 TEST_F(RealGoList, ModuleRootsFilesAndSharedTrees) {
   write("go.mod", "module example.com/m\n\ngo 1.22\n");
-  write("models/user.go", "package models\n\nimport \"example.com/m/keys\"\n\n"
-                          "type User struct {\n\tId keys.ID\n}\n");
-  write("models/user_test.go", "package models\n\nimport \"testing\"\n\n"
-                               "func TestUser(t *testing.T) {}\n");
+  write("models/user.go",
+        "package models\n\nimport \"example.com/m/keys\"\n\n"
+        "type User struct {\n\tId keys.ID\n}\n");
+  write("models/user_test.go",
+        "package models\n\nimport \"testing\"\n\n"
+        "func TestUser(t *testing.T) {}\n");
   write("keys/keys.go", "package keys\n\ntype ID uint\n");
   // Files that a look at the directories finds but go list does not
   // compile: parsed on a guess, perhaps, but never part of a package.
@@ -88,8 +91,9 @@ TEST_F(RealGoList, ModuleRootsFilesAndSharedTrees) {
   std::vector<std::string> roots;
   for (const Package* p : res.roots) roots.push_back(p->id);
   const std::string m = "example.com/m/models";
-  EXPECT_EQ(roots, (std::vector<std::string>{"example.com/m/keys", m, m + " [" + m + ".test]",
-                                             m + ".test"}));
+  EXPECT_EQ(roots,
+            (std::vector<std::string>{"example.com/m/keys", m,
+                                      m + " [" + m + ".test]", m + ".test"}));
   const Package* plain = find(res, m);
   const Package* variant = find(res, m + " [" + m + ".test]");
   ASSERT_NE(plain, nullptr);
@@ -97,7 +101,8 @@ TEST_F(RealGoList, ModuleRootsFilesAndSharedTrees) {
   const std::string user = (dir_ / "models/user.go").string();
   EXPECT_EQ(plain->compiled_go_files, std::vector<std::string>{user});
   EXPECT_EQ(variant->compiled_go_files,
-            (std::vector<std::string>{user, (dir_ / "models/user_test.go").string()}));
+            (std::vector<std::string>{
+                user, (dir_ / "models/user_test.go").string()}));
   ASSERT_EQ(plain->syntax.size(), 1u);
   ASSERT_EQ(variant->syntax.size(), 2u);
   EXPECT_EQ(plain->syntax[0], variant->syntax[0]);
@@ -154,11 +159,13 @@ TEST_F(RealGoList, SymlinkedWorkingDirectory) {
   const Package* b = find(r.value(), "example.com/m/b");
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(a->compiled_go_files, std::vector<std::string>{(link / "a/a.go").string()});
+  EXPECT_EQ(a->compiled_go_files,
+            std::vector<std::string>{(link / "a/a.go").string()});
   ASSERT_EQ(b->errors.size(), 1u);
   EXPECT_EQ(b->errors[0].pos, (link / "b/b.go").string() + ":5:1");
   uintmax_t listed_bytes = 0;
-  for (const char* f : {"a/a.go", "b/b.go"}) listed_bytes += fs::file_size(dir_ / f);
+  for (const char* f : {"a/a.go", "b/b.go"})
+    listed_bytes += fs::file_size(dir_ / f);
   EXPECT_EQ(r.value().MemoryUsage().sources, listed_bytes);
 }
 
@@ -178,22 +185,52 @@ TEST_F(RealGoList, ErrorCases) {
   };
   const std::string kMod = "module example.com/m\n\ngo 1.22\n";
   const Case kCases[] = {
-      {"no go.mod", {{"a/a.go", "package a\n"}}, "./a",
-       "go: go.mod file not found in current directory or any parent directory; see 'go help "
+      {"no go.mod",
+       {{"a/a.go", "package a\n"}},
+       "./a",
+       "go: go.mod file not found in current directory or any parent "
+       "directory; see 'go help "
        "modules'"},
       // go list reports ./... outside a module as a package named by the
       // pattern, with an error: the driver shows it like any other.
-      {"no go.mod, wildcard", {{"a/a.go", "package a\n"}}, "./...", "", "./...", "",
-       "pattern ./...: directory prefix . does not contain main module or its selected "
+      {"no go.mod, wildcard",
+       {{"a/a.go", "package a\n"}},
+       "./...",
+       "",
+       "./...",
+       "",
+       "pattern ./...: directory prefix . does not contain main module or its "
+       "selected "
        "dependencies"},
-      {"directory without Go files", {{"go.mod", kMod}, {"empty/README", "x\n"}}, "./empty", "",
-       "./empty", "", "no Go files in $DIR/empty"},
-      {"syntax error", {{"go.mod", kMod}, {"s/s.go", "package s\n\nfunc f() {\n\tx :=\n}\n"}},
-       "./s", "", "example.com/m/s", "s/s.go:5:1", "expected operand, found '}'"},
-      {"not UTF-8", {{"go.mod", kMod}, {"u/u.go", "package u\n\nvar s = \"\xff\"\n"}}, "./u", "",
-       "example.com/m/u", "u/u.go:3:10", "illegal UTF-8 encoding"},
-      {"matched nothing", {{"go.mod", kMod}, {"a/a.go", "package a\n"}, {"x/README", "x\n"}},
-       "./x/...", "", "", "", "", "go: warning: \"./x/...\" matched no packages"},
+      {"directory without Go files",
+       {{"go.mod", kMod}, {"empty/README", "x\n"}},
+       "./empty",
+       "",
+       "./empty",
+       "",
+       "no Go files in $DIR/empty"},
+      {"syntax error",
+       {{"go.mod", kMod}, {"s/s.go", "package s\n\nfunc f() {\n\tx :=\n}\n"}},
+       "./s",
+       "",
+       "example.com/m/s",
+       "s/s.go:5:1",
+       "expected operand, found '}'"},
+      {"not UTF-8",
+       {{"go.mod", kMod}, {"u/u.go", "package u\n\nvar s = \"\xff\"\n"}},
+       "./u",
+       "",
+       "example.com/m/u",
+       "u/u.go:3:10",
+       "illegal UTF-8 encoding"},
+      {"matched nothing",
+       {{"go.mod", kMod}, {"a/a.go", "package a\n"}, {"x/README", "x\n"}},
+       "./x/...",
+       "",
+       "",
+       "",
+       "",
+       "go: warning: \"./x/...\" matched no packages"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -223,7 +260,8 @@ TEST_F(RealGoList, ErrorCases) {
       want_msg.replace(at, 4, dir_.string());
     }
     EXPECT_EQ(p->errors[0].msg, want_msg);
-    EXPECT_EQ(p->errors[0].pos, c.want_pos.empty() ? "" : (dir_ / c.want_pos).string());
+    EXPECT_EQ(p->errors[0].pos,
+              c.want_pos.empty() ? "" : (dir_ / c.want_pos).string());
   }
 }
 

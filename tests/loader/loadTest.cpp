@@ -2,7 +2,7 @@
 // fake runner: roots, IDs, files, trees, errors and the ill-typed rule, and
 // the errors that fail a load as a whole.
 
-#include "loader/load.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "gofront/ast.h"
+#include "loader/load.h"
 #include "tests/loader/loaderTestUtil.h"
 
 namespace mw::loader {
@@ -63,17 +62,27 @@ TEST(Load, ModuleWithTestVariants) {
 
   const std::string m = "example.com/shop/models";
   EXPECT_EQ(ids(res.roots),
-            (std::vector<std::string>{"example.com/shop/util", m, m + " [" + m + ".test]",
-                                      m + "_test [" + m + ".test]", m + ".test"}));
+            (std::vector<std::string>{
+                "example.com/shop/util", m, m + " [" + m + ".test]",
+                m + "_test [" + m + ".test]", m + ".test"}));
   struct Want {
     std::string id, name, pkg_path;
     std::vector<std::string> files;  // relative to the fixture
   };
   const Want kWant[] = {
-      {"example.com/shop/util", "util", "example.com/shop/util", {"util/util.go"}},
+      {"example.com/shop/util",
+       "util",
+       "example.com/shop/util",
+       {"util/util.go"}},
       {m, "models", m, {"models/user.go"}},
-      {m + " [" + m + ".test]", "models", m, {"models/user.go", "models/user_test.go"}},
-      {m + "_test [" + m + ".test]", "models_test", m + "_test", {"models/shop_test.go"}},
+      {m + " [" + m + ".test]",
+       "models",
+       m,
+       {"models/user.go", "models/user_test.go"}},
+      {m + "_test [" + m + ".test]",
+       "models_test",
+       m + "_test",
+       {"models/shop_test.go"}},
       {m + ".test", "main", m + ".test", {"testmain"}},
   };
   for (const Want& w : kWant) {
@@ -84,12 +93,14 @@ TEST(Load, ModuleWithTestVariants) {
     EXPECT_EQ(p->name, w.name);
     EXPECT_EQ(p->pkg_path, w.pkg_path);
     std::vector<std::string> want_files;
-    for (const std::string& f : w.files) want_files.push_back((root / f).string());
+    for (const std::string& f : w.files)
+      want_files.push_back((root / f).string());
     EXPECT_EQ(p->compiled_go_files, want_files);
     ASSERT_EQ(p->syntax.size(), want_files.size());
     for (size_t i = 0; i < p->syntax.size(); i++) {
       // The tree really is the file's: its package clause resolves to it.
-      EXPECT_EQ(res.fset->PositionFor(p->syntax[i]->Pos()).filename, want_files[i]);
+      EXPECT_EQ(res.fset->PositionFor(p->syntax[i]->Pos()).filename,
+                want_files[i]);
     }
     EXPECT_TRUE(p->errors.empty());
     EXPECT_FALSE(p->ill_typed);
@@ -110,7 +121,8 @@ TEST(Load, ModuleWithTestVariants) {
   EXPECT_EQ(xtest->imports.at(m), variant);
   ASSERT_EQ(xtest->imports.count("testing"), 1u);
   EXPECT_EQ(xtest->imports.at("testing")->id, "testing");
-  EXPECT_EQ(plain->imports.at("example.com/shop/util"), find(res, "example.com/shop/util"));
+  EXPECT_EQ(plain->imports.at("example.com/shop/util"),
+            find(res, "example.com/shop/util"));
 
   // Dependencies are listed, not parsed.
   const Package* testing_pkg = find(res, "testing");
@@ -143,23 +155,37 @@ TEST(Load, PackagesWithErrors) {
     size_t trees;
   };
   const Want kWant[] = {
-      {b + "bad", true, {{abs + "/bad/bad.go:9:1", "expected operand, found '}'"}}, true, 0},
+      {b + "bad",
+       true,
+       {{abs + "/bad/bad.go:9:1", "expected operand, found '}'"}},
+       true,
+       0},
       {b + "user", true, {}, true, 1},
-      {b + "badimport", true, {{abs + "/badimport/b.go:4:2", "string literal not terminated"}},
-       true, 0},
-      {b + "cyc/a", true,
-       {{"", "import cycle not allowed: import stack: [" + b + "cyc/a " + b + "cyc/b " + b +
-                 "cyc/a]"}},
-       true, 1},
+      {b + "badimport",
+       true,
+       {{abs + "/badimport/b.go:4:2", "string literal not terminated"}},
+       true,
+       0},
+      {b + "cyc/a",
+       true,
+       {{"", "import cycle not allowed: import stack: [" + b + "cyc/a " + b +
+                 "cyc/b " + b + "cyc/a]"}},
+       true,
+       1},
       {b + "cyc/b", true, {}, true, 1},
-      {b + "nothere", false,
-       {{abs + "/missing/m.go:3:8",
-         "no required module provides package " + b + "nothere; to add it:\n\tgo get " + b +
-             "nothere"}},
-       true, 0},
+      {b + "nothere",
+       false,
+       {{abs + "/missing/m.go:3:8", "no required module provides package " + b +
+                                        "nothere; to add it:\n\tgo get " + b +
+                                        "nothere"}},
+       true,
+       0},
       {b + "missing", true, {}, true, 1},
-      {b + "excluded", true, {{"", "build constraints exclude all Go files in " + abs + "/excluded"}},
-       true, 0},
+      {b + "excluded",
+       true,
+       {{"", "build constraints exclude all Go files in " + abs + "/excluded"}},
+       true,
+       0},
   };
   for (const Want& w : kWant) {
     SCOPED_TRACE(w.id);
@@ -191,11 +217,12 @@ TEST(Load, IllTypedIsTransitiveAndCycleSafe) {
 {"ImportPath": "h", "Imports": ["gone"], "DepsErrors": [{"Pos": "", "Err": "gone is gone"}]}
 )";
   FakeGoListRunner runner(listing(json));
-  Result<LoadResult> r = Load(std::vector<std::string>{"./..."}, LoadOptions{}, runner);
+  Result<LoadResult> r =
+      Load(std::vector<std::string>{"./..."}, LoadOptions{}, runner);
   ASSERT_TRUE(r.ok()) << r.status().message();
-  const std::map<std::string, bool> kIll = {{"a", true},  {"b", true},  {"c", true},
-                                            {"d", true},  {"e", false}, {"f", false},
-                                            {"g", false}, {"h", true}};
+  const std::map<std::string, bool> kIll = {
+      {"a", true},  {"b", true},  {"c", true},  {"d", true},
+      {"e", false}, {"f", false}, {"g", false}, {"h", true}};
   for (const auto& [id, ill] : kIll) {
     SCOPED_TRACE(id);
     const Package* p = find(r.value(), id);
@@ -215,16 +242,19 @@ TEST(Load, IllTypedIsTransitiveAndCycleSafe) {
 // not a failed load; the package's other files are still parsed.
 TEST(Load, UnreadableFileIsAPackageError) {
   const std::filesystem::path dir = GoListTestdata() / "module" / "util";
-  const std::string json = R"({"ImportPath": "u", "Name": "util", "Dir": ")" + dir.string() +
-                           R"(", "CompiledGoFiles": ["util.go", "vanished.go"]})";
+  const std::string json =
+      R"({"ImportPath": "u", "Name": "util", "Dir": ")" + dir.string() +
+      R"(", "CompiledGoFiles": ["util.go", "vanished.go"]})";
   FakeGoListRunner runner(listing(json));
-  Result<LoadResult> r = Load(std::vector<std::string>{"./u"}, LoadOptions{}, runner);
+  Result<LoadResult> r =
+      Load(std::vector<std::string>{"./u"}, LoadOptions{}, runner);
   ASSERT_TRUE(r.ok()) << r.status().message();
   const Package* u = find(r.value(), "u");
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(u->syntax.size(), 1u);
   ASSERT_EQ(u->errors.size(), 1u);
-  EXPECT_NE(u->errors[0].msg.find((dir / "vanished.go").string()), std::string::npos)
+  EXPECT_NE(u->errors[0].msg.find((dir / "vanished.go").string()),
+            std::string::npos)
       << u->errors[0].msg;
   EXPECT_TRUE(u->ill_typed);
 }
@@ -234,7 +264,8 @@ TEST(Load, UnreadableFileIsAPackageError) {
 // when the patterns matched nothing.
 TEST(Load, WholeLoadOutcomes) {
   const std::string kNoMod =
-      "go: go.mod file not found in current directory or any parent directory; see 'go help "
+      "go: go.mod file not found in current directory or any parent directory; "
+      "see 'go help "
       "modules'";
   struct Case {
     std::string name;
@@ -244,24 +275,41 @@ TEST(Load, WholeLoadOutcomes) {
   };
   const std::string truncated = CapturedStream("module").substr(0, 5000);
   Case cases[] = {
-      {"go cannot run", Status::NotFound("cannot run go list: \"go\" not found on PATH"),
-       "cannot run go list: \"go\" not found on PATH", {}},
+      {"go cannot run",
+       Status::NotFound("cannot run go list: \"go\" not found on PATH"),
+       "cannot run go list: \"go\" not found on PATH",
+       {}},
       {"no go.mod", listing("", kNoMod + "\n", 1), kNoMod, {}},
-      {"failed silently", listing("", "", 2), "go list exited with status 2", {}},
-      {"failed with garbage", listing("{\"Imp", "go: broken\n", 1), "go: broken", {}},
-      {"truncated", listing(truncated), "cannot decode go list output: the output ends", {}},
-      {"matched nothing", listing("", "go: warning: \"./x/...\" matched no packages\n"), "",
+      {"failed silently",
+       listing("", "", 2),
+       "go list exited with status 2",
+       {}},
+      {"failed with garbage",
+       listing("{\"Imp", "go: broken\n", 1),
+       "go: broken",
+       {}},
+      {"truncated",
+       listing(truncated),
+       "cannot decode go list output: the output ends",
+       {}},
+      {"matched nothing",
+       listing("", "go: warning: \"./x/...\" matched no packages\n"),
+       "",
        {"go: warning: \"./x/...\" matched no packages"}},
-      {"listing despite failure", listing(R"({"ImportPath": "a"})", "go: odd\n", 1), "",
+      {"listing despite failure",
+       listing(R"({"ImportPath": "a"})", "go: odd\n", 1),
+       "",
        {"go: odd"}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeGoListRunner runner(c.run);
-    Result<LoadResult> r = Load(std::vector<std::string>{"./x/..."}, LoadOptions{}, runner);
+    Result<LoadResult> r =
+        Load(std::vector<std::string>{"./x/..."}, LoadOptions{}, runner);
     if (!c.want_error.empty()) {
       ASSERT_FALSE(r.ok());
-      EXPECT_EQ(r.status().message().substr(0, c.want_error.size()), c.want_error)
+      EXPECT_EQ(r.status().message().substr(0, c.want_error.size()),
+                c.want_error)
           << r.status().message();
       continue;
     }
@@ -280,7 +328,8 @@ TEST(Load, AsksForTestsOnlyWhenTold) {
     Result<LoadResult> r = Load(patterns, LoadOptions{tests, nullptr}, runner);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(runner.args(), GoListArgs(patterns, tests));
-    EXPECT_EQ(std::count(runner.args().begin(), runner.args().end(), "-test"), tests ? 1 : 0);
+    EXPECT_EQ(std::count(runner.args().begin(), runner.args().end(), "-test"),
+              tests ? 1 : 0);
   }
 }
 

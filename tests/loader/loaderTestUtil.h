@@ -6,6 +6,7 @@
 #ifndef MODELWARDEN_TESTS_LOADER_LOADERTESTUTIL_H_
 #define MODELWARDEN_TESTS_LOADER_LOADERTESTUTIL_H_
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "loader/goList.h"
 
 namespace mw::loader::testing {
@@ -24,7 +23,8 @@ namespace mw::loader::testing {
 // Replays one canned run and remembers the arguments it was given.
 class FakeGoListRunner : public GoListRunner {
  public:
-  explicit FakeGoListRunner(Result<GoListOutput> output) : output_(std::move(output)) {}
+  explicit FakeGoListRunner(Result<GoListOutput> output)
+      : output_(std::move(output)) {}
   Result<GoListOutput> Run(std::span<const std::string> args) override {
     args_.assign(args.begin(), args.end());
     return output_;
@@ -40,13 +40,15 @@ inline std::filesystem::path GoListTestdata() {
   if (const char* root = std::getenv("MW_SOURCE_DIR")) {
     return std::filesystem::path(root) / "tests/testdata/golist";
   }
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "testdata/golist";
+  return std::filesystem::path(__FILE__).parent_path().parent_path() /
+         "testdata/golist";
 }
 
 inline std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in.good()) << "cannot read " << path;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::string(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
 }
 
 // A captured stream `name`.json whose fixture directory was replaced by

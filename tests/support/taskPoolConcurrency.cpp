@@ -2,6 +2,7 @@
 // ThreadSanitizer build runs these: a missing lock or a group that returns
 // before its tasks end shows up as a race report there.
 
+#include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -9,8 +10,6 @@
 #include <mutex>
 #include <set>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/taskPool.h"
 

@@ -2,11 +2,10 @@
 // another on the calling thread. The threaded behaviour is tested in
 // taskPoolConcurrency.cpp, which runs under ThreadSanitizer.
 
+#include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/taskPool.h"
 
