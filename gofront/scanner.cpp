@@ -455,25 +455,36 @@ std::string_view Scanner::scanIdentifier() {
 // the offset of the first one >= base goes to *invalid. Returns bit 0 set
 // when a digit was seen, bit 1 when a '_' was.
 int Scanner::digits(int base, int64_t* invalid) {
-  int digsep = 0;
-  if (base <= 10) {
-    int32_t max = '0' + base;
-    while (isDecimal(ch_) || ch_ == '_') {
-      int ds = 1;
-      if (ch_ == '_') {
-        ds = 2;
-      } else if (ch_ >= max && invalid != nullptr && *invalid < 0) {
-        *invalid = offset_;
-      }
-      digsep |= ds;
-      next();
-    }
-  } else {
-    while (isHex(ch_) || ch_ == '_') {
-      digsep |= ch_ == '_' ? 2 : 1;
-      next();
-    }
+  // Digits and '_' are ASCII and never '\n': walk them as bytes, then let
+  // next() read the first byte after them. ch_ is the byte at offset_.
+  auto isDigitByte = [base](unsigned char c) {
+    return base <= 10 ? (c >= '0' && c <= '9') || c == '_'
+                      : isHex(c) || c == '_';
+  };
+  if (ch_ < 0 || ch_ >= 0x80 || !isDigitByte(static_cast<unsigned char>(ch_))) {
+    return 0;
   }
+  int digsep = 0;
+  auto max = static_cast<unsigned char>('0' + base);
+  const char* p = src_ + offset_;
+  for (;;) {
+    auto c = static_cast<unsigned char>(*p);
+    if (!isDigitByte(c)) break;
+    if (c == '_') {
+      digsep |= 2;
+    } else {
+      digsep |= 1;
+      if (base <= 10 && c >= max && invalid != nullptr && *invalid < 0) {
+        *invalid = p - src_;
+      }
+    }
+    ++p;
+  }
+  rd_offset_ = static_cast<uint32_t>(p - src_) - 1;
+  offset_ = rd_offset_;
+  ch_ = static_cast<unsigned char>(src_[rd_offset_]);
+  ++rd_offset_;
+  next();
   return digsep;
 }
 
