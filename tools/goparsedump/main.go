@@ -13,6 +13,12 @@
 // time; bench/parse_vs_goparser.sh reads it).
 // -noresolve adds SkipObjectResolution, which our parser never does.
 //
+// -nodes prints, instead of the struct records, one line per file that
+// parses: "NODES <count> <hash>", the number of nodes ast.Inspect visits
+// and the 64-bit FNV-1a hash (hex) of the lines "<Type> <Pos> <End>\n" it
+// would give for them in visiting order (Type as in "StructType", positions
+// as token.Pos numbers of a fresh FileSet). -nodelist prints those lines.
+//
 // -allerrors parses with AllErrors, as go/packages-based loaders do; without
 // it go/parser keeps one error per line and stops after ten, as go vet's
 // unit checker parses. The first error can differ between the two.
@@ -52,6 +58,8 @@ func main() {
 	runs := flag.Int("bench", 0, "time `runs` parses of all files instead of dumping")
 	noResolve := flag.Bool("noresolve", false, "with -bench: skip object resolution")
 	allErrors := flag.Bool("allerrors", false, "parse with AllErrors")
+	nodes := flag.Bool("nodes", false, "print a hash of every node's type and extent")
+	nodeList := flag.Bool("nodelist", false, "print every node's type and extent")
 	flag.Parse()
 	out := bufio.NewWriter(os.Stdout)
 	defer out.Flush()
@@ -71,8 +79,44 @@ func main() {
 		mode |= parser.AllErrors
 	}
 	for _, name := range fileNames() {
-		dumpFile(out, name, mode)
+		if *nodes || *nodeList {
+			dumpNodes(out, name, mode, *nodeList)
+		} else {
+			dumpFile(out, name, mode)
+		}
 	}
+}
+
+func dumpNodes(out *bufio.Writer, name string, mode parser.Mode, full bool) {
+	fmt.Fprintf(out, "FILE %s\n", name)
+	src, err := os.ReadFile(name)
+	if err != nil {
+		fmt.Fprintf(out, "UNREADABLE\n")
+		return
+	}
+	fset := token.NewFileSet()
+	file, err := parser.ParseFile(fset, name, src, mode)
+	if err != nil {
+		fmt.Fprintf(out, "ERROR\n")
+		return
+	}
+	const offset64, prime64 = 14695981039346656037, 1099511628211
+	hash, count := uint64(offset64), 0
+	ast.Inspect(file, func(n ast.Node) bool {
+		if n == nil {
+			return false
+		}
+		line := fmt.Sprintf("%s %d %d\n", strings.TrimPrefix(fmt.Sprintf("%T", n), "*ast."), n.Pos(), n.End())
+		if full {
+			out.WriteString(line)
+		}
+		for i := 0; i < len(line); i++ {
+			hash = (hash ^ uint64(line[i])) * prime64
+		}
+		count++
+		return true
+	})
+	fmt.Fprintf(out, "NODES %d %016x\n", count, hash)
 }
 
 func bench(out *bufio.Writer, names []string, runs int, mode parser.Mode) error {

@@ -1,5 +1,5 @@
-// Differential tests: our scanner and parser against Go's own go/scanner and
-// go/parser over every .go file of the Go distribution's src tree (testdata
+// Differential tests: our scanner, parser and walk against Go's own
+// go/scanner, go/parser and go/ast over every .go file of the Go distribution's src tree (testdata
 // included, so plenty of odd and broken files). The Go side is the pair of
 // small tools in tools/, built here with the local `go`; the C++ side is
 // structDump.cpp. Both print one block per file and the blocks must match.
@@ -207,6 +207,24 @@ TEST(ParseFile, AgreesWithGoParserAllErrorsOnGoSources) {
 
 TEST(ParseFile, AgreesWithGoParserOneErrorPerLineOnGoSources) {
   compareParses(/*all_errors=*/false);
+}
+
+// Every node of every file that parses: its kind, Pos() and End(), in the
+// order of our Walk against go/ast.Inspect's, as one hash per file.
+// `parseDump -nodelist f.go` and `goparsedump -nodelist f.go` show a
+// disagreement line by line.
+TEST(Walk, NodesAndExtentsAgreeWithGoAstInspectOnGoSources) {
+  DiffInput s = prepare();
+  if (s.no_go) GTEST_SKIP() << "no go command";
+  ASSERT_TRUE(s.error.empty()) << s.error;
+  ASSERT_FALSE(s.files.empty()) << "no .go files to compare";
+  std::string dump;
+  ASSERT_TRUE(runCommand("'" + s.tools_dir + "/goparsedump' -nodes < '" +
+                             s.list_file + "'",
+                         &dump));
+  compareAll(s, splitBlocks(dump), [](const std::string& path) {
+    return DumpNodes(path, /*all_errors=*/false, /*full=*/false);
+  });
 }
 
 TEST(Scanner, TokenCountsAgreeWithGoScannerOnGoSources) {

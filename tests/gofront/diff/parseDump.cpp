@@ -1,7 +1,8 @@
 // parseDump: prints for each Go file named on the command line (or on
 // standard input, one per line) what tools/goparsedump prints for it, from
 // our own parser (`-allerrors` as goparsedump's); `-tokens` prints
-// gotokencount's lines instead. For
+// gotokencount's lines instead, `-nodes` and `-nodelist` goparsedump's
+// node hashes and node lists. For
 // looking at one disagreement of the differential test by hand:
 //
 //   diff <(goparsedump f.go) <(parseDump f.go)
@@ -17,11 +18,16 @@
 int main(int argc, char** argv) {
   bool tokens = false;
   bool all_errors = false;
+  bool nodes = false, node_list = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "-tokens") {
       tokens = true;
+    } else if (arg == "-nodes") {
+      nodes = true;
+    } else if (arg == "-nodelist") {
+      node_list = true;
     } else if (arg == "-allerrors") {
       all_errors = true;
     } else {
@@ -35,8 +41,14 @@ int main(int argc, char** argv) {
     }
   }
   for (const std::string& f : files) {
-    std::string out = tokens ? mw::gofront::diff::CountTokens(f)
-                             : mw::gofront::diff::DumpStructs(f, all_errors);
+    std::string out;
+    if (tokens) {
+      out = mw::gofront::diff::CountTokens(f);
+    } else if (nodes || node_list) {
+      out = mw::gofront::diff::DumpNodes(f, all_errors, node_list);
+    } else {
+      out = mw::gofront::diff::DumpStructs(f, all_errors);
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
   return 0;

@@ -93,6 +93,46 @@ std::string DumpStructs(const std::string& path, bool all_errors) {
   return out;
 }
 
+std::string DumpNodes(const std::string& path, bool all_errors, bool full) {
+  std::string out = "FILE " + path + "\n";
+  SourceFile src;
+  if (Status s = ReadSourceFile(path).get(src); !s.ok()) {
+    out.append("UNREADABLE\n");
+    return out;
+  }
+  FileSet fset;
+  Arena arena;
+  SyntaxError error;
+  ParseOptions options;
+  options.all_errors = all_errors;
+  const ast::File* file =
+      ParseFile(fset, arena, path, src.text(), &error, options);
+  if (file == nullptr) {
+    out.append("ERROR\n");
+    return out;
+  }
+  // FNV-1a, 64 bits, as goparsedump computes it.
+  uint64_t hash = 14695981039346656037ull;
+  size_t count = 0;
+  std::string line;
+  ast::Walk(file, [&](const ast::Node* n) {
+    line.assign(ast::NodeKindName(n->kind));
+    line.append(" " + std::to_string(n->Pos()) + " " +
+                std::to_string(n->End()) + "\n");
+    if (full) out.append(line);
+    for (char c : line) {
+      hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    ++count;
+    return true;
+  });
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "NODES %zu %016llx\n", count,
+                static_cast<unsigned long long>(hash));
+  out.append(buf);
+  return out;
+}
+
 std::string CountTokens(const std::string& path) {
   SourceFile src;
   if (Status s = ReadSourceFile(path).get(src); !s.ok()) {

@@ -6,7 +6,8 @@
 // see among a package's errors), or every struct type
 // declared by a type specification with its fields' positions, types
 // (ExprString), tags and comments (CommentText). CountTokens scans one
-// file as tools/gotokencount does. Equal outputs mean our parser, scanner,
+// file as tools/gotokencount does. DumpNodes checks every node's extent and
+// the walk's order against go/ast.Inspect. Equal outputs mean our parser, scanner,
 // position table, ExprString and CommentText agree with Go on that file.
 //
 // Functions keep no state; each call owns its file set and arena.
@@ -22,6 +23,10 @@ namespace mw::gofront::diff {
 // The goparsedump block of the file at `path`, starting "FILE <path>\n";
 // `all_errors` as goparsedump's -allerrors.
 std::string DumpStructs(const std::string& path, bool all_errors);
+
+// goparsedump -nodes (or -nodelist when `full`) for the file at `path`:
+// every node our Walk visits, with its kind, Pos() and End(), hashed.
+std::string DumpNodes(const std::string& path, bool all_errors, bool full);
 
 // The gotokencount line of the file at `path`: "<path> <tokens> <errors>\n".
 std::string CountTokens(const std::string& path);
