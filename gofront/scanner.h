@@ -10,7 +10,9 @@
 // src.size()] == 0; SourceFile provides it), so the scanner can look one
 // byte ahead without bounds checks; an actual NUL inside the text is still
 // reported. Literal texts are views into src: scanning allocates nothing
-// per token.
+// per token. So, unlike go/scanner, comments and raw strings keep their
+// carriage returns here (a //-comment's final '\r' aside); the parser
+// removes them for the syntax tree.
 //
 // Threads: a Scanner is used by one thread. It writes the line table of
 // its File; different Scanners may run at once on different Files of one
