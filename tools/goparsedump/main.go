@@ -17,7 +17,9 @@
 // parses: "NODES <count> <hash>", the number of nodes ast.Inspect visits
 // and the 64-bit FNV-1a hash (hex) of the lines "<Type> <Pos> <End>\n" it
 // would give for them in visiting order (Type as in "StructType", positions
-// as token.Pos numbers of a fresh FileSet). -nodelist prints those lines.
+// as token.Pos numbers of a fresh FileSet; an expression's line also has a
+// blank and its types.ExprString before the newline). -nodelist prints
+// those lines.
 //
 // -allerrors parses with AllErrors, as go/packages-based loaders do; without
 // it go/parser keeps one error per line and stops after ten, as go vet's
@@ -106,7 +108,11 @@ func dumpNodes(out *bufio.Writer, name string, mode parser.Mode, full bool) {
 		if n == nil {
 			return false
 		}
-		line := fmt.Sprintf("%s %d %d\n", strings.TrimPrefix(fmt.Sprintf("%T", n), "*ast."), n.Pos(), n.End())
+		line := fmt.Sprintf("%s %d %d", strings.TrimPrefix(fmt.Sprintf("%T", n), "*ast."), n.Pos(), n.End())
+		if e, ok := n.(ast.Expr); ok {
+			line += " " + types.ExprString(e)
+		}
+		line += "\n"
 		if full {
 			out.WriteString(line)
 		}

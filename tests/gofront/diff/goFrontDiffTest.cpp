@@ -210,7 +210,8 @@ TEST(ParseFile, AgreesWithGoParserOneErrorPerLineOnGoSources) {
 }
 
 // Every node of every file that parses: its kind, Pos() and End(), in the
-// order of our Walk against go/ast.Inspect's, as one hash per file.
+// order of our Walk against go/ast.Inspect's, and for every expression its
+// ExprString against go/types.ExprString, as one hash per file.
 // `parseDump -nodelist f.go` and `goparsedump -nodelist f.go` show a
 // disagreement line by line.
 TEST(Walk, NodesAndExtentsAgreeWithGoAstInspectOnGoSources) {

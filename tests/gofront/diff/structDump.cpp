@@ -118,7 +118,12 @@ std::string DumpNodes(const std::string& path, bool all_errors, bool full) {
   ast::Walk(file, [&](const ast::Node* n) {
     line.assign(ast::NodeKindName(n->kind));
     line.append(" " + std::to_string(n->Pos()) + " " +
-                std::to_string(n->End()) + "\n");
+                std::to_string(n->End()));
+    if (ast::IsExprKind(n->kind)) {
+      line.push_back(' ');
+      AppendExprString(&line, static_cast<const ast::Expr*>(n));
+    }
+    line.push_back('\n');
     if (full) out.append(line);
     for (char c : line) {
       hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;

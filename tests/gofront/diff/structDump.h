@@ -25,7 +25,8 @@ namespace mw::gofront::diff {
 std::string DumpStructs(const std::string& path, bool all_errors);
 
 // goparsedump -nodes (or -nodelist when `full`) for the file at `path`:
-// every node our Walk visits, with its kind, Pos() and End(), hashed.
+// every node our Walk visits, with its kind, Pos() and End() (and for an
+// expression its ExprString), hashed.
 std::string DumpNodes(const std::string& path, bool all_errors, bool full);
 
 // The gotokencount line of the file at `path`: "<path> <tokens> <errors>\n".
