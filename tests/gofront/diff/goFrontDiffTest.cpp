@@ -1,15 +1,19 @@
-// Differential tests: our scanner, parser and walk against Go's own
-// go/scanner, go/parser and go/ast over every .go file of the Go distribution's src tree (testdata
-// included, so plenty of odd and broken files). The Go side is the pair of
-// small tools in tools/, built here with the local `go`; the C++ side is
-// structDump.cpp. Both print one block per file and the blocks must match.
+// Differential tests: our scanner, parser, walk, ExprString and CommentText
+// against Go's own go/scanner, go/parser, go/ast and go/types over every .go
+// file of the Go distribution's src tree (testdata included, so plenty of
+// odd and broken files). The Go side is the pair of small tools in tools/,
+// built here with the local `go`; the C++ side is structDump.cpp. Both print
+// one block per file and the blocks must match; a failure lists the first
+// disagreeing files with the first differing line of each.
 //
 // testdata/ next to this file adds cases the Go tree has few of: //line
 // directives before struct types, comments and tags in every position,
-// carriage returns.
+// carriage returns, errors that go/parser's two error modes report
+// differently.
 //
-// Slow (the whole tree, twice); labelled so the sanitizer run skips it.
-// MW_GO_DIFF_ROOT names another tree to compare instead of $GOROOT/src.
+// Slow (each test reads the whole tree); labelled so the sanitizer run
+// skips them. MW_GO_DIFF_ROOT names another tree to compare instead of
+// $GOROOT/src.
 
 #include <gtest/gtest.h>
 
@@ -63,14 +67,14 @@ std::string envOr(const char* name, std::string fallback) {
 
 struct DiffInput {
   std::vector<std::string> roots;  // the trees to compare
-  std::string list_file;  // its .go files, one per line
+  std::string list_file;           // their .go files, one per line
   std::vector<std::string> files;
-  std::string tools_dir;  // where the Go tools are built
-  std::string error;      // why the setup failed
-  bool no_go = false;     // no `go` on this machine
+  std::string tools_dir;           // where the Go tools are built
+  std::string error;               // why the setup failed
+  bool no_go = false;              // no `go` on this machine
 };
 
-// Finds the tree, lists its .go files (sorted) and builds the two Go tools.
+// Finds the trees, lists their .go files (sorted) and builds the Go tools.
 DiffInput prepare() {
   DiffInput s;
   std::string goroot;
