@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "gofront/checkScopeDepth.h"
 #include "gofront/parserState.h"
 
 namespace mw::gofront {
@@ -708,6 +709,14 @@ ast::GenDecl* Parser::ParseGenDecl(TokenKind keyword) {
     decl->specs = finish<ast::Spec>(m);
     decl->rparen = expect(TokenKind::kRParen);
     expectSemi();
+    if (keyword == TokenKind::kType) {
+      int generic = 0;
+      for (const ast::Spec* s : decl->specs) {
+        auto* ts = ast::As<ast::TypeSpec>(s);
+        generic += ts != nullptr && ts->type_params != nullptr;
+      }
+      max_generic_specs_ = std::max(max_generic_specs_, generic);
+    }
   } else {
     decl->specs = single<ast::Spec>(parseSpec(nullptr));
   }
@@ -821,6 +830,18 @@ const ast::File* Parser::ParseFile() {
   f->imports = copy(imports_, static_cast<ast::ImportSpec*>(nullptr));
   f->comments = copy(comments_, static_cast<ast::CommentGroup*>(nullptr));
   f->go_version = go_version_;
+
+  // go/parser's object resolution, which runs after every parse that was
+  // not abandoned, gives up beyond 1000 nested scopes. A nesting level of
+  // the parse opens at most three scopes (a switch with an init statement
+  // and its case), so most files need no count.
+  if (!bailed_ && max_nest_lev_ * 4 + max_generic_specs_ >= 1000) {
+    Pos where = kNoPos;
+    if (!CheckScopeDepth(f, &where)) {
+      errors_.push_back(
+          {where, "exceeded max scope depth during object resolution"});
+    }
+  }
   return f;
 }
 

@@ -115,6 +115,7 @@ class Parser {
   // Counts one level of nesting; at the limit, reports the error and bails.
   bool incNestLev() {
     ++nest_lev_;
+    if (nest_lev_ > max_nest_lev_) max_nest_lev_ = nest_lev_;
     if (bailed_) return false;
     if (nest_lev_ > kMaxNestLev || stack_base_ - frameAddress() > kStackBudget) {
       bail();
@@ -266,6 +267,10 @@ class Parser {
   bool in_rhs_ = false;
   std::vector<ast::Node*> imports_;
   int nest_lev_ = 0;
+  // For the scope depth check: how deep the parse went, and the most
+  // generic type specs in one declaration (their scopes add up).
+  int max_nest_lev_ = 0;
+  int max_generic_specs_ = 0;
   uintptr_t stack_base_ = 0;  // address of a local in the entry point
 
   std::vector<ast::Node*> scratch_;

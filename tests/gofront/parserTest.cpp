@@ -685,6 +685,67 @@ TEST(ParseFile, DeepNestingIsAnError) {
   }
 }
 
+// go/parser's object resolution fails files with more than 1000 nested
+// scopes; the loader and go vet both run it, so such files do not load.
+// Limits and positions below are go/parser's.
+TEST(ParseFile, ScopeDepthLimitOfObjectResolution) {
+  auto repeat = [](std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  auto blocks = [&](int n) {
+    return "package p\nfunc f() " + repeat("{", n) + repeat("}", n) + "\n";
+  };
+  auto fors = [&](int n) {
+    return "package p\nfunc f() {\n" + repeat("for i := range x {\n", n) +
+           repeat("}\n", n) + "}\n";
+  };
+  auto generics = [&](int n) {
+    std::string s = "package p\ntype (\n";
+    for (int i = 0; i < n; ++i) s += "T" + std::to_string(i) + "[P any] int\n";
+    return s + ")\n";
+  };
+  auto funcLits = [&](int n) {
+    return "package p\nvar _ = " + repeat("func(){_ = ", n) + "1" +
+           repeat("}", n) + "\n";
+  };
+  auto switches = [&](int n) {
+    return "package p\nfunc f() {\n" +
+           repeat("switch x := 0; x {\ncase 1:\n", n) + repeat("}\n", n) +
+           "}\n";
+  };
+  struct Case {
+    std::string name, src, want;  // want: "" when the file loads
+  };
+  const std::string kMsg = ": exceeded max scope depth during object resolution";
+  const Case kCases[] = {
+      {"999 blocks in a function", blocks(999), ""},
+      {"1000 blocks in a function", blocks(1000), "p.go:2:1009" + kMsg},
+      {"499 range loops", fors(499), ""},
+      {"500 range loops", fors(500), "p.go:502:1" + kMsg},
+      {"999 generic types in one group", generics(999), ""},
+      {"1000 generic types in one group", generics(1000), "p.go:1002:1" + kMsg},
+      {"999 function literals", funcLits(999), ""},
+      {"1000 function literals", funcLits(1000), "p.go:2:10998" + kMsg},
+      {"switch with init and case: three scopes a level", switches(333),
+       "p.go:668:1" + kMsg},
+      {"scope error sorts before a later syntax error",
+       blocks(1000) + "var = 1\n", "p.go:2:1009" + kMsg},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto p = parse(c.src);
+    if (c.want.empty()) {
+      EXPECT_NE(p->file, nullptr) << p->error.message;
+    } else {
+      EXPECT_EQ(p->file, nullptr);
+      EXPECT_EQ(p->fset.PositionTextOf(p->error.pos) + ": " + p->error.message,
+                c.want);
+    }
+  }
+}
+
 // Nesting that real programs reach parses, and so do long flat chains,
 // which go/parser also accepts (they cost no stack).
 TEST(ParseFile, ModerateNestingAndLongChainsParse) {
