@@ -4,7 +4,11 @@
 
 #include "gofront/parser.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <tuple>
 
 #include "gofront/checkScopeDepth.h"
@@ -23,8 +27,8 @@ class BuildConstraint {
   explicit BuildConstraint(std::string_view s) : s_(s) {}
 
   // Returns false when the expression does not parse.
-  bool Parse(int* version) {
-    int v = 0;
+  bool Parse(int64_t* version) {
+    int64_t v = 0;
     if (!orExpr(+1, &v)) return false;
     skipSpace();
     if (i_ != s_.size()) return false;
@@ -33,8 +37,8 @@ class BuildConstraint {
   }
 
  private:
-  static int andVersion(int x, int y) { return std::max(x, y); }
-  static int orVersion(int x, int y) { return std::min(x, y); }
+  static int64_t andVersion(int64_t x, int64_t y) { return std::max(x, y); }
+  static int64_t orVersion(int64_t x, int64_t y) { return std::min(x, y); }
 
   void skipSpace() {
     while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
@@ -49,25 +53,25 @@ class BuildConstraint {
   }
   // Each returns the version for sign > 0 in *v; parsing does not depend
   // on the sign, so !x is evaluated as x with the sign flipped.
-  bool orExpr(int sign, int* v) {
+  bool orExpr(int sign, int64_t* v) {
     if (!andExpr(sign, v)) return false;
     while (accept("||")) {
-      int w = 0;
+      int64_t w = 0;
       if (!andExpr(sign, &w)) return false;
       *v = sign > 0 ? orVersion(*v, w) : andVersion(*v, w);
     }
     return true;
   }
-  bool andExpr(int sign, int* v) {
+  bool andExpr(int sign, int64_t* v) {
     if (!notExpr(sign, v)) return false;
     while (accept("&&")) {
-      int w = 0;
+      int64_t w = 0;
       if (!notExpr(sign, &w)) return false;
       *v = sign > 0 ? andVersion(*v, w) : orVersion(*v, w);
     }
     return true;
   }
-  bool notExpr(int sign, int* v) {
+  bool notExpr(int sign, int64_t* v) {
     if (accept("!")) return notExpr(-sign, v);
     if (accept("(")) {
       if (!orExpr(sign, v)) return false;
@@ -89,14 +93,16 @@ class BuildConstraint {
     if (tag == "go1") {
       *v = 0;
     } else if (tag.starts_with("go1.")) {
+      // Go reads the minor version with strconv.Atoi: what does not fit a
+      // 64-bit int is no version.
       std::string_view digits = tag.substr(4);
-      int n = 0;
-      bool ok = !digits.empty() && digits.size() < 9;
-      for (char c : digits) {
-        if (c < '0' || c > '9') ok = false;
-        n = n * 10 + (c - '0');
+      int64_t n = 0;
+      auto [end, ec] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), n);
+      if (!digits.empty() && ec == std::errc() &&
+          end == digits.data() + digits.size()) {
+        *v = n;
       }
-      if (ok) *v = n;
     }
     return true;
   }
@@ -128,7 +134,7 @@ void Parser::noteBuildConstraint() {
   std::string_view expr = lit_.substr(10);
   if (expr.empty() || (expr[0] != ' ' && expr[0] != '\t')) return;
   BuildConstraint c(expr);
-  int v = -1;
+  int64_t v = -1;
   if (c.Parse(&v) && v >= 0) {
     std::string s = v == 0 ? "go1" : "go1." + std::to_string(v);
     go_version_ = arena_.CopyString(s);
@@ -789,11 +795,50 @@ ast::Decl* Parser::ParseDecl(const TokenSet& sync) {
   }
 }
 
+// ------------------------------------------------------------------ stack
+
+namespace {
+
+// The lowest address of the calling thread's stack, or 0 if unknown. The
+// main thread's is found through /proc (slow), so it is kept per thread.
+uintptr_t stackLow() {
+  thread_local uintptr_t low = 1;  // 1: not asked yet
+  if (low == 1) {
+    low = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* addr = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &addr, &size) == 0) {
+        low = reinterpret_cast<uintptr_t>(addr);
+      }
+      pthread_attr_destroy(&attr);
+    }
+  }
+  return low;
+}
+
+}  // namespace
+
+// The parser may go down to kStackReserve above the end of the thread's
+// stack (stacks grow down); on a thread with little stack, to half of what
+// is left.
+void Parser::setStackLimit() {
+  uintptr_t here = frameAddress();
+  uintptr_t low = stackLow();
+  uintptr_t budget = kDefaultStackBudget;
+  if (low != 0 && here > low) {
+    uintptr_t avail = here - low;
+    budget = avail > 2 * kStackReserve ? avail - kStackReserve : avail / 2;
+  }
+  stack_limit_ = here > budget ? here - budget : 0;
+}
+
 // ------------------------------------------------------------------ files
 
 // SourceFile = PackageClause ";" { ImportDecl ";" } { TopLevelDecl ";" } .
 const ast::File* Parser::ParseFile() {
-  stack_base_ = frameAddress();
+  setStackLimit();
   next();
   // Errors in the first token or the package clause: most likely no Go
   // file at all, so go no further.
@@ -846,7 +891,7 @@ const ast::File* Parser::ParseFile() {
 }
 
 const ast::Expr* Parser::ParseExprOnly() {
-  stack_base_ = frameAddress();
+  setStackLimit();
   next();
   ast::Expr* x = ParseRhs();
   // An inserted ';' may end the text; anything else after the expression

@@ -10,9 +10,9 @@
 // Nesting is limited as in go/parser: its nesting counter (parentheses,
 // brackets, braces, unary operators, statements, and each link of a long
 // chain such as a+b+... or x.f().g()...) may not pass kMaxNestLev. On top
-// of that the parser stops when it has used about 2 MB of stack. Both are
-// reported as "exceeded max nesting depth", so no input can overflow the
-// stack of a thread that has the usual 8 MB (at least 4 MB must be free).
+// of that the parser stops when less than 1 MB of the thread's stack is
+// left (half of what it finds when the stack is small). Both are reported
+// as "exceeded max nesting depth": no input overflows the stack.
 //
 // Threads: ParseFile may run on several threads at once for different files
 // of one FileSet, each with its own Arena. The returned tree lives in the

@@ -47,11 +47,13 @@ class TokenSet {
   uint64_t bits_[2] = {0, 0};
 };
 
-// Stack the parser may use below its entry point before it reports
-// "exceeded max nesting depth". Each nesting level costs a handful of
-// frames; 2 MB allows thousands of levels (far beyond real code) and leaves
-// room on any thread with the usual 8 MB stack, sanitizers included.
-inline constexpr uintptr_t kStackBudget = uintptr_t{2} << 20;
+// Stack the parser keeps free below itself: when less remains, it reports
+// "exceeded max nesting depth". What follows a bail-out (unwinding, the
+// error text) needs far less.
+inline constexpr uintptr_t kStackReserve = uintptr_t{1} << 20;
+
+// Used when the thread's stack bounds are unknown.
+inline constexpr uintptr_t kDefaultStackBudget = uintptr_t{2} << 20;
 
 class Parser {
  public:
@@ -117,7 +119,7 @@ class Parser {
     ++nest_lev_;
     if (nest_lev_ > max_nest_lev_) max_nest_lev_ = nest_lev_;
     if (bailed_) return false;
-    if (nest_lev_ > kMaxNestLev || stack_base_ - frameAddress() > kStackBudget) {
+    if (nest_lev_ > kMaxNestLev || frameAddress() < stack_limit_) {
       bail();
       return false;
     }
@@ -271,7 +273,8 @@ class Parser {
   // generic type specs in one declaration (their scopes add up).
   int max_nest_lev_ = 0;
   int max_generic_specs_ = 0;
-  uintptr_t stack_base_ = 0;  // address of a local in the entry point
+  uintptr_t stack_limit_ = 0;  // lowest frame address allowed
+  void setStackLimit();
 
   std::vector<ast::Node*> scratch_;
   std::vector<ParamField> param_scratch_;

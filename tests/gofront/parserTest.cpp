@@ -5,6 +5,7 @@
 #include "gofront/parser.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <regex>
 #include <string>
@@ -655,6 +656,35 @@ TEST(ParseFile, GroupsCommentsAtTheStartOfTheFile) {
   EXPECT_EQ(commentText(p->file->doc), "// Doc|// more");
 }
 
+// The file's Go version comes from a //go:build line before the package
+// clause, as go/build/constraint's GoVersion reads the expression.
+TEST(ParseFile, GoVersionFromBuildConstraint) {
+  struct Case {
+    std::string_view src, want;
+  };
+  const Case kCases[] = {
+      {"//go:build go1.21 && linux\n\npackage p\n", "go1.21"},
+      {"//go:build linux\n\npackage p\n", ""},
+      {"//go:build go1.20 || go1.22\n\npackage p\n", "go1.20"},
+      {"//go:build !go1.21\n\npackage p\n", ""},
+      {"//go:build go1\n\npackage p\n", "go1"},
+      {"//go:build go1.99999999999999999999\n\npackage p\n", ""},
+      {"//go:build (go1.18 && !windows) || (go1.19 && windows)\n\npackage p\n",
+       "go1.18"},
+      {"//go:build !(go1.18 || !go1.20)\n\npackage p\n", "go1.20"},
+      {"// +build go1.5\n\npackage p\n", ""},
+      {"package p\n//go:build go1.21\n", ""},
+      {"//go:build go1.21 &&\n\npackage p\n", ""},
+      {"// Doc.\n//go:build go1.3\n\npackage p\n", "go1.3"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.src);
+    auto p = parse(c.src);
+    ASSERT_NE(p->file, nullptr) << p->error.message;
+    EXPECT_EQ(p->file->go_version, c.want);
+  }
+}
+
 // Nesting too deep for the stack is an error, not a crash: brackets of
 // every kind, a million deep.
 TEST(ParseFile, DeepNestingIsAnError) {
@@ -683,6 +713,34 @@ TEST(ParseFile, DeepNestingIsAnError) {
     EXPECT_EQ(p->file, nullptr);
     EXPECT_EQ(p->error.message, "exceeded max nesting depth");
   }
+}
+
+// The stack check adapts to the thread: on a small stack deep input is
+// still an error, not a crash.
+TEST(ParseFile, DeepNestingOnASmallStack) {
+  struct Job {
+    std::string src;
+    bool parsed = true;
+    std::string message;
+  } job;
+  job.src = "package p; var _ = " + std::string(200000, '(') + "1" +
+            std::string(200000, ')');
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    auto* j = static_cast<Job*>(arg);
+    auto p = parse(j->src);
+    j->parsed = p->file != nullptr;
+    j->message = p->error.message;
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_FALSE(job.parsed);
+  EXPECT_EQ(job.message, "exceeded max nesting depth");
 }
 
 // go/parser's object resolution fails files with more than 1000 nested
