@@ -76,12 +76,12 @@ class Arena {
     // Large requests get a block of their own so the current block's tail
     // is not wasted.
     if (bytes + align > kBlockSize / 4) {
-      blocks_.push_back(std::make_unique<char[]>(bytes + align));
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes + align));
       usage_ += bytes + align;
       uintptr_t p = reinterpret_cast<uintptr_t>(blocks_.back().get());
       return reinterpret_cast<void*>((p + align - 1) & ~(align - 1));
     }
-    blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
     usage_ += kBlockSize;
     ptr_ = blocks_.back().get();
     end_ = ptr_ + kBlockSize;
