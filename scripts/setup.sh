@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   libgtest-dev libbenchmark-dev
   libsimdjson-dev libutf8proc-dev libssl-dev libgoogle-perftools-dev
   clang-14 libclang-rt-14-dev
