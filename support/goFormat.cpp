@@ -13,95 +13,13 @@
 #include <array>
 #include <cstring>
 
+#include "support/utf8.h"
+
 namespace mw {
 namespace {
 
 constexpr char kLowerDigits[] = "0123456789abcdefx";
 constexpr char kUpperDigits[] = "0123456789ABCDEFX";
-constexpr char32_t kRuneError = 0xFFFD;
-constexpr char32_t kMaxRune = 0x10FFFF;
-
-struct Decoded {
-  char32_t rune;
-  int size;
-};
-
-// utf8.DecodeRuneInString: a malformed or truncated sequence, an overlong
-// form or a surrogate yields U+FFFD with size 1, so the caller steps over
-// exactly one bad byte.
-Decoded decodeRune(std::string_view s, size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return {b0, 1};
-  const size_t n = s.size() - i;
-  auto byteAt = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  auto cont = [&](size_t k) { return (byteAt(k) & 0xC0) == 0x80; };
-  if (b0 < 0xC2 || b0 > 0xF4) return {kRuneError, 1};
-  if (b0 < 0xE0) {
-    if (n < 2 || !cont(1)) return {kRuneError, 1};
-    return {static_cast<char32_t>(((b0 & 0x1F) << 6) | (byteAt(1) & 0x3F)), 2};
-  }
-  // The second byte's range excludes overlong forms and surrogates (E0, ED)
-  // and runes beyond U+10FFFF (F0, F4).
-  unsigned char lo = 0x80;
-  unsigned char hi = 0xBF;
-  if (b0 == 0xE0) lo = 0xA0;
-  if (b0 == 0xED) hi = 0x9F;
-  if (b0 == 0xF0) lo = 0x90;
-  if (b0 == 0xF4) hi = 0x8F;
-  if (n < 2 || byteAt(1) < lo || byteAt(1) > hi) return {kRuneError, 1};
-  if (b0 < 0xF0) {
-    if (n < 3 || !cont(2)) return {kRuneError, 1};
-    return {static_cast<char32_t>(((b0 & 0x0F) << 12) |
-                                  ((byteAt(1) & 0x3F) << 6) |
-                                  (byteAt(2) & 0x3F)),
-            3};
-  }
-  if (n < 4 || !cont(2) || !cont(3)) return {kRuneError, 1};
-  return {static_cast<char32_t>(((b0 & 0x07) << 18) |
-                                ((byteAt(1) & 0x3F) << 12) |
-                                ((byteAt(2) & 0x3F) << 6) | (byteAt(3) & 0x3F)),
-          4};
-}
-
-// Bytes taken by the rune at s[i] (1 for a byte of invalid UTF-8).
-size_t runeSizeAt(std::string_view s, size_t i) {
-  if (static_cast<unsigned char>(s[i]) < 0x80) return 1;
-  return static_cast<size_t>(decodeRune(s, i).size);
-}
-
-bool validRune(char32_t r) {
-  return r <= kMaxRune && !(r >= 0xD800 && r <= 0xDFFF);
-}
-
-// utf8.AppendRune: runes that cannot be encoded become U+FFFD.
-void appendRune(std::string* out, char32_t r) {
-  if (!validRune(r)) r = kRuneError;
-  if (r < 0x80) {
-    out->push_back(static_cast<char>(r));
-  } else if (r < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (r >> 6)));
-    out->push_back(static_cast<char>(0x80 | (r & 0x3F)));
-  } else if (r < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (r >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((r >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (r & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (r >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((r >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((r >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (r & 0x3F)));
-  }
-}
-
-// Runes in s, counting each byte of invalid UTF-8 as one, as Go's
-// utf8.RuneCountInString does; widths are measured in these.
-int runeCount(std::string_view s) {
-  int count = 0;
-  for (size_t i = 0; i < s.size(); ++count) {
-    i += runeSizeAt(s, i);
-  }
-  return count;
-}
 
 // unicode.IsPrint: letters, marks, numbers, punctuation, symbols and the
 // ASCII space. The categories come from utf8proc; its Unicode version can
@@ -113,7 +31,7 @@ bool isPrint(char32_t r) {
     if (r >= 0xA1) return r != 0xAD;  // U+00AD soft hyphen is a format rune
     return false;
   }
-  if (!validRune(r)) return false;
+  if (!ValidRune(r)) return false;
   const utf8proc_category_t cat =
       utf8proc_category(static_cast<utf8proc_int32_t>(r));
   return cat >= UTF8PROC_CATEGORY_LU && cat <= UTF8PROC_CATEGORY_SO;
@@ -135,7 +53,7 @@ void appendEscapedRune(std::string* out, char32_t r, char quote,
     return;
   }
   if (ascii_only ? (r < 0x80 && isPrint(r)) : isPrint(r)) {
-    appendRune(out, r);
+    AppendRune(out, r);
     return;
   }
   switch (r) {
@@ -153,7 +71,7 @@ void appendEscapedRune(std::string* out, char32_t r, char quote,
     appendHex(out, r, 2);
     return;
   }
-  if (!validRune(r)) r = kRuneError;
+  if (!ValidRune(r)) r = kRuneError;
   if (r < 0x10000) {
     out->append("\\u");
     appendHex(out, r, 4);
@@ -174,7 +92,7 @@ void appendQuoted(std::string* out, std::string_view s, bool ascii_only) {
       ++i;
       continue;
     }
-    const Decoded d = decodeRune(s, i);
+    const DecodedRune d = DecodeRune(s.substr(i));
     if (d.size == 1 && d.rune == kRuneError) {
       // A byte that is not UTF-8: an encoded U+FFFD is a real rune and
       // printable, so only a lone bad byte lands here.
@@ -183,14 +101,14 @@ void appendQuoted(std::string* out, std::string_view s, bool ascii_only) {
     } else {
       appendEscapedRune(out, d.rune, '"', ascii_only);
     }
-    i += static_cast<size_t>(d.size);
+    i += d.size;
   }
   out->push_back('"');
 }
 
 // strconv.QuoteRune (and QuoteRuneToASCII).
 void appendQuotedRune(std::string* out, char32_t r, bool ascii_only) {
-  if (!validRune(r)) r = kRuneError;
+  if (!ValidRune(r)) r = kRuneError;
   out->push_back('\'');
   appendEscapedRune(out, r, '\'', ascii_only);
   out->push_back('\'');
@@ -199,8 +117,8 @@ void appendQuotedRune(std::string* out, char32_t r, bool ascii_only) {
 // strconv.CanBackquote: s fits in a raw literal on one line.
 bool canBackquote(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
-    const Decoded d = decodeRune(s, i);
-    i += static_cast<size_t>(d.size);
+    const DecodedRune d = DecodeRune(s.substr(i));
+    i += d.size;
     if (d.size > 1) {
       if (d.rune == 0xFEFF) return false;
       continue;
@@ -254,7 +172,7 @@ class Printer {
       out_->append(s);
       return;
     }
-    const int width = wid_ - runeCount(s);
+    const int width = wid_ - static_cast<int>(RuneCount(s));
     if (!minus_) {
       writePadding(width);
       out_->append(s);
@@ -278,7 +196,7 @@ class Printer {
     int n = prec_;
     for (size_t i = 0; i < s.size();) {
       if (--n < 0) return s.substr(0, i);
-      i += runeSizeAt(s, i);
+      i += DecodeRune(s.substr(i)).size;
     }
     return s;
   }
@@ -287,7 +205,7 @@ class Printer {
   void badVerb(const FormatArg& a, char32_t verb);
   void writeVerb(char32_t verb) {
     out_->append("%!");
-    appendRune(out_, verb);
+    AppendRune(out_, verb);
   }
 
   void fmtString(const FormatArg& a, char32_t verb);
@@ -416,7 +334,7 @@ void Printer::fmtUnicode(uint64_t u) {
   text.append(hex.rbegin(), hex.rend());
   if (sharp_ && u <= kMaxRune && isPrint(static_cast<char32_t>(u))) {
     text.append(" '");
-    appendRune(&text, static_cast<char32_t>(u));
+    AppendRune(&text, static_cast<char32_t>(u));
     text.push_back('\'');
   }
   padNoZero(text);
@@ -545,7 +463,7 @@ void Printer::fmtIntegerVerb(uint64_t v, bool is_signed, char32_t verb,
     case 'X': fmtInteger(v, 16, is_signed, verb, kUpperDigits); return;
     case 'c': {
       std::string text;
-      appendRune(&text, v > kMaxRune ? kRuneError : static_cast<char32_t>(v));
+      AppendRune(&text, v > kMaxRune ? kRuneError : static_cast<char32_t>(v));
       pad(text);
       return;
     }
@@ -776,9 +694,9 @@ void Printer::Run(std::string_view format, std::span<const FormatArg> args) {
     char32_t verb = static_cast<unsigned char>(format[i]);
     size_t size = 1;
     if (verb >= 0x80) {
-      const Decoded d = decodeRune(format, i);
+      const DecodedRune d = DecodeRune(format.substr(i));
       verb = d.rune;
-      size = static_cast<size_t>(d.size);
+      size = d.size;
     }
     i += size;
 

@@ -10,32 +10,12 @@
 #include <numeric>
 #include <utility>
 
+#include "support/utf8.h"
+
 namespace mw {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when the byte there
-// starts none (Go then writes \ufffd for that one byte and goes on with the
-// next). The second-byte limits rule out overlong forms, surrogates and
-// code points beyond U+10FFFF.
-size_t validSequenceLength(std::string_view s, size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  const size_t n = s.size() - i;
-  auto at = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  auto cont = [&](size_t k) { return (at(k) & 0xC0) == 0x80; };
-  if (b0 < 0xC2 || b0 > 0xF4) return 0;
-  if (b0 < 0xE0) return n >= 2 && cont(1) ? 2 : 0;
-  unsigned char lo = 0x80;
-  unsigned char hi = 0xBF;
-  if (b0 == 0xE0) lo = 0xA0;
-  if (b0 == 0xED) hi = 0x9F;
-  if (b0 == 0xF0) lo = 0x90;
-  if (b0 == 0xF4) hi = 0x8F;
-  if (n < 2 || at(1) < lo || at(1) > hi) return 0;
-  if (b0 < 0xF0) return n >= 3 && cont(2) ? 3 : 0;
-  return n >= 4 && cont(2) && cont(3) ? 4 : 0;
-}
 
 void newline(std::string* out, int depth) {
   out->push_back('\n');
@@ -216,23 +196,23 @@ void AppendJsonString(std::string* out, std::string_view s) {
       start = ++i;
       continue;
     }
-    const size_t len = validSequenceLength(s, i);
-    if (len == 0) {
+    // Go writes \ufffd for each byte that starts no valid sequence and
+    // goes on with the next byte.
+    const DecodedRune d = DecodeRune(s.substr(i));
+    if (d.rune == kRuneError && d.size == 1) {
       out->append(s.substr(start, i - start));
       out->append("\\ufffd");
       start = ++i;
       continue;
     }
-    // U+2028 and U+2029 (E2 80 A8/A9) end lines in JavaScript.
-    if (len == 3 && b == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-        (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xA8) {
+    // U+2028 and U+2029 end lines in JavaScript.
+    if (d.rune == 0x2028 || d.rune == 0x2029) {
       out->append(s.substr(start, i - start));
-      out->append(static_cast<unsigned char>(s[i + 2]) == 0xA8 ? "\\u2028"
-                                                               : "\\u2029");
-      start = i += 3;
+      out->append(d.rune == 0x2028 ? "\\u2028" : "\\u2029");
+      start = i += d.size;
       continue;
     }
-    i += len;
+    i += d.size;
   }
   out->append(s.substr(start));
   out->push_back('"');
