@@ -2,59 +2,10 @@
 
 #include <cstdint>
 
+#include "support/utf8.h"
+
 namespace mw::common {
 namespace {
-
-// Decodes one UTF-8 sequence at the front of s the way Go's
-// utf8.DecodeRuneInString does: an invalid or truncated sequence, an
-// overlong form or a surrogate yields (U+FFFD, 1).
-struct Decoded {
-  char32_t rune;
-  size_t size;
-};
-
-Decoded decodeRune(std::string_view s) {
-  constexpr Decoded kError{0xFFFD, 1};
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  size_t n = 0;
-  char32_t r = 0;
-  char32_t min = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2, r = b0 & 0x1Fu, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3, r = b0 & 0x0Fu, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4, r = b0 & 0x07u, min = 0x10000;
-  } else {
-    return kError;
-  }
-  if (s.size() < n) return kError;
-  for (size_t i = 1; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0u) != 0x80u) return kError;
-    r = (r << 6) | (b & 0x3Fu);
-  }
-  if (r < min || r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) return kError;
-  return {r, n};
-}
-
-void appendRune(std::string* out, char32_t r) {
-  if (r < 0x80) {
-    out->push_back(static_cast<char>(r));
-  } else if (r < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (r >> 6)));
-    out->push_back(static_cast<char>(0x80 | (r & 0x3F)));
-  } else if (r < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (r >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((r >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (r & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (r >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((r >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((r >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (r & 0x3F)));
-  }
-}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -94,8 +45,8 @@ size_t decodeEscape(std::string_view s, std::string* out) {
         // \xNN is one byte, which need not be valid UTF-8 on its own.
         out->push_back(static_cast<char>(v));
       } else {
-        if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-        appendRune(out, v);
+        if (!ValidRune(v)) return 0;
+        AppendRune(out, v);
       }
       return 1 + digits;
     }
@@ -158,8 +109,8 @@ std::optional<std::string> UnquoteInterpreted(std::string_view quoted) {
     } else {
       // strconv decodes each rune and writes it back, so a byte that is not
       // valid UTF-8 comes out as U+FFFD.
-      const Decoded d = decodeRune(in);
-      appendRune(&out, d.rune);
+      const DecodedRune d = DecodeRune(in);
+      AppendRune(&out, d.rune);
       in.remove_prefix(d.size);
     }
   }
