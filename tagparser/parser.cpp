@@ -2,36 +2,10 @@
 
 #include <utf8proc.h>
 
+#include "support/utf8.h"
+
 namespace mw::tagparser {
 namespace {
-
-// Decodes the UTF-8 sequence that starts s; {code point, width}, or
-// {U+FFFD, 1} for an invalid or truncated sequence, as Go's decoder does.
-std::pair<char32_t, size_t> decodeRune(std::string_view s) {
-  utf8proc_int32_t cp = 0;
-  utf8proc_ssize_t n = utf8proc_iterate(
-      reinterpret_cast<const utf8proc_uint8_t*>(s.data()),
-      static_cast<utf8proc_ssize_t>(s.size() < 4 ? s.size() : 4), &cp);
-  if (n <= 0) return {0xFFFD, 1};
-  return {static_cast<char32_t>(cp), static_cast<size_t>(n)};
-}
-
-// The rune that ends s, with Go's utf8.DecodeLastRuneInString rules: look
-// back at most four bytes for a start byte and accept the sequence only
-// when it reaches exactly the end of s.
-std::pair<char32_t, size_t> decodeLastRune(std::string_view s) {
-  const size_t end = s.size();
-  const auto last = static_cast<unsigned char>(s[end - 1]);
-  if (last < 0x80) return {last, 1};
-  const size_t lim = end >= 4 ? end - 4 : 0;
-  size_t start = end - 1;
-  while (start > lim && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
-    start--;
-  }
-  auto [r, size] = decodeRune(s.substr(start));
-  if (start + size != end) return {0xFFFD, 1};
-  return {r, size};
-}
 
 bool isAsciiSpace(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
@@ -75,14 +49,14 @@ std::string_view trimSpace(std::string_view s) {
       s.remove_prefix(1);
       continue;
     }
-    auto [r, size] = decodeRune(s);
-    if (!isSpace(r)) break;
-    s.remove_prefix(size);
+    const DecodedRune d = DecodeRune(s);
+    if (!isSpace(d.rune)) break;
+    s.remove_prefix(d.size);
   }
   while (!s.empty()) {
-    auto [r, size] = decodeLastRune(s);
-    if (!isSpace(r)) break;
-    s.remove_suffix(size);
+    const DecodedRune d = DecodeLastRune(s);
+    if (!isSpace(d.rune)) break;
+    s.remove_suffix(d.size);
   }
   return s;
 }
