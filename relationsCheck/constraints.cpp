@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "support/utf8.h"
 #include "tagparser/tag.h"
 
 namespace mw::relationsCheck {
@@ -23,19 +24,12 @@ using CaseMap = utf8proc_int32_t (*)(utf8proc_int32_t);
 // cases to "CASCADE", as Go's strings.ToUpper has it. A byte that is not
 // valid UTF-8 reads as U+FFFD, which maps to no ASCII letter.
 bool equalsMapped(std::string_view text, std::string_view want, CaseMap map) {
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
   size_t matched = 0;
-  while (left > 0) {
-    utf8proc_int32_t cp = 0;
-    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-    if (n <= 0) {
-      cp = 0xFFFD;
-      n = 1;
-    }
-    p += n;
-    left -= n;
-    const utf8proc_int32_t mapped = map(cp);
+  while (!text.empty()) {
+    const DecodedRune d = DecodeRune(text);
+    text.remove_prefix(d.size);
+    const utf8proc_int32_t mapped =
+        map(static_cast<utf8proc_int32_t>(d.rune));
     if (matched >= want.size() ||
         mapped != static_cast<unsigned char>(want[matched])) {
       return false;
