@@ -8,6 +8,7 @@
 
 #include "driver/exitStatus.h"
 #include "support/goFormat.h"
+#include "support/utf8.h"
 
 namespace mw::driver {
 
@@ -17,22 +18,21 @@ namespace {
 // letters and digits are Unicode categories L* and Nd.
 bool IsIdentifier(std::string_view name) {
   if (name.empty()) return false;
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(name.data());
-  utf8proc_ssize_t i = 0;
-  const auto size = static_cast<utf8proc_ssize_t>(name.size());
   bool first = true;
-  while (i < size) {
-    utf8proc_int32_t rune;
-    utf8proc_ssize_t n = utf8proc_iterate(bytes + i, size - i, &rune);
-    if (n <= 0) return false;  // invalid UTF-8 is no letter
-    utf8proc_category_t cat = utf8proc_category(rune);
+  for (std::string_view rest = name; !rest.empty();) {
+    const DecodedRune d = DecodeRune(rest);
+    // A byte of invalid UTF-8 is no letter.
+    if (d.rune == kRuneError && d.size == 1) return false;
+    const char32_t rune = d.rune;
+    utf8proc_category_t cat =
+        utf8proc_category(static_cast<utf8proc_int32_t>(rune));
     bool letter = cat == UTF8PROC_CATEGORY_LU || cat == UTF8PROC_CATEGORY_LL ||
                   cat == UTF8PROC_CATEGORY_LT || cat == UTF8PROC_CATEGORY_LM ||
                   cat == UTF8PROC_CATEGORY_LO;
     bool digit = cat == UTF8PROC_CATEGORY_ND;
     if (!(rune == '_' || letter || (!first && digit))) return false;
     first = false;
-    i += n;
+    rest.remove_prefix(d.size);
   }
   return true;
 }
