@@ -1,0 +1,88 @@
+// ReadWholeFile and the error texts, against what Go's os.ReadFile reports.
+
+#include "support/readWholeFile.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace mw {
+namespace {
+
+class ReadWholeFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/mw-read-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override {
+    for (const std::string& f : files_) ::unlink(f.c_str());
+    ::rmdir(dir_.c_str());
+  }
+  std::string Write(const std::string& name, const std::string& data) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << data;
+    files_.push_back(path);
+    return path;
+  }
+
+  std::string dir_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(ReadWholeFileTest, ReadsEveryByte) {
+  struct Case {
+    std::string name, data;
+  };
+  // Larger than one read buffer, and with NUL bytes that must not end it.
+  std::string big;
+  for (int i = 0; i < 200000; ++i) big.push_back(static_cast<char>(i * 7));
+  const Case kCases[] = {
+      {"empty", ""},
+      {"NUL bytes", std::string("a\0b\0", 4)},
+      {"several buffers", big},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<std::string> r = ReadWholeFile(Write(c.name, c.data));
+    ASSERT_TRUE(r.ok()) << r.status().message();
+    EXPECT_EQ(r.value(), c.data);
+  }
+}
+
+// Go reports "open" for a path that is not there and "read" for a
+// directory, which opens but cannot be read; reasons in lower case.
+TEST_F(ReadWholeFileTest, FailuresAsGoWordsThem) {
+  struct Case {
+    std::string name, path, want;
+  };
+  const Case kCases[] = {
+      {"missing file", dir_ + "/none.go",
+       "open " + dir_ + "/none.go: no such file or directory"},
+      {"directory", dir_, "read " + dir_ + ": is a directory"},
+      {"empty path", "", "open : no such file or directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<std::string> r = ReadWholeFile(c.path);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().code(), StatusCode::kIoError);
+    EXPECT_EQ(r.status().message(), c.want);
+  }
+}
+
+TEST(ErrnoText, LowerCaseAsGo) {
+  EXPECT_EQ(ErrnoText(ENOENT), "no such file or directory");
+  EXPECT_EQ(ErrnoText(EACCES), "permission denied");
+  EXPECT_EQ(PathErrorText("write", "x/y.go", ENOSPC),
+            "write x/y.go: no space left on device");
+}
+
+}  // namespace
+}  // namespace mw
