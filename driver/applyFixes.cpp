@@ -5,44 +5,22 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <map>
 
 #include "driver/console.h"
 #include "driver/standalone.h"
 #include "support/goFormat.h"
+#include "support/readWholeFile.h"
 
 namespace mw::driver {
 
 namespace {
 
-Result<std::string> ReadFile(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return Status::IoError(GoFormat("open %s: %s", name, std::strerror(errno)));
-  }
-  std::string text;
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return Status::IoError(GoFormat("read %s: %s", name, std::strerror(err)));
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
 Status WriteFile(const std::string& name, std::string_view text) {
   // O_TRUNC keeps the file's mode and owner, which a rename would not.
   int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
-    return Status::IoError(GoFormat("open %s: %s", name, std::strerror(errno)));
+    return Status::IoError(PathErrorText("open", name, errno));
   }
   bool ok = WriteAll(fd, text);
   int err = errno;
@@ -51,7 +29,7 @@ Status WriteFile(const std::string& name, std::string_view text) {
     err = errno;
   }
   if (!ok) {
-    return Status::IoError(GoFormat("write %s: %s", name, std::strerror(err)));
+    return Status::IoError(PathErrorText("write", name, err));
   }
   return Status::Ok();
 }
@@ -122,7 +100,7 @@ Status ApplyFixes(std::span<const Action> actions,
   std::vector<std::pair<std::string, std::string>> results;
   for (auto& [name, edits] : by_file) {
     std::string text;
-    if (Status s = ReadFile(name).get(text); !s.ok()) return s;
+    if (Status s = ReadWholeFile(name).get(text); !s.ok()) return s;
     std::string fixed;
     if (Status s = ApplyEdits(name, text, std::move(edits)).get(fixed);
         !s.ok()) {

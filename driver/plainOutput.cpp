@@ -1,42 +1,20 @@
 #include "driver/plainOutput.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <limits>
+#include <utility>
+
+#include "support/readWholeFile.h"
 
 namespace mw::driver {
-
-namespace {
-
-// Reads the whole file; empty text when it cannot be opened or read, since
-// a missing source file must not stop the printing of its diagnostics.
-std::string ReadWholeFile(const std::string& filename) {
-  std::string text;
-  int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      text.clear();
-      break;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
-}  // namespace
 
 std::string_view SourceCache::Text(const std::string& filename) {
   auto it = files_.find(filename);
   if (it == files_.end()) {
-    it = files_.emplace(filename, ReadWholeFile(filename)).first;
+    // A file that cannot be read shows no context lines (its text stays
+    // empty), but its diagnostics are still printed.
+    std::string text;
+    (void)ReadWholeFile(filename).get(text);
+    it = files_.emplace(filename, std::move(text)).first;
   }
   return it->second;
 }

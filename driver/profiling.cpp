@@ -12,11 +12,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "support/goFormat.h"
 #include "support/jsonWriter.h"
+#include "support/readWholeFile.h"
 
 namespace mw::driver {
 
@@ -56,19 +56,6 @@ uint64_t ThreadId() {
 }
 
 }  // namespace
-
-// Go spells system errors in lower case ("no such file or directory").
-std::string ErrnoText(int err) {
-  std::string reason = std::strerror(err);
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') {
-    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-  }
-  return reason;
-}
-
-std::string OpenErrorText(std::string_view name, int err) {
-  return GoFormat("open %s: %s", name, ErrnoText(err));
-}
 
 void TraceRecorder::Span(std::string_view name, std::string_view category,
                          Clock::time_point start, Clock::time_point end) {
@@ -121,7 +108,7 @@ Status Profiles::Start(const std::string& cpuprofile, const std::string& trace,
                        const std::string& memprofile) {
   if (!cpuprofile.empty()) {
     int fd = CreateFile(cpuprofile);
-    if (fd < 0) return Status::IoError(OpenErrorText(cpuprofile, errno));
+    if (fd < 0) return Status::IoError(PathErrorText("open", cpuprofile, errno));
     ::close(fd);
     // The profiler opens the file again itself and writes it at the end.
     bool started = false;
@@ -134,13 +121,13 @@ Status Profiles::Start(const std::string& cpuprofile, const std::string& trace,
   }
   if (!trace.empty()) {
     trace_fd_ = CreateFile(trace);
-    if (trace_fd_ < 0) return Status::IoError(OpenErrorText(trace, errno));
+    if (trace_fd_ < 0) return Status::IoError(PathErrorText("open", trace, errno));
     trace_name_ = trace;
     recorder_ = std::make_unique<TraceRecorder>();
   }
   if (!memprofile.empty()) {
     mem_fd_ = CreateFile(memprofile);
-    if (mem_fd_ < 0) return Status::IoError(OpenErrorText(memprofile, errno));
+    if (mem_fd_ < 0) return Status::IoError(PathErrorText("open", memprofile, errno));
     mem_name_ = memprofile;
 #if MW_HEAP_PROFILER
     char dir[] = "/tmp/modelwarden-heap-XXXXXX";
@@ -186,7 +173,7 @@ Status Profiles::Finish(const Console& console) {
     if (!ok) {
       result = Status::IoError(GoFormat(
           "Writing memory profile: %v",
-          GoFormat("write %s: %s", mem_name_, ErrnoText(err))));
+          PathErrorText("write", mem_name_, err)));
     }
   }
   if (trace_fd_ >= 0) {

@@ -99,12 +99,6 @@ class Profiles {
   std::string heap_dir_;  // scratch directory of the heap profiler's dumps
 };
 
-// "open <name>: <reason>" for a failed creation (errno).
-std::string OpenErrorText(std::string_view name, int err);
-
-// The system's text for errno err, in lower case as Go writes it.
-std::string ErrnoText(int err);
-
 }  // namespace mw::driver
 
 #endif  // MODELWARDEN_DRIVER_PROFILING_H_

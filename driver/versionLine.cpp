@@ -5,31 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "support/goFormat.h"
+#include "support/readWholeFile.h"
 
 namespace mw::driver {
-
-namespace {
-
-std::string ErrnoText(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
-}
-
-}  // namespace
 
 Result<std::string> ExecutablePath() {
   std::string buf(4096, '\0');
   ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
   if (n < 0) {
-    return Status::IoError(
-        GoFormat("readlink /proc/self/exe: %s", ErrnoText(errno)));
+    return Status::IoError(PathErrorText("readlink", "/proc/self/exe", errno));
   }
   if (static_cast<size_t>(n) == buf.size()) {
     return Status::IoError("readlink /proc/self/exe: path too long");
@@ -47,7 +34,7 @@ Result<std::string> ExecutablePath() {
 
 Result<std::string> FileSha256(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::IoError(GoFormat("open %s: %s", path, ErrnoText(errno)));
+  if (fd < 0) return Status::IoError(PathErrorText("open", path, errno));
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(),
                                                        EVP_MD_CTX_free);
   if (ctx == nullptr || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
@@ -61,7 +48,7 @@ Result<std::string> FileSha256(const std::string& path) {
       if (errno == EINTR) continue;
       int err = errno;
       ::close(fd);
-      return Status::IoError(GoFormat("read %s: %s", path, ErrnoText(err)));
+      return Status::IoError(PathErrorText("read", path, err));
     }
     if (n == 0) break;
     EVP_DigestUpdate(ctx.get(), buf, static_cast<size_t>(n));

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <set>
 #include <vector>
@@ -21,31 +20,11 @@
 #include "gofront/sourceFile.h"
 #include "support/arena.h"
 #include "support/goFormat.h"
+#include "support/readWholeFile.h"
 #include "support/taskPool.h"
 
 namespace mw::driver {
 namespace {
-
-// The system's reason for errno `err` in Go's words: Go's syscall texts are
-// the C library's with a lower-case first letter ("no such file or
-// directory").
-std::string errnoText(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
-}
-
-// "<op> <path>: <reason>", the form of Go's *os.PathError.
-std::string pathError(std::string_view op, const std::string& path, int err) {
-  std::string msg(op);
-  msg += ' ';
-  msg += path;
-  msg += ": ";
-  msg += errnoText(err);
-  return msg;
-}
 
 // Closes a file descriptor of ours when it goes out of scope.
 class OwnedFd {
@@ -62,29 +41,11 @@ class OwnedFd {
   int fd_;
 };
 
-// The whole contents of a file, as os.ReadFile gives them.
-Result<std::string> readWholeFile(const std::string& path) {
-  OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return Status::IoError(pathError("open", path, errno));
-  std::string data;
-  char buf[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Status::IoError(pathError("read", path, errno));
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
-  return data;
-}
-
 // Creates or truncates `path` (mode 0666 less the umask) and opens it for
 // writing, as os.Create does.
 Result<int> createFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Status::IoError(pathError("open", path, errno));
+  if (fd < 0) return Status::IoError(PathErrorText("open", path, errno));
   return fd;
 }
 
@@ -95,12 +56,12 @@ Result<int> createFile(const std::string& path) {
 // its place cannot stop the run.
 Status checkReadable(const std::string& path) {
   OwnedFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) return Status::IoError(pathError("open", path, errno));
+  if (fd.get() < 0) return Status::IoError(PathErrorText("open", path, errno));
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) {
-    return Status::IoError(pathError("stat", path, errno));
+    return Status::IoError(PathErrorText("stat", path, errno));
   }
-  if (S_ISDIR(st.st_mode)) return Status::IoError(pathError("read", path, EISDIR));
+  if (S_ISDIR(st.st_mode)) return Status::IoError(PathErrorText("read", path, EISDIR));
   return Status::Ok();
 }
 
@@ -218,7 +179,7 @@ Status readImportFacts(const VetConfig& config,
     auto vetx = config.PackageVetx.find(packagePath);
     if (vetx == config.PackageVetx.end()) continue;  // no facts
     std::string data;
-    if (Status s = readWholeFile(vetx->second).get(data); !s.ok()) {
+    if (Status s = ReadWholeFile(vetx->second).get(data); !s.ok()) {
       return Status::IoError(GoFormat("in %s, can't import facts for package %q: %v",
                                       config.ImportPath, packagePath, s.message()));
     }
@@ -239,7 +200,7 @@ Status writeFacts(const VetConfig& config) {
   }
   if (::close(fd) != 0) {
     return Status::IoError(GoFormat("failed to export analysis facts: %v",
-                                    pathError("close", config.VetxOutput, errno)));
+                                    PathErrorText("close", config.VetxOutput, errno)));
   }
   return Status::Ok();
 }
@@ -309,7 +270,7 @@ int RunVetToolUnit(const std::string& cfgPath,
   };
 
   std::string text;
-  if (Status s = readWholeFile(cfgPath).get(text); !s.ok()) return fail(s);
+  if (Status s = ReadWholeFile(cfgPath).get(text); !s.ok()) return fail(s);
   VetConfig config;
   if (Status s = DecodeVetConfig(text).get(config); !s.ok()) {
     return fail(Status::InvalidArgument(

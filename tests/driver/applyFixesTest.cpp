@@ -107,6 +107,16 @@ TEST_F(ApplyFixesTest, ConflictLeavesTheFileAlone) {
   EXPECT_EQ(Read(), "package a\n");
 }
 
+// Go's os package words the failure, with the reason in lower case.
+TEST_F(ApplyFixesTest, UnreadableFileIsAnError) {
+  std::vector<Action> actions;
+  actions.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
+  std::remove(path_.c_str());
+  Status s = ApplyFixes(actions, fset_);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.message(), "open " + path_ + ": no such file or directory");
+}
+
 TEST_F(ApplyFixesTest, NoFixesTouchesNothing) {
   Action a = WithFix({});
   a.diagnostics[0].suggested_fixes.clear();
