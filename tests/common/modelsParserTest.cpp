@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +13,7 @@
 #include "common/finders.h"
 #include "gofront/ast.h"
 #include "gofront/exprString.h"
-#include "gofront/parser.h"
-#include "support/arena.h"
+#include "tests/testing/passHarness.h"
 
 namespace mw::common {
 namespace {
@@ -39,21 +37,15 @@ std::string visible(std::string_view s) {
 
 // Parsed files with everything they point into.
 struct Package {
-  gofront::FileSet fset;
-  Arena arena;
-  std::list<std::string> sources;  // stable addresses, '\0'-terminated
+  testing::Sources sources;
   std::vector<const ast::File*> files;
-  std::string syntax_errors;
 
-  void Add(std::string_view name, std::string_view src) {
-    const std::string& text = sources.emplace_back(src);
-    gofront::SyntaxError err;
-    const ast::File* f = gofront::ParseFile(fset, arena, name, text, &err);
-    if (f == nullptr) {
-      syntax_errors += std::string(name) + ": " + err.message + "\n";
-      return;
-    }
+  // False (and a test failure) on a syntax error.
+  bool Add(std::string_view name, std::string_view src) {
+    const ast::File* f = sources.Parse(name, src);
+    if (f == nullptr) return false;
     files.push_back(f);
+    return true;
   }
 };
 
@@ -64,7 +56,7 @@ struct Built {
 
 Built build(Package& pkg) {
   Built b;
-  Pass pass(kAnalyzer, pkg.files, pkg.fset, &b.reports, nullptr);
+  Pass pass(kAnalyzer, pkg.files, pkg.sources.fset(), &b.reports, nullptr);
   ParseModels(pass, b.table);
   return b;
 }
@@ -72,7 +64,9 @@ Built build(Package& pkg) {
 // The table in its order, one line per model and per field, then the
 // reports in the order they were made.
 std::string dump(const Package& pkg, const Built& b) {
-  auto pos = [&](gofront::Pos p) { return pkg.fset.PositionTextOf(p); };
+  auto pos = [&](gofront::Pos p) {
+    return pkg.sources.fset().PositionTextOf(p);
+  };
   std::string out;
   for (const Model& m : b.table) {
     out += "model " + m.Name + " " + pos(m.Pos);
@@ -333,9 +327,10 @@ TEST(ParseModels, Table) {
   for (const SourceCase& c : kSourceCases) {
     SCOPED_TRACE(c.name);
     Package pkg;
-    pkg.Add("m.go", c.src);
-    if (!c.src2.empty()) pkg.Add("n.go", c.src2);
-    ASSERT_EQ(pkg.syntax_errors, "");
+    ASSERT_TRUE(pkg.Add("m.go", c.src));
+    if (!c.src2.empty()) {
+      ASSERT_TRUE(pkg.Add("n.go", c.src2));
+    }
     Built b = build(pkg);
     EXPECT_EQ(dump(pkg, b), c.want);
   }
@@ -402,7 +397,7 @@ TEST(ParseModels, UnnamedModel) {
 class Finders : public ::testing::Test {
  protected:
   void SetUp() override {
-    pkg_.Add("m.go", R"(package m
+    ASSERT_TRUE(pkg_.Add("m.go", R"(package m
 
 type User struct {
 Id uint
@@ -413,22 +408,16 @@ Generic[int]
 type time struct{ Id int }
 
 type Empty struct{}
-)");
-    ASSERT_EQ(pkg_.syntax_errors, "");
+)"));
     built_ = build(pkg_);
   }
 
   const ast::Expr* typeExpr(std::string_view src) {
-    const std::string& text = exprs_.emplace_back(src);
-    gofront::SyntaxError err;
-    const ast::Expr* e = gofront::ParseExpr(pkg_.fset, pkg_.arena, "x.go", text, &err);
-    EXPECT_NE(e, nullptr) << err.message;
-    return e;
+    return pkg_.sources.ParseExpr(src);
   }
 
   Package pkg_;
   Built built_;
-  std::list<std::string> exprs_;
 };
 
 TEST_F(Finders, GetModelFromType) {

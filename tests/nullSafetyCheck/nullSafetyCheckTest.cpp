@@ -2,56 +2,39 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/analysis.h"
 #include "gofront/ast.h"
-#include "gofront/parser.h"
-#include "gofront/sourceFile.h"
-#include "support/arena.h"
+#include "tests/testing/passHarness.h"
 
 namespace mw::nullSafetyCheck {
 namespace {
 
 namespace ast = gofront::ast;
 
+using testing::ExpectDiagnostics;
+
 // One package of parsed sources and a pass of the analyzer over it.
 class Package {
  public:
   // Parses `src` as file `name` of the package; false on a syntax error.
   bool Add(std::string_view name, std::string_view src) {
-    sources_.push_back(
-        std::make_unique<gofront::SourceFile>(std::string(name), src));
-    gofront::SyntaxError err;
-    const ast::File* f = gofront::ParseFile(fset_, arena_, name,
-                                            sources_.back()->text(), &err);
-    if (f == nullptr) {
-      ADD_FAILURE() << name << ": " << err.message;
-      return false;
-    }
+    const ast::File* f = sources_.Parse(name, src);
+    if (f == nullptr) return false;
     files_.push_back(f);
     return true;
   }
 
   // Runs the analyzer; each diagnostic as "file:line:col: message".
-  std::vector<std::string> Run() {
-    std::vector<common::Diagnostic> diags;
-    common::Pass pass(NullSafetyAnalyzer, files_, fset_, &diags, nullptr);
-    EXPECT_TRUE(NullSafetyAnalyzer.run(pass).ok());
-    std::vector<std::string> out;
-    for (const common::Diagnostic& d : diags) {
-      out.push_back(fset_.PositionTextOf(d.pos) + ": " + d.message);
-    }
-    return out;
+  std::vector<std::string> Run() const {
+    return sources_.Run(NullSafetyAnalyzer, files_, nullptr);
   }
 
  private:
-  gofront::FileSet fset_;
-  Arena arena_;
-  std::vector<std::unique_ptr<gofront::SourceFile>> sources_;
+  testing::Sources sources_;
   std::vector<const ast::File*> files_;
 };
 
@@ -59,22 +42,6 @@ std::string mismatch(std::string_view model, std::string_view field) {
   return "Null safety error in \"" + std::string(model) + "\" model, field \"" +
          std::string(field) +
          "\": column nullable policy doesn't match to tag nullable policy";
-}
-
-// A want ending in "..." matches any message that starts with the rest: the
-// members of a rendered syntax node are ours to choose, the text around
-// them is not.
-void expectFindings(const std::vector<std::string>& got,
-                    const std::vector<std::string>& want) {
-  ASSERT_EQ(got.size(), want.size()) << ::testing::PrintToString(got);
-  for (size_t i = 0; i < got.size(); ++i) {
-    const std::string& w = want[i];
-    if (w.size() >= 3 && w.compare(w.size() - 3, 3, "...") == 0) {
-      EXPECT_EQ(got[i].substr(0, w.size() - 3), w.substr(0, w.size() - 3));
-    } else {
-      EXPECT_EQ(got[i], w);
-    }
-  }
 }
 
 TEST(NullSafetyAnalyzer, Descriptor) {
@@ -255,7 +222,7 @@ type ParenPtr struct {
     SCOPED_TRACE(c.name);
     Package pkg;
     if (!pkg.Add("a.go", c.src)) continue;
-    expectFindings(pkg.Run(), c.want);
+    ExpectDiagnostics(pkg.Run(), c.want);
   }
 }
 
@@ -263,8 +230,8 @@ TEST(NullSafetyAnalyzer, FilesInPassOrder) {
   Package pkg;
   ASSERT_TRUE(pkg.Add("b.go", "package m\ntype B struct{ F *int `gorm:\"\"` }\n"));
   ASSERT_TRUE(pkg.Add("a.go", "package m\ntype A struct{ F *int `gorm:\"\"` }\n"));
-  expectFindings(pkg.Run(), {"b.go:2:16: " + mismatch("B", "F"),
-                             "a.go:2:16: " + mismatch("A", "F")});
+  ExpectDiagnostics(pkg.Run(), {"b.go:2:16: " + mismatch("B", "F"),
+                                "a.go:2:16: " + mismatch("A", "F")});
 }
 
 TEST(NullSafetyAnalyzer, UnnamedModel) {

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "relationsCheck/checkManyToOne.h"
-#include "tests/relationsCheck/passHarness.h"
+#include "tests/testing/passHarness.h"
 
 namespace mw::relationsCheck {
 namespace {
 
+using testing::ExpectDiagnostics;
 using testing::Sources;
 using testing::TraceLog;
 
@@ -34,22 +35,6 @@ Outcome analyze(std::string_view src) {
   out.diags = sources.Run(RelationsAnalyzer, files, &trace);
   out.trace = trace.writes();
   return out;
-}
-
-// A want ending in "..." matches any message that starts with the rest: the
-// members of a rendered syntax node are ours to choose, the text around
-// them is not.
-void expectDiags(const std::vector<std::string>& got,
-                 const std::vector<std::string>& want) {
-  ASSERT_EQ(got.size(), want.size()) << ::testing::PrintToString(got);
-  for (size_t i = 0; i < got.size(); ++i) {
-    const std::string& w = want[i];
-    if (w.size() >= 3 && w.compare(w.size() - 3, 3, "...") == 0) {
-      EXPECT_EQ(got[i].substr(0, w.size() - 3), w.substr(0, w.size() - 3));
-    } else {
-      EXPECT_EQ(got[i], w);
-    }
-  }
 }
 
 std::vector<std::string> backReferenceTrace(std::string_view type,
@@ -86,7 +71,7 @@ void runCases(std::span<const Case> cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Outcome got = analyze(c.src);
-    expectDiags(got.diags, c.diags);
+    ExpectDiagnostics(got.diags, c.diags);
     EXPECT_EQ(got.trace, c.trace);
   }
 }
@@ -360,16 +345,17 @@ TEST(CheckOneToMany, KeyTypeTestSearchesTheTypeText) {
                             "}\n";
     Outcome got = analyze(src);
     if (!k.resolves) {
-      expectDiags(got.diags,
-                  {"a.go:5:3: Failed to resolve field base type: `&{..."});
+      ExpectDiagnostics(
+          got.diags, {"a.go:5:3: Failed to resolve field base type: `&{..."});
     }
     if (k.passes) {
-      if (k.resolves) expectDiags(got.diags, {});
+      if (k.resolves) ExpectDiagnostics(got.diags, {});
       ASSERT_FALSE(got.trace.empty());
       EXPECT_EQ(got.trace.back(), oneToManyTrace("User", "Company"));
     } else {
-      expectDiags(got.diags, {"a.go:5:3: Foreign key `" + std::string(k.type) +
-                              "` has invalid type"});
+      ExpectDiagnostics(got.diags,
+                        {"a.go:5:3: Foreign key `" + std::string(k.type) +
+                         "` has invalid type"});
     }
   }
 }
@@ -456,8 +442,8 @@ type Team struct {
     SCOPED_TRACE("User first");
     Outcome got = analyze("package m\n" + std::string(kUser) +
                           std::string(kCompany) + std::string(kTeam) + "\n");
-    expectDiags(got.diags,
-                {"a.go:9:3: References key `string` has invalid type"});
+    ExpectDiagnostics(got.diags,
+                      {"a.go:9:3: References key `string` has invalid type"});
     EXPECT_EQ(got.trace,
               concat(concat(backReferenceTrace("[]User", "User", "Company"),
                             {belongsToTrace("User", "Company")}),
@@ -468,7 +454,8 @@ type Team struct {
     SCOPED_TRACE("Company first");
     Outcome got = analyze("package m\n" + std::string(kCompany) +
                           std::string(kUser) + std::string(kTeam) + "\n");
-    expectDiags(got.diags, {"a.go:4:3: Foreign key `string` has invalid type"});
+    ExpectDiagnostics(got.diags,
+                      {"a.go:4:3: Foreign key `string` has invalid type"});
   }
 }
 
@@ -494,10 +481,11 @@ type Company struct {
       sources.Run(RelationsAnalyzer, files, nullptr);
   const std::vector<std::string> second =
       sources.Run(RelationsAnalyzer, files, nullptr);
-  expectDiags(first, {"a.go:9:3: Expected foreignKey `CompanyId` in model "
-                      "`User` for 1:M relation with model `Company`",
-                      "a.go:5:3: Invalid relation in field `Company`"});
-  expectDiags(second, {"a.go:5:3: Invalid relation in field `Company`"});
+  ExpectDiagnostics(first,
+                    {"a.go:9:3: Expected foreignKey `CompanyId` in model "
+                     "`User` for 1:M relation with model `Company`",
+                     "a.go:5:3: Invalid relation in field `Company`"});
+  ExpectDiagnostics(second, {"a.go:5:3: Invalid relation in field `Company`"});
   EXPECT_EQ(alreadyReported().size(), 1u);
 }
 
@@ -757,9 +745,9 @@ TEST(CheckCascadeDelete, Constraints) {
         std::string(c.settings) + "\"`\n}\n";
     Outcome got = analyze(src);
     if (c.want.empty()) {
-      expectDiags(got.diags, {});
+      ExpectDiagnostics(got.diags, {});
     } else {
-      expectDiags(got.diags, {"a.go:5:3: " + std::string(c.want)});
+      ExpectDiagnostics(got.diags, {"a.go:5:3: " + std::string(c.want)});
     }
   }
 }
@@ -781,12 +769,13 @@ type Tag struct {
   Id uint
 }
 )");
-  expectDiags(got.diags,
-              {"a.go:3:11: Id field should be presented model \"User\"",
-               "a.go:6:3: M2M relation `user_tags` missing back-reference in "
-               "model `Tag`",
-               "a.go:6:3: field Tags should have a constraint",
-               "a.go:5:3: Invalid relation in field `Company`"});
+  ExpectDiagnostics(
+      got.diags,
+      {"a.go:3:11: Id field should be presented model \"User\"",
+       "a.go:6:3: M2M relation `user_tags` missing back-reference in "
+       "model `Tag`",
+       "a.go:6:3: field Tags should have a constraint",
+       "a.go:5:3: Invalid relation in field `Company`"});
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "relationsCheck/checkManyToOne.h"
 #include "relationsCheck/relationsCheck.h"
-#include "tests/relationsCheck/passHarness.h"
+#include "tests/testing/passHarness.h"
 
 namespace mw::relationsCheck {
 namespace {
