@@ -21,6 +21,7 @@
 # $SHA256, and the time stamps of -debug=v HH:MM:SS.ffffff.
 # MW_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing.
 set -uo pipefail
+source "$(dirname "$(realpath "$0")")/compareGolden.sh"
 
 bin=$(realpath "$1")
 case_dir=$(realpath "$2")
@@ -72,25 +73,5 @@ if printf '%s\n' "${args[@]}" | grep -qE '^--?json(=(1|t|T|TRUE|true|True))?$'; 
   want_stdout=want.json
 fi
 
-if [ "${MW_UPDATE_GOLDEN:-}" = 1 ]; then
-  cp "$tmp/stderr.n" "$case_dir/want.stderr"
-  cp "$tmp/stdout.n" "$case_dir/$want_stdout"
-  cp "$tmp/status" "$case_dir/want.status"
-  echo "updated $case_dir"
-  exit 0
-fi
-
-fail=0
-for pair in "stderr.n:want.stderr" "stdout.n:$want_stdout" "status:want.status"; do
-  got=$tmp/${pair%%:*}
-  want=$case_dir/${pair##*:}
-  if [ ! -f "$want" ]; then
-    echo "missing golden file $want (run with MW_UPDATE_GOLDEN=1)"
-    fail=1
-    continue
-  fi
-  if ! diff -u --label "want ${pair##*:}" --label "got" "$want" "$got"; then
-    fail=1
-  fi
-done
-exit $fail
+compareGolden "$case_dir" "$tmp" "$want_stdout"
+exit $?

@@ -23,6 +23,7 @@
 # and the binary's path $MODELWARDEN. MW_UPDATE_GOLDEN=1 rewrites the
 # golden files instead of comparing.
 set -uo pipefail
+source "$(dirname "$(realpath "$0")")/../compareGolden.sh"
 
 bin=$(realpath "$1")
 case_dir=$(realpath "$2")
@@ -55,25 +56,5 @@ if [ -f "$case_dir/sort-stderr" ]; then
   LC_ALL=C sort "$tmp/stderr.n" >"$tmp/stderr.s" && mv "$tmp/stderr.s" "$tmp/stderr.n"
 fi
 
-if [ "${MW_UPDATE_GOLDEN:-}" = 1 ]; then
-  cp "$tmp/stderr.n" "$case_dir/want.stderr"
-  cp "$tmp/stdout.n" "$case_dir/want.stdout"
-  cp "$tmp/status" "$case_dir/want.status"
-  echo "updated $case_dir"
-  exit 0
-fi
-
-fail=0
-for pair in "stderr.n:want.stderr" "stdout.n:want.stdout" "status:want.status"; do
-  got=$tmp/${pair%%:*}
-  want=$case_dir/${pair##*:}
-  if [ ! -f "$want" ]; then
-    echo "missing golden file $want (run with MW_UPDATE_GOLDEN=1)"
-    fail=1
-    continue
-  fi
-  if ! diff -u --label "want ${pair##*:}" --label "got" "$want" "$got"; then
-    fail=1
-  fi
-done
-exit $fail
+compareGolden "$case_dir" "$tmp" want.stdout
+exit $?
