@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "driver/standalone.h"
+#include "tests/testing/tempDir.h"
 
 namespace mw::driver {
 namespace {
@@ -51,24 +51,12 @@ TEST(ApplyEdits, Cases) {
 class ApplyFixesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/mw-fix-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    dir_ = dir;
-    path_ = dir_ + "/a.go";
-    std::ofstream(path_) << "package a\n";
+    ASSERT_TRUE(dir_.ok());
+    path_ = dir_.Write("a.go", "package a\n");
     file_ = fset_.AddFile(path_, 10);
     pkg_.id = "a";
   }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    ::rmdir(dir_.c_str());
-  }
-  std::string Read() {
-    std::ifstream in(path_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Read() { return dir_.Read("a.go"); }
   Action WithFix(std::vector<common::TextEdit> edits) {
     common::Diagnostic d;
     d.pos = file_->PosAt(0);
@@ -83,7 +71,8 @@ class ApplyFixesTest : public ::testing::Test {
 
   common::Analyzer analyzer_{"A", "doc", "", nullptr, false};
   loader::Package pkg_;
-  std::string dir_, path_;
+  testing::TempDir dir_;
+  std::string path_;
   gofront::FileSet fset_;
   gofront::File* file_ = nullptr;
 };

@@ -3,14 +3,13 @@
 #include "driver/plainOutput.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <string>
 
 #include "gofront/position.h"
+#include "tests/testing/tempDir.h"
 
 namespace mw::driver {
 namespace {
@@ -51,22 +50,17 @@ TEST(AppendContextLines, Windows) {
 class PrintPlainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/mw-plain-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    dir_ = dir;
-    path_ = dir_ + "/user.go";
+    ASSERT_TRUE(dir_.ok());
+    path_ = dir_.Path("user.go");
     Write("package models\n\ntype User struct {\n\tName *string\n}\n");
     // The FileSet knows the file's lines as the scanner would record them.
     file_ = fset_.AddFile(path_, 51);
     for (uint32_t off : {15u, 16u, 35u, 49u, 51u}) file_->AddLine(off);
   }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    ::rmdir(dir_.c_str());
-  }
-  void Write(const std::string& text) { std::ofstream(path_) << text; }
+  void Write(const std::string& text) { dir_.Write("user.go", text); }
 
-  std::string dir_, path_;
+  testing::TempDir dir_;
+  std::string path_;
   gofront::FileSet fset_;
   gofront::File* file_ = nullptr;
 };

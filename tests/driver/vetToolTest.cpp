@@ -10,14 +10,13 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/analysis.h"
 #include "driver/vetTool.h"
 #include "gofront/ast.h"
+#include "tests/testing/tempDir.h"
 
 namespace mw::driver {
 namespace {
@@ -125,36 +124,25 @@ struct Outcome {
 class VetToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vettool-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(dir_.ok());
     Write("a.go", kFileA);
     Write("b.go", kFileB);
     Write("fmt.a", "export data of fmt");
     Write("base.a", "export data of base");
     Write("fmt.vetx", "");
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+  std::string Path(std::string_view name) const { return dir_.Path(name); }
+  std::string Expand(std::string_view text) const {
+    return replaceAll(std::string(text), "$D", dir_.path());
   }
 
-  std::string Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
-  std::string Expand(std::string_view text) const { return replaceAll(std::string(text), "$D", dir_); }
-
   void Write(std::string_view name, std::string_view text) {
-    std::ofstream f(Path(name), std::ios::binary | std::ios::trunc);
-    f << text;
+    dir_.Write(name, text);
   }
   bool Exists(std::string_view name) const {
     return std::filesystem::exists(Path(name));
   }
-  std::string Read(std::string_view name) const {
-    std::ifstream f(Path(name), std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  std::string Read(std::string_view name) const { return dir_.Read(name); }
 
   // Writes `config` (with $D expanded) as unit.cfg and runs the unit.
   Outcome Run(std::string_view config,
@@ -185,7 +173,7 @@ class VetToolTest : public ::testing::Test {
     return o;
   }
 
-  std::string dir_;
+  testing::TempDir dir_;
 };
 
 // Plain output lists the analyzers' findings in suite order, each in report
@@ -450,9 +438,9 @@ TEST_F(VetToolTest, MissingConfigurationFileGivesTheSystemsError) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "modelwarden: open " + Path("absent.cfg") +
                        ": no such file or directory\n");
-  Outcome dir = RunFile(dir_, {&kFirst});
+  Outcome dir = RunFile(dir_.path(), {&kFirst});
   EXPECT_EQ(dir.status, 1);
-  EXPECT_EQ(dir.err, "modelwarden: read " + dir_ + ": is a directory\n");
+  EXPECT_EQ(dir.err, "modelwarden: read " + dir_.path() + ": is a directory\n");
 }
 
 // A syntax error ends the unit with the parser's first error; with

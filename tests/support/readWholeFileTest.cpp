@@ -3,37 +3,20 @@
 #include "support/readWholeFile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <string>
-#include <vector>
+
+#include "tests/testing/tempDir.h"
 
 namespace mw {
 namespace {
 
 class ReadWholeFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/mw-read-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override {
-    for (const std::string& f : files_) ::unlink(f.c_str());
-    ::rmdir(dir_.c_str());
-  }
-  std::string Write(const std::string& name, const std::string& data) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << data;
-    files_.push_back(path);
-    return path;
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
 
-  std::string dir_;
-  std::vector<std::string> files_;
+  testing::TempDir dir_;
 };
 
 TEST_F(ReadWholeFileTest, ReadsEveryByte) {
@@ -50,7 +33,7 @@ TEST_F(ReadWholeFileTest, ReadsEveryByte) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Result<std::string> r = ReadWholeFile(Write(c.name, c.data));
+    Result<std::string> r = ReadWholeFile(dir_.Write(c.name, c.data));
     ASSERT_TRUE(r.ok()) << r.status().message();
     EXPECT_EQ(r.value(), c.data);
   }
@@ -63,9 +46,9 @@ TEST_F(ReadWholeFileTest, FailuresAsGoWordsThem) {
     std::string name, path, want;
   };
   const Case kCases[] = {
-      {"missing file", dir_ + "/none.go",
-       "open " + dir_ + "/none.go: no such file or directory"},
-      {"directory", dir_, "read " + dir_ + ": is a directory"},
+      {"missing file", dir_.Path("none.go"),
+       "open " + dir_.Path("none.go") + ": no such file or directory"},
+      {"directory", dir_.path(), "read " + dir_.path() + ": is a directory"},
       {"empty path", "", "open : no such file or directory"},
   };
   for (const Case& c : kCases) {
