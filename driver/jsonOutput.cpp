@@ -5,18 +5,6 @@
 
 namespace mw::driver {
 
-namespace {
-
-void Indent(std::string* out, int level) { out->append(level, '\t'); }
-
-void Key(std::string* out, int level, std::string_view key) {
-  Indent(out, level);
-  AppendJsonString(out, key);
-  out->append(": ");
-}
-
-}  // namespace
-
 void JsonTree::Add(const gofront::FileSet& fset, std::string_view package_id,
                    std::string_view analyzer,
                    std::span<const common::Diagnostic> diagnostics,
@@ -55,118 +43,56 @@ void JsonTree::Add(const gofront::FileSet& fset, std::string_view package_id,
 }
 
 std::string JsonTree::Text() const {
-  std::string out;
-  if (packages_.empty()) return "{}\n";
-  out.append("{\n");
-  size_t pi = 0;
+  // The maps iterate in byte order and each key once, so members go in
+  // with Add, without a look-up per key.
+  JsonValue root = JsonValue::Object();
   for (const auto& [id, analyzers] : packages_) {
-    Key(&out, 1, id);
-    out.append("{\n");
-    size_t ai = 0;
+    JsonValue& package = root.Add(id, JsonValue::Object());
     for (const auto& [name, entry] : analyzers) {
-      Key(&out, 2, name);
       if (entry.error.has_value()) {
-        out.append("{\n");
-        Key(&out, 3, "error");
-        AppendJsonString(&out, *entry.error);
-        out.append("\n");
-        Indent(&out, 2);
-        out.append("}");
-      } else {
-        out.append("[\n");
-        for (size_t di = 0; di < entry.diagnostics.size(); ++di) {
-          const Diag& d = entry.diagnostics[di];
-          Indent(&out, 3);
-          out.append("{\n");
-          if (!d.category.empty()) {
-            Key(&out, 4, "category");
-            AppendJsonString(&out, d.category);
-            out.append(",\n");
-          }
-          Key(&out, 4, "posn");
-          AppendJsonString(&out, d.posn);
-          out.append(",\n");
-          Key(&out, 4, "message");
-          AppendJsonString(&out, d.message);
-          if (!d.fixes.empty()) {
-            out.append(",\n");
-            Key(&out, 4, "suggested_fixes");
-            out.append("[\n");
-            for (size_t fi = 0; fi < d.fixes.size(); ++fi) {
-              const Fix& f = d.fixes[fi];
-              Indent(&out, 5);
-              out.append("{\n");
-              Key(&out, 6, "message");
-              AppendJsonString(&out, f.message);
-              out.append(",\n");
-              Key(&out, 6, "edits");
-              // Go marshals a fix without edits as a nil slice.
-              if (f.edits.empty()) {
-                out.append("null");
-              } else {
-                out.append("[\n");
-                for (size_t ei = 0; ei < f.edits.size(); ++ei) {
-                  const Edit& e = f.edits[ei];
-                  Indent(&out, 7);
-                  out.append("{\n");
-                  Key(&out, 8, "filename");
-                  AppendJsonString(&out, e.filename);
-                  out.append(",\n");
-                  Key(&out, 8, "start");
-                  out.append(std::to_string(e.start));
-                  out.append(",\n");
-                  Key(&out, 8, "end");
-                  out.append(std::to_string(e.end));
-                  out.append(",\n");
-                  Key(&out, 8, "new");
-                  AppendJsonString(&out, e.new_text);
-                  out.append("\n");
-                  Indent(&out, 7);
-                  out.append(ei + 1 < f.edits.size() ? "},\n" : "}\n");
-                }
-                Indent(&out, 6);
-                out.append("]");
-              }
-              out.append("\n");
-              Indent(&out, 5);
-              out.append(fi + 1 < d.fixes.size() ? "},\n" : "}\n");
-            }
-            Indent(&out, 4);
-            out.append("]");
-          }
-          if (!d.related.empty()) {
-            out.append(",\n");
-            Key(&out, 4, "related");
-            out.append("[\n");
-            for (size_t ri = 0; ri < d.related.size(); ++ri) {
-              Indent(&out, 5);
-              out.append("{\n");
-              Key(&out, 6, "posn");
-              AppendJsonString(&out, d.related[ri].posn);
-              out.append(",\n");
-              Key(&out, 6, "message");
-              AppendJsonString(&out, d.related[ri].message);
-              out.append("\n");
-              Indent(&out, 5);
-              out.append(ri + 1 < d.related.size() ? "},\n" : "}\n");
-            }
-            Indent(&out, 4);
-            out.append("]");
-          }
-          out.append("\n");
-          Indent(&out, 3);
-          out.append(di + 1 < entry.diagnostics.size() ? "},\n" : "}\n");
-        }
-        Indent(&out, 2);
-        out.append("]");
+        JsonValue& error = package.Add(name, JsonValue::Object());
+        error.Add("error", JsonValue::String(*entry.error));
+        continue;
       }
-      out.append(++ai < analyzers.size() ? ",\n" : "\n");
+      JsonValue& list = package.Add(name, JsonValue::Array());
+      for (const Diag& d : entry.diagnostics) {
+        JsonValue& diag = list.Append(JsonValue::Object());
+        if (!d.category.empty()) {
+          diag.Add("category", JsonValue::String(d.category));
+        }
+        diag.Add("posn", JsonValue::String(d.posn));
+        diag.Add("message", JsonValue::String(d.message));
+        if (!d.fixes.empty()) {
+          JsonValue& fixes = diag.Add("suggested_fixes", JsonValue::Array());
+          for (const Fix& f : d.fixes) {
+            JsonValue& fix = fixes.Append(JsonValue::Object());
+            fix.Add("message", JsonValue::String(f.message));
+            // Go marshals a fix without edits as a nil slice: null.
+            JsonValue& edits = fix.Add("edits", JsonValue());
+            if (f.edits.empty()) continue;
+            edits = JsonValue::Array();
+            for (const Edit& e : f.edits) {
+              JsonValue& edit = edits.Append(JsonValue::Object());
+              edit.Add("filename", JsonValue::String(e.filename));
+              edit.Add("start", JsonValue::Int(e.start));
+              edit.Add("end", JsonValue::Int(e.end));
+              edit.Add("new", JsonValue::String(e.new_text));
+            }
+          }
+        }
+        if (!d.related.empty()) {
+          JsonValue& related = diag.Add("related", JsonValue::Array());
+          for (const Related& r : d.related) {
+            JsonValue& item = related.Append(JsonValue::Object());
+            item.Add("posn", JsonValue::String(r.posn));
+            item.Add("message", JsonValue::String(r.message));
+          }
+        }
+      }
     }
-    Indent(&out, 1);
-    out.append("}");
-    out.append(++pi < packages_.size() ? ",\n" : "\n");
   }
-  out.append("}\n");
+  std::string out = JsonText(root, JsonStyle::kIndented);
+  out.push_back('\n');
   return out;
 }
 

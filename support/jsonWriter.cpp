@@ -109,6 +109,13 @@ JsonValue& JsonValue::Set(std::string_view key, JsonValue v) {
   return items_.back();
 }
 
+JsonValue& JsonValue::Add(std::string_view key, JsonValue v) {
+  assert(kind_ == Kind::kObject);
+  keys_.emplace_back(key);
+  items_.push_back(std::move(v));
+  return items_.back();
+}
+
 const JsonValue* JsonValue::Find(std::string_view key) const {
   assert(kind_ == Kind::kObject);
   for (size_t i = 0; i < keys_.size(); ++i) {

@@ -43,6 +43,10 @@ class JsonValue {
   // Objects: a new key goes at the end; an existing key keeps its place and
   // gets the new value. Returns the stored member value.
   JsonValue& Set(std::string_view key, JsonValue v);
+  // Objects: adds a member whose key the caller knows to be new, without
+  // the look-up Set makes, so that building a large object stays linear.
+  // Returns the stored member value.
+  JsonValue& Add(std::string_view key, JsonValue v);
   // The member of that key, or null when there is none.
   const JsonValue* Find(std::string_view key) const;
   JsonValue* Find(std::string_view key);
