@@ -8,6 +8,7 @@
 #include <utf8proc.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,16 @@ struct DecodeCase {
   char32_t rune;
   size_t size;
 };
+
+void expectDecodes(DecodedRune (*decode)(std::string_view),
+                   std::span<const DecodeCase> cases) {
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedRune d = decode(c.in);
+    EXPECT_EQ(d.rune, c.rune);
+    EXPECT_EQ(d.size, c.size);
+  }
+}
 
 TEST(DecodeRune, MatchesGoUtf8) {
   const DecodeCase kCases[] = {
@@ -49,12 +60,7 @@ TEST(DecodeRune, MatchesGoUtf8) {
       {"bad third byte", "\xE2\x82\x41", kRuneError, 1},
       {"bad fourth byte", "\xF0\x9F\x98\xC0", kRuneError, 1},
   };
-  for (const DecodeCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const DecodedRune d = DecodeRune(c.in);
-    EXPECT_EQ(d.rune, c.rune);
-    EXPECT_EQ(d.size, c.size);
-  }
+  expectDecodes(&DecodeRune, kCases);
 }
 
 TEST(DecodeLastRune, MatchesGoUtf8) {
@@ -72,12 +78,7 @@ TEST(DecodeLastRune, MatchesGoUtf8) {
       {"overlong at the end", "a\xC0\x80", kRuneError, 1},
       {"surrogate at the end", "\xED\xA0\x80", kRuneError, 1},
   };
-  for (const DecodeCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const DecodedRune d = DecodeLastRune(c.in);
-    EXPECT_EQ(d.rune, c.rune);
-    EXPECT_EQ(d.size, c.size);
-  }
+  expectDecodes(&DecodeLastRune, kCases);
 }
 
 // Every rune AppendRune writes decodes to itself with the length Go gives
