@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "loader/goList.h"
 #include "tests/loader/loaderTestUtil.h"
+#include "tests/testing/tempDir.h"
 
 namespace mw::loader {
 namespace {
@@ -37,30 +37,23 @@ TEST(GoListArgs, PatternsFollowDoubleDash) {
 class SpawnGoListRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("mw-spawn-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    program_ = (dir_ / "fakego").string();
-    std::ofstream(program_)
-        << "#!/bin/sh\n"
-           "head -c 300000 /dev/zero | tr '\\0' e >&2\n"
-           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
-           "head -c 300000 /dev/zero | tr '\\0' o\n"
-           "exit 3\n";
+    ASSERT_TRUE(dir_.ok());
+    program_ = dir_.Write("fakego",
+                          "#!/bin/sh\n"
+                          "head -c 300000 /dev/zero | tr '\\0' e >&2\n"
+                          "for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
+                          "head -c 300000 /dev/zero | tr '\\0' o\n"
+                          "exit 3\n");
     ::chmod(program_.c_str(), 0755);
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::filesystem::path dir_;
+  mw::testing::TempDir dir_;
   std::string program_;
 };
 
 // Arguments reach the program verbatim: no shell sees them, so quoting,
 // substitution and separators in a pattern do nothing.
 TEST_F(SpawnGoListRunnerTest, PassesArgumentsVerbatimAndReadsBothPipes) {
-  const std::string marker = (dir_ / "injected").string();
+  const std::string marker = dir_.Path("injected");
   const std::vector<std::string> args = {"list", "$(touch " + marker + ")",
                                          "a b; touch " + marker, "'\"`x`"};
   SpawnGoListRunner runner(program_);

@@ -3,7 +3,6 @@
 // the FileSet and the result's storage.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "gofront/ast.h"
 #include "loader/load.h"
 #include "tests/loader/loaderTestUtil.h"
+#include "tests/testing/tempDir.h"
 
 namespace mw::loader {
 namespace {
@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 // test variant. Whatever the pool, each file is parsed once, every tree
 // resolves to its own file and line, and nothing is left out.
 TEST(LoadConcurrency, ParsesEveryFileOnceOnAnyPool) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("mw-loadcc-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const mw::testing::TempDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const fs::path dir = scratch.path();
   std::string json;
   for (int p = 0; p < 6; p++) {
     std::string files;
@@ -74,8 +74,6 @@ TEST(LoadConcurrency, ParsesEveryFileOnceOnAnyPool) {
     }
     EXPECT_EQ(trees.size(), 60u);  // shared with the test variants, not copied
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace

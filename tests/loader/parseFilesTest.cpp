@@ -4,7 +4,6 @@
 // lot, and one that reads import paths as directories could read anything.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "loader/parseFiles.h"
+#include "tests/testing/tempDir.h"
 
 namespace mw::loader {
 namespace {
@@ -20,8 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(GuessPackageFiles, FollowsTheGoCommandsDirectoryRules) {
-  const fs::path root =
-      fs::temp_directory_path() / ("mw-guess-" + std::to_string(::getpid()));
+  const mw::testing::TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const fs::path root = dir.path();
   const std::vector<std::string> kFiles = {
       "go.mod",        "a/a.go",      "a/a_test.go",     "a/.hidden.go",
       "a/_skip.go",    "a/notes.txt", "a/b/b.go",        "a/testdata/t.go",
@@ -68,8 +69,6 @@ TEST(GuessPackageFiles, FollowsTheGoCommandsDirectoryRules) {
   EXPECT_EQ(GuessPackageFiles(std::vector<std::string>{"./..."}, true, root, 2)
                 .size(),
             2u);
-  std::error_code ec;
-  fs::remove_all(root, ec);
 }
 
 }  // namespace
