@@ -8,7 +8,6 @@
 #include "common/unnamedChecks.h"
 #include "gofront/comments.h"
 #include "gofront/nodeRendering.h"
-#include "gofront/walk.h"
 #include "tagparser/storage.h"
 
 namespace mw::common {
@@ -86,16 +85,9 @@ void handleModel(Pass& pass, ModelTable& models, const ast::TypeSpec& spec,
 
 void ParseModels(Pass& pass, ModelTable& models) {
   for (const ast::File* file : pass.files()) {
-    gofront::Walk(file, [&](const ast::Node* node) {
-      const auto* spec = ast::As<ast::TypeSpec>(node);
-      if (spec == nullptr) return true;
-      const auto* st = ast::As<ast::StructType>(spec->type);
-      // A struct type inside another type expression is no model; the
-      // walk still goes through it to reach type declarations in function
-      // literals and the like.
-      if (st == nullptr) return true;
-      handleModel(pass, models, *spec, *st);
-      return false;
+    ForEachStructTypeSpec(*file, [&](const ast::TypeSpec& spec,
+                                     const ast::StructType& st) {
+      handleModel(pass, models, spec, st);
     });
   }
 }

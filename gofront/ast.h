@@ -801,6 +801,13 @@ struct File : Node {
   gofront::Pos file_end = kNoPos;
   std::span<ImportSpec*> imports;
   std::span<CommentGroup*> comments;  // every comment group, in source order
+  // Every type specification of the file, nested ones (in function bodies
+  // and literals) included, in source order, which is the order a walk
+  // meets them. Lets the analyzers find type declarations without walking
+  // every expression. Filled by the parser; hand-made trees may leave it
+  // empty and say so with type_specs_listed. Not walked, like `comments`.
+  std::span<TypeSpec*> type_specs;
+  bool type_specs_listed = false;  // whether type_specs is the full list
   std::string_view go_version;  // from a //go:build line, e.g. "go1.21"
 
   gofront::Pos Pos() const { return package_pos; }

@@ -643,6 +643,9 @@ static ast::Ident* extractName(Parser& p, ast::Expr* x, bool force,
 // TypeDef   = identifier [ TypeParameters ] Type .
 ast::Spec* Parser::ParseTypeSpec(ast::CommentGroup* doc) {
   auto* spec = make<ast::TypeSpec>();
+  // Recorded before its type is parsed, so that a spec comes before the
+  // ones nested in it (inside function literals of its type's expressions).
+  type_specs_.push_back(spec);
   spec->doc = doc;
   spec->name = ParseIdent();
 
@@ -874,6 +877,8 @@ const ast::File* Parser::ParseFile() {
   };
   f->imports = copy(imports_, static_cast<ast::ImportSpec*>(nullptr));
   f->comments = copy(comments_, static_cast<ast::CommentGroup*>(nullptr));
+  f->type_specs = copy(type_specs_, static_cast<ast::TypeSpec*>(nullptr));
+  f->type_specs_listed = true;
   f->go_version = go_version_;
 
   // go/parser's object resolution, which runs after every parse that was

@@ -268,6 +268,7 @@ class Parser {
   int expr_lev_ = 0;
   bool in_rhs_ = false;
   std::vector<ast::Node*> imports_;
+  std::vector<ast::Node*> type_specs_;  // in the order they begin
   int nest_lev_ = 0;
   // For the scope depth check: how deep the parse went, and the most
   // generic type specs in one declaration (their scopes add up).

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/modelsParser.h"
 #include "common/nullSafetyCheck.h"
 #include "common/resolveBaseType.h"
 #include "common/unnamedChecks.h"
 #include "gofront/ast.h"
 #include "gofront/nodeRendering.h"
-#include "gofront/walk.h"
 
 namespace mw::nullSafetyCheck {
 
@@ -79,17 +79,13 @@ void checkModel(common::Pass& pass, const ast::TypeSpec* spec,
 
 Status run(common::Pass& pass) {
   for (const ast::File* file : pass.files()) {
-    gofront::Walk(file, [&pass](const ast::Node* node) {
-      const auto* spec = ast::As<ast::TypeSpec>(node);
-      if (spec == nullptr) return true;
-      // Only a struct type written directly as the specification's type is a
-      // model; *struct{...}, (struct{...}) or []struct{...} are not, and
-      // the struct types inside them are never handled.
-      const auto* type = ast::As<ast::StructType>(spec->type);
-      if (type == nullptr) return true;
-      checkModel(pass, spec, type);
-      return false;
-    });
+    // Only a struct type written directly as the specification's type is a
+    // model; *struct{...}, (struct{...}) or []struct{...} are not, and the
+    // struct types inside them are never handled.
+    common::ForEachStructTypeSpec(
+        *file, [&pass](const ast::TypeSpec& spec, const ast::StructType& type) {
+          checkModel(pass, &spec, &type);
+        });
   }
   return Status::Ok();
 }

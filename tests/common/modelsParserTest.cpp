@@ -277,6 +277,30 @@ model Inner m.go:26:12
 report m.go:24:14: Id field should be presented model "Company"
 )"},
 
+    {"types declared in function literals inside type expressions",
+     R"(package m
+
+type Outer struct {
+Id [len(func() int { type Hidden struct{ X int }; return 0 }())]int
+}
+
+type Arr [len(func() int { type Seen struct{ Id int }; return 0 }())]int
+
+var v = func() int {
+type InVar struct {
+Id int
+}
+return 0
+}
+)",
+     R"(model Outer m.go:3:12
+  field "Id" m.go:4:1 [len((func() int literal)())]int
+model Seen m.go:7:38
+  field "Id" m.go:7:46 int
+model InVar m.go:10:12
+  field "Id" m.go:11:1 int
+)"},
+
     {"line comments are kept, doc comments are not", R"(package m
 
 // User is documented above.
