@@ -84,6 +84,29 @@ fs::path workingDirectory() {
   return cwd;
 }
 
+// The platform this program was built for, in the go command's words: the
+// standard library files a guess expects go list to name.
+#if defined(__APPLE__)
+constexpr std::string_view kHostOS = "darwin";
+#elif defined(__FreeBSD__)
+constexpr std::string_view kHostOS = "freebsd";
+#else
+constexpr std::string_view kHostOS = "linux";
+#endif
+#if defined(__aarch64__)
+constexpr std::string_view kHostArch = "arm64";
+#elif defined(__i386__)
+constexpr std::string_view kHostArch = "386";
+#else
+constexpr std::string_view kHostArch = "amd64";
+#endif
+
+// $name when set and not empty, else `fallback`.
+std::string_view envOr(const char* name, std::string_view fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && v[0] != 0 ? std::string_view(v) : fallback;
+}
+
 // go list prints an error's position as file:line:col with the file name
 // relative to the current directory when that is shorter. Our positions
 // name files absolutely, so the same place reads the same everywhere.
@@ -187,8 +210,16 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   TaskGroup guess(&pool);
   if (options.guess_files) {
     guess.Run([&parser, patterns, &options, &cwd] {
-      parser.Queue(
-          GuessPackageFiles(patterns, options.tests, cwd, kMaxGuessedFiles));
+      std::vector<std::string> files =
+          GuessPackageFiles(patterns, options.tests, cwd, kMaxGuessedFiles);
+      if (std::find(patterns.begin(), patterns.end(), "std") != patterns.end()) {
+        std::vector<std::string> std_files =
+            GuessStdFiles(patterns, options.tests, GuessGoRoot(), envOr("GOOS", kHostOS),
+                          envOr("GOARCH", kHostArch), kMaxGuessedFiles);
+        files.insert(files.end(), std::make_move_iterator(std_files.begin()),
+                     std::make_move_iterator(std_files.end()));
+      }
+      parser.Queue(files);
     });
   }
   Result<GoListOutput> run = runner.Run(GoListArgs(patterns, options.tests));

@@ -1,6 +1,7 @@
 #include "loader/parseFiles.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -187,6 +188,133 @@ std::vector<std::string> GuessPackageFiles(
     }
   }
   return out;
+}
+
+namespace {
+
+constexpr std::string_view kKnownOS[] = {
+    "aix",   "android", "darwin", "dragonfly", "freebsd", "hurd",
+    "illumos", "ios",   "js",     "linux",     "nacl",    "netbsd",
+    "openbsd", "plan9", "solaris", "wasip1",   "windows", "zos"};
+constexpr std::string_view kKnownArch[] = {
+    "386",      "amd64",    "amd64p32", "arm",         "armbe",   "arm64",
+    "arm64be",  "loong64",  "mips",     "mipsle",      "mips64",  "mips64le",
+    "mips64p32", "mips64p32le", "ppc",  "ppc64",       "ppc64le", "riscv",
+    "riscv64",  "s390",     "s390x",    "sparc",       "sparc64", "wasm"};
+
+bool isKnown(std::span<const std::string_view> known, std::string_view s) {
+  return std::find(known.begin(), known.end(), s) != known.end();
+}
+
+// Whether a file whose name ends in _`tag` is built for `goos`: android
+// builds linux files, illumos solaris ones and ios darwin ones.
+bool osMatches(std::string_view tag, std::string_view goos) {
+  return tag == goos || (tag == "linux" && goos == "android") ||
+         (tag == "solaris" && goos == "illumos") ||
+         (tag == "darwin" && goos == "ios");
+}
+
+// The go command's file name constraints: after the first '_', a name
+// (without .go and _test) ending in _GOOS, _GOARCH or _GOOS_GOARCH is
+// built only there.
+bool nameFitsPlatform(std::string_view name, std::string_view goos,
+                      std::string_view goarch) {
+  name.remove_suffix(3);  // ".go"
+  if (hasSuffix(name, "_test")) name.remove_suffix(5);
+  size_t first = name.find('_');
+  if (first == std::string_view::npos) return true;
+  name.remove_prefix(first);
+  std::vector<std::string_view> parts;
+  for (size_t i = 0; i <= name.size();) {
+    size_t j = name.find('_', i);
+    if (j == std::string_view::npos) j = name.size();
+    parts.push_back(name.substr(i, j - i));
+    i = j + 1;
+  }
+  const size_t n = parts.size();
+  if (n >= 2 && isKnown(kKnownOS, parts[n - 2]) &&
+      isKnown(kKnownArch, parts[n - 1])) {
+    return osMatches(parts[n - 2], goos) && parts[n - 1] == goarch;
+  }
+  if (n >= 1 && isKnown(kKnownOS, parts[n - 1]))
+    return osMatches(parts[n - 1], goos);
+  if (n >= 1 && isKnown(kKnownArch, parts[n - 1]))
+    return parts[n - 1] == goarch;
+  return true;
+}
+
+void addStdDirFiles(const fs::path& dir, bool tests, std::string_view goos,
+                    std::string_view goarch, size_t limit,
+                    std::vector<std::string>& out) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (out.size() >= limit) return;
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec)) continue;
+    const std::string name = it->path().filename().string();
+    if (isGoSource(name, tests) && nameFitsPlatform(name, goos, goarch))
+      out.push_back(it->path().string());
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> GuessStdFiles(std::span<const std::string> patterns,
+                                       bool tests, const fs::path& goroot,
+                                       std::string_view goos,
+                                       std::string_view goarch, size_t limit) {
+  std::vector<std::string> out;
+  if (goroot.empty() ||
+      std::find(patterns.begin(), patterns.end(), "std") == patterns.end()) {
+    return out;
+  }
+  const fs::path src = goroot / "src";
+  std::error_code ec;
+  fs::recursive_directory_iterator it(src, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (out.size() >= limit) break;
+    std::error_code type_ec;
+    if (!it->is_directory(type_ec) || it->is_symlink(type_ec)) continue;
+    const std::string name = it->path().filename().string();
+    // cmd is a module of its own and no part of std.
+    if (name.empty() || name[0] == '.' || name[0] == '_' ||
+        name == "testdata" || (it.depth() == 0 && name == "cmd") ||
+        fs::exists(it->path() / "go.mod", type_ec)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    addStdDirFiles(it->path(), tests, goos, goarch, limit, out);
+  }
+  return out;
+}
+
+fs::path GuessGoRoot() {
+  std::error_code ec;
+  auto hasSrc = [&ec](const fs::path& root) {
+    return !root.empty() && fs::is_directory(root / "src", ec);
+  };
+  if (const char* env = std::getenv("GOROOT"); env != nullptr && env[0] != 0) {
+    return hasSrc(env) ? fs::path(env) : fs::path();
+  }
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  std::string_view rest = path;
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string_view dir = rest.substr(0, colon);
+    if (!dir.empty()) {
+      fs::path go = fs::path(dir) / "go";
+      if (fs::is_regular_file(go, ec)) {
+        fs::path real = fs::canonical(go, ec);
+        if (ec) return {};
+        fs::path root = real.parent_path().parent_path();
+        return hasSrc(root) ? root : fs::path();
+      }
+    }
+    if (colon == std::string_view::npos) return {};
+    rest.remove_prefix(colon + 1);
+  }
 }
 
 }  // namespace mw::loader

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -100,6 +101,24 @@ class FileParser {
 std::vector<std::string> GuessPackageFiles(
     std::span<const std::string> patterns, bool tests,
     const std::filesystem::path& cwd, size_t limit);
+
+// The .go files of the standard library when `patterns` holds "std": the
+// directories under goroot/src but cmd (and, by the rules above, no
+// testdata, no hidden directory, no nested module); test files only when
+// `tests`; no file whose name limits it to a GOOS or GOARCH other than
+// `goos`/`goarch` (x_windows.go, x_arm64_test.go). At most `limit` files;
+// none when goroot is empty. A guess: build constraints in the files are
+// not read.
+std::vector<std::string> GuessStdFiles(std::span<const std::string> patterns,
+                                       bool tests,
+                                       const std::filesystem::path& goroot,
+                                       std::string_view goos,
+                                       std::string_view goarch, size_t limit);
+
+// Where the go command keeps the standard library, as a guess: $GOROOT,
+// else the directory above the one holding `go` (symbolic links resolved)
+// found on $PATH; empty when that has no src directory.
+std::filesystem::path GuessGoRoot();
 
 }  // namespace mw::loader
 

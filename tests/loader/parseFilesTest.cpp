@@ -71,5 +71,85 @@ TEST(GuessPackageFiles, FollowsTheGoCommandsDirectoryRules) {
             2u);
 }
 
+// The standard library guess: every package directory of GOROOT/src but the
+// cmd module, and no file that go list would leave out for its name alone.
+TEST(GuessStdFiles, TakesTheStandardLibraryForThisPlatform) {
+  const mw::testing::TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const fs::path goroot = dir.path();
+  const std::vector<std::string> kFiles = {
+      "src/go.mod",
+      "src/fmt/print.go",
+      "src/fmt/print_test.go",
+      "src/fmt/testdata/t.go",
+      "src/os/file_unix.go",
+      "src/os/file_linux.go",
+      "src/os/file_windows.go",
+      "src/os/linux.go",  // no '_': no constraint
+      "src/os/exec_linux_test.go",
+      "src/os/_old.go",
+      "src/runtime/sys_linux_amd64.go",
+      "src/runtime/sys_linux_arm64.go",
+      "src/runtime/asm_amd64.go",
+      "src/runtime/asm_arm64.go",
+      "src/runtime/os_android.go",
+      "src/runtime/os_darwin.go",
+      "src/vendor/golang.org/x/net/a.go",
+      "src/cmd/go/main.go",
+      "src/internal/cmd/c.go",  // only the top-level cmd is another module
+      "src/.git/g.go",
+      "src/other/go.mod",
+      "src/other/o.go",
+  };
+  for (const std::string& f : kFiles) {
+    fs::create_directories((goroot / f).parent_path());
+    std::ofstream(goroot / f) << "package x\n";
+  }
+  struct Case {
+    std::string name;
+    std::vector<std::string> patterns;
+    bool tests;
+    std::string goos, goarch;
+    std::vector<std::string> want;  // relative to goroot/src, sorted
+  };
+  const Case kCases[] = {
+      {"linux/amd64 with tests",
+       {"std"},
+       true,
+       "linux",
+       "amd64",
+       {"fmt/print.go", "fmt/print_test.go", "internal/cmd/c.go",
+        "os/exec_linux_test.go", "os/file_linux.go", "os/file_unix.go",
+        "os/linux.go", "runtime/asm_amd64.go", "runtime/sys_linux_amd64.go",
+        "vendor/golang.org/x/net/a.go"}},
+      {"android/arm64 without tests, among other patterns",
+       {"./...", "std"},
+       false,
+       "android",
+       "arm64",
+       {"fmt/print.go", "internal/cmd/c.go", "os/file_linux.go",
+        "os/file_unix.go", "os/linux.go", "runtime/asm_arm64.go",
+        "runtime/os_android.go", "runtime/sys_linux_arm64.go",
+        "vendor/golang.org/x/net/a.go"}},
+      {"no std pattern", {"fmt", "./..."}, true, "linux", "amd64", {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> got =
+        GuessStdFiles(c.patterns, c.tests, goroot, c.goos, c.goarch, 1000);
+    for (std::string& g : got)
+      g = fs::path(g).lexically_relative(goroot / "src").string();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.want);
+  }
+  EXPECT_TRUE(GuessStdFiles(std::vector<std::string>{"std"}, true, fs::path(),
+                            "linux", "amd64", 1000)
+                  .empty());
+  EXPECT_EQ(GuessStdFiles(std::vector<std::string>{"std"}, true, goroot,
+                          "linux", "amd64", 3)
+                .size(),
+            3u);
+}
+
 }  // namespace
 }  // namespace mw::loader
