@@ -292,14 +292,14 @@ __attribute__((noinline)) void Scanner::nextSlow() {
 }
 
 // Moves over the plain bytes that follow ch_ (ASCII, not NUL, not '\n',
-// and not '*' when asked), leaving the last of them in ch_, so that the
-// caller's next() reads the first byte that needs attention. ch_ must not
-// be '\n'. Comments are long runs of such bytes.
-void Scanner::skipPlainBytes(bool stop_at_star) {
+// and not `stop` unless that is 0), leaving the last of them in ch_, so that
+// the caller's next() reads the first byte that needs attention. ch_ must
+// not be '\n'. Comments and raw strings are long runs of such bytes.
+void Scanner::skipPlainBytes(unsigned char stop) {
   const char* p = src_ + rd_offset_;
   for (;;) {
     auto b = static_cast<unsigned char>(*p);
-    if (b == '\n' || b - 1u >= 0x7Fu || (stop_at_star && b == '*')) break;
+    if (b == '\n' || b - 1u >= 0x7Fu || b == stop) break;
     ++p;
   }
   if (p != src_ + rd_offset_) {
@@ -327,7 +327,7 @@ __attribute__((noinline)) std::string_view Scanner::scanComment(uint32_t* nl_off
     // A //-comment ends before the newline, which is not part of it.
     next();
     while (ch_ != '\n' && ch_ >= 0) {
-      skipPlainBytes(false);
+      skipPlainBytes(0);
       next();
     }
     next_off = offset_;
@@ -348,7 +348,7 @@ __attribute__((noinline)) std::string_view Scanner::scanComment(uint32_t* nl_off
           break;
         }
       } else {
-        skipPlainBytes(true);
+        skipPlainBytes('*');
         next();
       }
     }
@@ -714,11 +714,14 @@ std::string_view Scanner::scanString() {
 __attribute__((noinline)) std::string_view Scanner::scanRawString() {
   uint32_t offs = offset_ - 1;
   for (;;) {
-    int32_t ch = ch_;
-    if (ch < 0) {
+    if (ch_ < 0) {
       error(offs, "raw string literal not terminated");
       break;
     }
+    // Struct tags make raw strings common: move over their plain bytes at
+    // once.
+    if (ch_ != '`' && ch_ != '\n') skipPlainBytes('`');
+    int32_t ch = ch_;
     next();
     if (ch == '`') break;
   }

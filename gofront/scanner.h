@@ -57,7 +57,7 @@ class Scanner {
  private:
   void next();
   void nextSlow();
-  void skipPlainBytes(bool stop_at_star);
+  void skipPlainBytes(unsigned char stop);
   void illegalCharacter(uint32_t at, int32_t ch);
   uint8_t peek() const;
   void error(uint32_t offset, std::string_view message);
