@@ -6,19 +6,37 @@
 
 namespace mw::common {
 
-const Field* FieldMap::Find(std::string_view name) const {
+size_t FieldMap::indexOf(std::string_view name) const {
+  const std::vector<Field>& fields = data_->fields;
+  if (data_->index.empty()) {
+    for (size_t i = 0; i < fields.size(); i++) {
+      if (fields[i].Name == name) return i;
+    }
+    return fields.size();
+  }
   auto it = data_->index.find(name);
-  return it == data_->index.end() ? nullptr : &data_->fields[it->second];
+  return it == data_->index.end() ? fields.size() : it->second;
+}
+
+const Field* FieldMap::Find(std::string_view name) const {
+  size_t i = indexOf(name);
+  return i < data_->fields.size() ? &data_->fields[i] : nullptr;
 }
 
 void FieldMap::Put(Field field) {
-  auto it = data_->index.find(std::string_view(field.Name));
-  if (it != data_->index.end()) {
-    data_->fields[it->second] = std::move(field);
+  std::vector<Field>& fields = data_->fields;
+  if (size_t i = indexOf(field.Name); i < fields.size()) {
+    fields[i] = std::move(field);
     return;
   }
-  data_->index.emplace(field.Name, data_->fields.size());
-  data_->fields.push_back(std::move(field));
+  fields.push_back(std::move(field));
+  if (fields.size() > kMaxUnindexed) {
+    if (data_->index.empty()) {
+      for (size_t i = 0; i + 1 < fields.size(); i++)
+        data_->index.emplace(fields[i].Name, i);
+    }
+    data_->index.emplace(fields.back().Name, fields.size() - 1);
+  }
 }
 
 bool Model::HasField(std::string_view name) const { return Fields.Contains(name); }

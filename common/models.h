@@ -87,9 +87,20 @@ class FieldMap {
   // built; a finished table is never changed.
   void Put(Field field);
 
+  // Makes room for `n` fields in all, so that Put does not move them.
+  void Reserve(size_t n) { data_->fields.reserve(n); }
+
  private:
+  // Up to this many fields are searched one by one, which beats hashing
+  // the name; the index exists only for bigger models.
+  static constexpr size_t kMaxUnindexed = 16;
+
+  // The position of the field named `name` in `fields`, or fields.size().
+  size_t indexOf(std::string_view name) const;
+
   struct Data {
     std::vector<Field> fields;
+    // Empty while fields holds at most kMaxUnindexed entries.
     std::unordered_map<std::string, size_t, internal::TextHash, std::equal_to<>>
         index;
   };

@@ -40,6 +40,7 @@ void handleModel(Pass& pass, ModelTable& models, const ast::TypeSpec& spec,
   model.Pos = st.struct_pos;
 
   if (st.fields != nullptr) {
+    model.Fields.Reserve(st.fields->list.size());
     for (const ast::Field* decl : st.fields->list) {
       Field field;
       field.Name = fieldName(pass, model, *decl);

@@ -363,6 +363,44 @@ TEST(ParseModels, Table) {
 // A tree not made by the Go parser can hold a type specification without a
 // name: it is reported at its `struct` keyword and skipped, and the walk
 // goes on to the next one.
+// Small field maps are searched one by one, big ones through an index
+// built once they grow past the small size: either way a name finds its
+// field, a repeated name replaces the field in its place, and copies share
+// what is stored later.
+TEST(FieldMap, FindsAndReplacesInSmallAndBigMaps) {
+  for (size_t n : {1u, 3u, 16u, 17u, 40u}) {
+    SCOPED_TRACE(n);
+    FieldMap fields;
+    const FieldMap copy = fields;
+    for (size_t i = 0; i < n; i++) {
+      Field f;
+      f.Name = "F" + std::to_string(i);
+      fields.Put(std::move(f));
+    }
+    // Replace the first and the last: same places, new contents.
+    for (size_t i : {size_t{0}, n - 1}) {
+      Field f;
+      f.Name = "F" + std::to_string(i);
+      f.Comment = "replaced";
+      fields.Put(std::move(f));
+    }
+    ASSERT_EQ(copy.size(), n);
+    size_t at = 0;
+    for (const Field& f : copy) {
+      EXPECT_EQ(f.Name, "F" + std::to_string(at));
+      const bool replaced = at == 0 || at == n - 1;
+      EXPECT_EQ(f.Comment, replaced ? "replaced" : "");
+      const Field* found = copy.Find(f.Name);
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found, &f);
+      at++;
+    }
+    EXPECT_EQ(copy.Find("F" + std::to_string(n)), nullptr);
+    EXPECT_EQ(copy.Find("f0"), nullptr);  // exact case
+    EXPECT_FALSE(copy.Contains(""));
+  }
+}
+
 TEST(ParseModels, UnnamedModel) {
   gofront::FileSet fset;
   gofront::File* file = fset.AddFile("h.go", 100);
