@@ -1,7 +1,10 @@
 #include "loader/parseFiles.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -243,9 +246,135 @@ bool nameFitsPlatform(std::string_view name, std::string_view goos,
   return true;
 }
 
-void addStdDirFiles(const fs::path& dir, bool tests, std::string_view goos,
-                    std::string_view goarch, size_t limit,
-                    std::vector<std::string>& out) {
+// What a //go:build line's tags mean for the guess: the target's GOOS and
+// GOARCH (and what they imply), unix, gc, cgo, and every Go release up to
+// `go_minor` (all of them when that is negative). Other tags (race,
+// experiments, ignore ...) are off.
+struct BuildTags {
+  std::string_view goos, goarch;
+  int go_minor = -1;
+
+  bool Has(std::string_view tag) const {
+    if (tag == goos || tag == goarch || tag == "gc" || tag == "cgo") return true;
+    if (osMatches(tag, goos) && isKnown(kKnownOS, tag)) return true;
+    if (tag == "unix") {
+      constexpr std::string_view kUnix[] = {
+          "aix",   "android", "darwin",  "dragonfly", "freebsd", "hurd",
+          "illumos", "ios",   "linux",   "netbsd",    "openbsd", "solaris"};
+      return isKnown(kUnix, goos);
+    }
+    if (tag.substr(0, 4) == "go1." && tag.size() > 4) {
+      int minor = 0;
+      for (char c : tag.substr(4)) {
+        if (c < '0' || c > '9') return false;
+        minor = minor * 10 + (c - '0');
+        if (minor > 10000) return false;
+      }
+      return go_minor < 0 || minor <= go_minor;
+    }
+    return false;
+  }
+};
+
+// Evaluates a build constraint expression (`linux && (amd64 || arm64)`,
+// `!go1.21`); none when it cannot be read.
+class ConstraintEval {
+ public:
+  ConstraintEval(std::string_view text, const BuildTags& tags)
+      : text_(text), tags_(tags) {}
+
+  std::optional<bool> Run() {
+    std::optional<bool> v = orExpr(0);
+    skipSpace();
+    if (!v.has_value() || pos_ != text_.size()) return std::nullopt;
+    return v;
+  }
+
+ private:
+  void skipSpace() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+      pos_++;
+  }
+  bool take(std::string_view op) {
+    skipSpace();
+    if (text_.substr(pos_, op.size()) != op) return false;
+    pos_ += op.size();
+    return true;
+  }
+  std::optional<bool> orExpr(int depth) {
+    std::optional<bool> v = andExpr(depth);
+    while (v.has_value() && take("||")) {
+      std::optional<bool> w = andExpr(depth);
+      if (!w.has_value()) return std::nullopt;
+      v = *v || *w;
+    }
+    return v;
+  }
+  std::optional<bool> andExpr(int depth) {
+    std::optional<bool> v = unary(depth);
+    while (v.has_value() && take("&&")) {
+      std::optional<bool> w = unary(depth);
+      if (!w.has_value()) return std::nullopt;
+      v = *v && *w;
+    }
+    return v;
+  }
+  std::optional<bool> unary(int depth) {
+    if (depth > 100) return std::nullopt;
+    if (take("!")) {
+      std::optional<bool> v = unary(depth + 1);
+      if (!v.has_value()) return std::nullopt;
+      return !*v;
+    }
+    if (take("(")) {
+      std::optional<bool> v = orExpr(depth + 1);
+      if (!v.has_value() || !take(")")) return std::nullopt;
+      return v;
+    }
+    skipSpace();
+    size_t start = pos_;
+    while (pos_ < text_.size()) {
+      char c = text_[pos_];
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
+            c == '.'))
+        break;
+      pos_++;
+    }
+    if (pos_ == start) return std::nullopt;
+    return tags_.Has(text_.substr(start, pos_ - start));
+  }
+
+  std::string_view text_;
+  const BuildTags& tags_;
+  size_t pos_ = 0;
+};
+
+// Whether the //go:build line of the file (before its package clause)
+// lets it be built; true when it has none or the line cannot be read.
+bool headerAllows(const fs::path& file, const BuildTags& tags) {
+  char buf[4096];
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return true;
+  size_t n = std::fread(buf, 1, sizeof buf, f);
+  std::fclose(f);
+  std::string_view head(buf, n);
+  while (!head.empty()) {
+    size_t nl = head.find('\n');
+    std::string_view line = head.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.substr(0, 7) == "package") return true;
+    if (line.substr(0, 11) == "//go:build ") {
+      std::optional<bool> ok = ConstraintEval(line.substr(11), tags).Run();
+      return !ok.has_value() || *ok;
+    }
+    if (nl == std::string_view::npos) break;
+    head.remove_prefix(nl + 1);
+  }
+  return true;
+}
+
+void addStdDirFiles(const fs::path& dir, bool tests, const BuildTags& tags,
+                    size_t limit, std::vector<std::string>& out) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
        it.increment(ec)) {
@@ -253,8 +382,11 @@ void addStdDirFiles(const fs::path& dir, bool tests, std::string_view goos,
     std::error_code type_ec;
     if (!it->is_regular_file(type_ec)) continue;
     const std::string name = it->path().filename().string();
-    if (isGoSource(name, tests) && nameFitsPlatform(name, goos, goarch))
+    if (isGoSource(name, tests) &&
+        nameFitsPlatform(name, tags.goos, tags.goarch) &&
+        headerAllows(it->path(), tags)) {
       out.push_back(it->path().string());
+    }
   }
 }
 
@@ -270,6 +402,23 @@ std::vector<std::string> GuessStdFiles(std::span<const std::string> patterns,
     return out;
   }
   const fs::path src = goroot / "src";
+  BuildTags tags;
+  tags.goos = goos;
+  tags.goarch = goarch;
+  // The release's minor version from GOROOT/VERSION ("go1.26.8").
+  if (std::FILE* f = std::fopen((goroot / "VERSION").c_str(), "rb")) {
+    char buf[32] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    std::string_view v(buf, n);
+    if (v.substr(0, 4) == "go1.") {
+      int minor = 0;
+      size_t i = 4;
+      for (; i < v.size() && i < 8 && v[i] >= '0' && v[i] <= '9'; i++)
+        minor = minor * 10 + (v[i] - '0');
+      if (i > 4) tags.go_minor = minor;
+    }
+  }
   std::error_code ec;
   fs::recursive_directory_iterator it(src, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
@@ -284,7 +433,7 @@ std::vector<std::string> GuessStdFiles(std::span<const std::string> patterns,
       it.disable_recursion_pending();
       continue;
     }
-    addStdDirFiles(it->path(), tests, goos, goarch, limit, out);
+    addStdDirFiles(it->path(), tests, tags, limit, out);
   }
   return out;
 }

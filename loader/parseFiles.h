@@ -106,9 +106,10 @@ std::vector<std::string> GuessPackageFiles(
 // directories under goroot/src but cmd (and, by the rules above, no
 // testdata, no hidden directory, no nested module); test files only when
 // `tests`; no file whose name limits it to a GOOS or GOARCH other than
-// `goos`/`goarch` (x_windows.go, x_arm64_test.go). At most `limit` files;
-// none when goroot is empty. A guess: build constraints in the files are
-// not read.
+// `goos`/`goarch` (x_windows.go, x_arm64_test.go), and none whose
+// //go:build line rules it out for that platform and the release named in
+// goroot/VERSION (tags other than the platform's, unix, gc, cgo and go1.N
+// count as off). At most `limit` files; none when goroot is empty.
 std::vector<std::string> GuessStdFiles(std::span<const std::string> patterns,
                                        bool tests,
                                        const std::filesystem::path& goroot,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loader/parseFiles.h"
@@ -105,6 +106,19 @@ TEST(GuessStdFiles, TakesTheStandardLibraryForThisPlatform) {
     fs::create_directories((goroot / f).parent_path());
     std::ofstream(goroot / f) << "package x\n";
   }
+  std::ofstream(goroot / "VERSION") << "go1.26.8\ntime 2026-08-28\n";
+  // Build constraint lines, read for the release above and the platform.
+  const std::vector<std::pair<std::string, std::string>> kHeaders = {
+      {"src/os/ignored.go", "//go:build ignore\n\npackage os\n"},
+      {"src/os/old.go", "// Copyright\n\n//go:build !go1.10\n\npackage os\n"},
+      {"src/os/new.go",
+       "//go:build go1.21 && (linux || windows) && !race\n\npackage os\n"},
+      {"src/os/bsd.go", "//go:build darwin || freebsd\n\npackage os\n"},
+      {"src/os/future.go", "//go:build go1.27\n\npackage os\n"},
+      {"src/os/late.go", "package os\n\n//go:build ignore\n"},
+      {"src/os/odd.go", "//go:build linux &&\n\npackage os\n"},
+  };
+  for (const auto& [f, text] : kHeaders) std::ofstream(goroot / f) << text;
   struct Case {
     std::string name;
     std::vector<std::string> patterns;
@@ -120,7 +134,8 @@ TEST(GuessStdFiles, TakesTheStandardLibraryForThisPlatform) {
        "amd64",
        {"fmt/print.go", "fmt/print_test.go", "internal/cmd/c.go",
         "os/exec_linux_test.go", "os/file_linux.go", "os/file_unix.go",
-        "os/linux.go", "runtime/asm_amd64.go", "runtime/sys_linux_amd64.go",
+        "os/late.go", "os/linux.go", "os/new.go", "os/odd.go",
+        "runtime/asm_amd64.go", "runtime/sys_linux_amd64.go",
         "vendor/golang.org/x/net/a.go"}},
       {"android/arm64 without tests, among other patterns",
        {"./...", "std"},
@@ -128,7 +143,8 @@ TEST(GuessStdFiles, TakesTheStandardLibraryForThisPlatform) {
        "android",
        "arm64",
        {"fmt/print.go", "internal/cmd/c.go", "os/file_linux.go",
-        "os/file_unix.go", "os/linux.go", "runtime/asm_arm64.go",
+        "os/file_unix.go", "os/late.go", "os/linux.go", "os/new.go",
+        "os/odd.go", "runtime/asm_arm64.go",
         "runtime/os_android.go", "runtime/sys_linux_arm64.go",
         "vendor/golang.org/x/net/a.go"}},
       {"no std pattern", {"fmt", "./..."}, true, "linux", "amd64", {}},
