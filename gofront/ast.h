@@ -152,6 +152,10 @@ const T* As(const Node* n) {
 
 // Each concrete node declares its kind and a default constructor, so hand-made
 // trees in tests can be built member by member.
+// Nodes are the bulk of a parse's memory. In each node the one-byte token
+// kinds and the positions come first, where they fill the space after the
+// kind byte, and pointers and lists after them: member order is layout, not
+// source order.
 #define MW_GOFRONT_NODE_HEAD(name, base)               \
   static constexpr NodeKind kKind = NodeKind::k##name; \
   constexpr name() : base(kKind) {}
@@ -255,10 +259,10 @@ struct Ellipsis : Expr {
 // is shorter than the source and value_end marks the literal's real end.
 struct BasicLit : Expr {
   MW_GOFRONT_NODE_HEAD(BasicLit, Expr)
-  gofront::Pos value_pos = kNoPos;
   TokenKind kind = TokenKind::kIllegal;
-  std::string_view value;
+  gofront::Pos value_pos = kNoPos;
   gofront::Pos value_end = kNoPos;  // kNoPos: value_pos + value.size()
+  std::string_view value;
 
   gofront::Pos Pos() const { return value_pos; }
   gofront::Pos End() const {
@@ -281,11 +285,11 @@ struct FuncLit : Expr {
 
 struct CompositeLit : Expr {
   MW_GOFRONT_NODE_HEAD(CompositeLit, Expr)
-  Expr* type = nullptr;  // nullptr for an elided type inside another literal
+  bool incomplete = false;
   gofront::Pos lbrace = kNoPos;
+  Expr* type = nullptr;  // nullptr for an elided type inside another literal
   std::span<Expr*> elts;
   gofront::Pos rbrace = kNoPos;
-  bool incomplete = false;
 
   gofront::Pos Pos() const;
   gofront::Pos End() const { return rbrace + 1; }
@@ -314,8 +318,8 @@ struct SelectorExpr : Expr {
 // x[index]: an index, or a generic instantiation with one type argument.
 struct IndexExpr : Expr {
   MW_GOFRONT_NODE_HEAD(IndexExpr, Expr)
-  Expr* x = nullptr;
   gofront::Pos lbrack = kNoPos;
+  Expr* x = nullptr;
   Expr* index = nullptr;
   gofront::Pos rbrack = kNoPos;
 
@@ -363,8 +367,8 @@ struct TypeAssertExpr : Expr {
 
 struct CallExpr : Expr {
   MW_GOFRONT_NODE_HEAD(CallExpr, Expr)
-  Expr* fun = nullptr;
   gofront::Pos lparen = kNoPos;
+  Expr* fun = nullptr;
   std::span<Expr*> args;
   gofront::Pos ellipsis = kNoPos;  // position of a final `...`, or kNoPos
   gofront::Pos rparen = kNoPos;
@@ -396,9 +400,9 @@ struct UnaryExpr : Expr {
 
 struct BinaryExpr : Expr {
   MW_GOFRONT_NODE_HEAD(BinaryExpr, Expr)
-  Expr* x = nullptr;
-  gofront::Pos op_pos = kNoPos;
   TokenKind op = TokenKind::kIllegal;
+  gofront::Pos op_pos = kNoPos;
+  Expr* x = nullptr;
   Expr* y = nullptr;
 
   gofront::Pos Pos() const;
@@ -408,8 +412,8 @@ struct BinaryExpr : Expr {
 // key: value inside a composite literal.
 struct KeyValueExpr : Expr {
   MW_GOFRONT_NODE_HEAD(KeyValueExpr, Expr)
-  Expr* key = nullptr;
   gofront::Pos colon = kNoPos;
+  Expr* key = nullptr;
   Expr* value = nullptr;
 
   gofront::Pos Pos() const;
@@ -556,9 +560,9 @@ struct IncDecStmt : Stmt {
 
 struct AssignStmt : Stmt {
   MW_GOFRONT_NODE_HEAD(AssignStmt, Stmt)
-  std::span<Expr*> lhs;
-  gofront::Pos tok_pos = kNoPos;
   TokenKind tok = TokenKind::kAssign;  // = := or an op=
+  gofront::Pos tok_pos = kNoPos;
+  std::span<Expr*> lhs;
   std::span<Expr*> rhs;
 
   gofront::Pos Pos() const;
@@ -766,12 +770,12 @@ struct BadDecl : Decl {
 // (lparen kNoPos when there are no parentheses).
 struct GenDecl : Decl {
   MW_GOFRONT_NODE_HEAD(GenDecl, Decl)
-  CommentGroup* doc = nullptr;
-  gofront::Pos tok_pos = kNoPos;
   TokenKind tok = TokenKind::kVar;
+  gofront::Pos tok_pos = kNoPos;
+  CommentGroup* doc = nullptr;
   gofront::Pos lparen = kNoPos;
-  std::span<Spec*> specs;
   gofront::Pos rparen = kNoPos;
+  std::span<Spec*> specs;
 
   gofront::Pos Pos() const { return tok_pos; }
   gofront::Pos End() const;
