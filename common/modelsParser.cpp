@@ -1,7 +1,9 @@
 #include "common/modelsParser.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "common/resolveBaseType.h"
@@ -27,9 +29,46 @@ std::string fieldName(Pass& pass, const Model& model, const ast::Field& decl) {
   return std::string();
 }
 
+// What reading one tag text gave: the error, or the `gorm` sub-tag (the
+// empty Tag when there is none).
+struct ParsedTag {
+  bool failed = false;
+  std::string error;
+  tagparser::Tag gorm;
+};
+
+// The tags of one pass by their text (views of the syntax trees). The
+// fields of a package repeat a few tags many times (`gorm:"primaryKey"`,
+// `gorm:"not null" json:"name"`), and reading a tag is a pure function of
+// its text, so each distinct text is read once.
+using TagCache = std::unordered_map<std::string_view, ParsedTag>;
+
+const ParsedTag& parseTag(TagCache& cache, std::string_view literal) {
+  auto [it, inserted] = cache.try_emplace(literal);
+  if (!inserted) return it->second;
+  ParsedTag& parsed = it->second;
+  // The parser hands over the tag text as written, escapes of an
+  // interpreted literal undecoded; only the delimiters go.
+  const std::string_view text =
+      literal.size() >= 2 ? literal.substr(1, literal.size() - 2) : std::string_view();
+  tagparser::Storage storage;
+  if (Status s = tagparser::Parse(text).get(storage); !s.ok()) {
+    parsed.failed = true;
+    parsed.error = s.message();
+    return parsed;
+  }
+  for (tagparser::Tag& tag : storage.tags) {
+    if (tag.name == "gorm") {
+      parsed.gorm = std::move(tag);
+      break;
+    }
+  }
+  return parsed;
+}
+
 // Handles the type specification `spec` whose type is the struct type `st`.
-void handleModel(Pass& pass, ModelTable& models, const ast::TypeSpec& spec,
-                 const ast::StructType& st) {
+void handleModel(Pass& pass, ModelTable& models, TagCache& tags,
+                 const ast::TypeSpec& spec, const ast::StructType& st) {
   if (Status s = CheckUnnamedModel(&spec); !s.ok()) {
     pass.Report(st.struct_pos, s.message());
     return;
@@ -50,23 +89,14 @@ void handleModel(Pass& pass, ModelTable& models, const ast::TypeSpec& spec,
       if (decl->tag != nullptr) {
         const std::string_view literal = decl->tag->value;
         field.Tag = literal;
-        // The parser hands over the tag text as written, escapes of an
-        // interpreted literal undecoded; only the delimiters go.
-        const std::string_view text =
-            literal.size() >= 2 ? literal.substr(1, literal.size() - 2) : std::string_view();
-        tagparser::Storage storage;
-        if (Status s = tagparser::Parse(text).get(storage); !s.ok()) {
+        const ParsedTag& parsed = parseTag(tags, literal);
+        if (parsed.failed) {
           // The rest of the struct is skipped, "Id" test included; what the
           // fields before this one entered stays in the table.
-          pass.Report(decl->Pos(), "Invalid struct tag: %s\n", s.message());
+          pass.Report(decl->Pos(), "Invalid struct tag: %s\n", parsed.error);
           return;
         }
-        for (tagparser::Tag& tag : storage.tags) {
-          if (tag.name == "gorm") {
-            field.Tags = std::move(tag);
-            break;
-          }
-        }
+        field.Tags = parsed.gorm;
       }
       const bool first_stored = model.Fields.empty();
       model.Fields.Put(std::move(field));
@@ -85,10 +115,11 @@ void handleModel(Pass& pass, ModelTable& models, const ast::TypeSpec& spec,
 }  // namespace
 
 void ParseModels(Pass& pass, ModelTable& models) {
+  TagCache tags;
   for (const ast::File* file : pass.files()) {
     ForEachStructTypeSpec(*file, [&](const ast::TypeSpec& spec,
                                      const ast::StructType& st) {
-      handleModel(pass, models, spec, st);
+      handleModel(pass, models, tags, spec, st);
     });
   }
 }

@@ -198,6 +198,26 @@ Id uint
 report m.go:6:1: Invalid struct tag: duplicated param "a" in tag\n
 )"},
 
+    {"a tag met again reads the same, valid or not", R"(package m
+
+type A struct {
+Id uint `gorm:"primaryKey;column:id" json:"id"`
+Bad int `gorm:"a:1;a:2"`
+}
+
+type B struct {
+Id uint `gorm:"primaryKey;column:id" json:"id"`
+Bad int `gorm:"a:1;a:2"`
+}
+)",
+     R"(model A m.go:3:8
+  field "Id" m.go:4:1 uint tag `gorm:"primaryKey;column:id" json:"id"` gorm{column=id; primaryKey}
+model B m.go:8:8
+  field "Id" m.go:9:1 uint tag `gorm:"primaryKey;column:id" json:"id"` gorm{column=id; primaryKey}
+report m.go:5:1: Invalid struct tag: duplicated param "a" in tag\n
+report m.go:10:1: Invalid struct tag: duplicated param "a" in tag\n
+)"},
+
     {"an interpreted tag literal is passed on undecoded", R"(package m
 
 type U struct {
