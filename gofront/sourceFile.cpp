@@ -50,7 +50,9 @@ Result<SourceFile> ReadSourceFile(const std::string& path) {
   // The size is a hint: the file may change while we read it, and special
   // files report 0. Read until the system says end of file, straight into
   // the buffer the SourceFile keeps (one spare byte for the sentinel).
-  size_t cap = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096;
+  // One byte more than the size, so that the read which finds the end has
+  // room and the buffer need not grow (and be copied) just to learn that.
+  size_t cap = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096;
   // new char[] rather than make_unique: no need to zero what read() fills.
   std::unique_ptr<char[]> buf(new char[cap + 1]);
   size_t used = 0;
