@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "support/readWholeFile.h"
+
 namespace mw::gofront {
 
 SourceFile::SourceFile(std::string path, std::string_view contents)
@@ -21,15 +23,10 @@ SourceFile::SourceFile(std::string path, std::string_view contents)
 
 namespace {
 
-// Go's os package words failures as "<op> <path>: <reason>"; users know
-// that form from the go command, so we keep it.
+// Go's os package words failures as "<op> <path>: <reason>", the reason in
+// lower case; users know that form from the go command, so we keep it.
 Status osError(std::string_view op, const std::string& path, int err) {
-  std::string msg(op);
-  msg += ' ';
-  msg += path;
-  msg += ": ";
-  msg += std::strerror(err);
-  return Status::IoError(std::move(msg));
+  return Status::IoError(PathErrorText(op, path, err));
 }
 
 }  // namespace

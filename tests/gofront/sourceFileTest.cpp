@@ -61,8 +61,8 @@ TEST(ReadSourceFile, ErrorsNameThePathAndReason) {
   };
   const Case kCases[] = {
       {"missing", dir + "/nope.go",
-       "open " + dir + "/nope.go: No such file or directory"},
-      {"directory", dir, "read " + dir + ": Is a directory"},
+       "open " + dir + "/nope.go: no such file or directory"},
+      {"directory", dir, "read " + dir + ": is a directory"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
