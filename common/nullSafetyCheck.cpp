@@ -39,29 +39,41 @@ bool isPointerType(const ast::Expr* type_expr) {
   return ast::As<ast::StarExpr>(type_expr) != nullptr;
 }
 
-Status CheckFieldNullConsistency(const ast::Field* field,
-                                 std::string_view field_name,
-                                 std::string_view struct_name,
-                                 std::string_view struct_tags) {
+Result<Nullability> TagNullability(std::string_view struct_tags) {
   Result<std::optional<StructTagList>> parsed = ParseStructTag(struct_tags);
   if (!parsed.ok()) {
     return Status::InvalidArgument(
         GoFormat(kInvalidStructureTag, parsed.status().message()));
   }
-  if (!parsed.value().has_value()) return Status::Ok();
+  if (!parsed.value().has_value()) return Nullability::kNoAnswer;
 
   Result<Nullability> answer = isGormValueNullable(*parsed.value());
   if (!answer.ok()) {
     return Status::InvalidArgument(
         GoFormat(kNullSafetyError, answer.status().message()));
   }
-  if (answer.value() == Nullability::kNoAnswer) return Status::Ok();
+  return answer;
+}
 
+Status CheckFieldNullability(const ast::Field* field,
+                             std::string_view field_name,
+                             std::string_view struct_name,
+                             Nullability answer) {
+  if (answer == Nullability::kNoAnswer) return Status::Ok();
   const bool nullable_column = isPointerType(field->type);
-  const bool nullable_tag = answer.value() == Nullability::kNullable;
+  const bool nullable_tag = answer == Nullability::kNullable;
   if (nullable_column == nullable_tag) return Status::Ok();
   return Status::InvalidArgument(
       GoFormat(kPolicyMismatch, struct_name, field_name));
+}
+
+Status CheckFieldNullConsistency(const ast::Field* field,
+                                 std::string_view field_name,
+                                 std::string_view struct_name,
+                                 std::string_view struct_tags) {
+  Result<Nullability> answer = TagNullability(struct_tags);
+  if (!answer.ok()) return answer.status();
+  return CheckFieldNullability(field, field_name, struct_name, answer.value());
 }
 
 }  // namespace mw::common

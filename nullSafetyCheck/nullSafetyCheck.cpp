@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/modelsParser.h"
 #include "common/nullSafetyCheck.h"
@@ -40,9 +41,22 @@ std::string prepareTag(std::string_view literal) {
   return text;
 }
 
+// What each distinct tag literal of a pass says (keys are views of the
+// syntax trees). The fields of a package repeat a few tags many times, and
+// the answer is a pure function of the text, so each text is read once.
+using TagAnswers = std::unordered_map<std::string_view, Result<common::Nullability>>;
+
+const Result<common::Nullability>& tagAnswer(TagAnswers& answers,
+                                             std::string_view literal) {
+  auto it = answers.find(literal);
+  if (it != answers.end()) return it->second;
+  return answers.emplace(literal, common::TagNullability(prepareTag(literal)))
+      .first->second;
+}
+
 // Handles one struct type specification; see run.
-void checkModel(common::Pass& pass, const ast::TypeSpec* spec,
-                const ast::StructType* type) {
+void checkModel(common::Pass& pass, TagAnswers& answers,
+                const ast::TypeSpec* spec, const ast::StructType* type) {
   if (Status s = common::CheckUnnamedModel(spec); !s.ok()) {
     pass.Report(type->struct_pos, s.message());
     return;
@@ -64,11 +78,16 @@ void checkModel(common::Pass& pass, const ast::TypeSpec* spec,
     }
     if (field->tag == nullptr) continue;
 
-    const std::string tags = prepareTag(field->tag->value);
-    if (Status s = common::CheckFieldNullConsistency(field, field_name,
-                                                     model_name, tags);
-        !s.ok()) {
+    const Result<common::Nullability>& answer =
+        tagAnswer(answers, field->tag->value);
+    if (!answer.ok()) {
       // One report per struct type: the later fields are not looked at.
+      pass.Report(field->Pos(), answer.status().message());
+      return;
+    }
+    if (Status s = common::CheckFieldNullability(field, field_name,
+                                                 model_name, answer.value());
+        !s.ok()) {
       pass.Report(field->Pos(), s.message());
       return;
     }
@@ -78,13 +97,15 @@ void checkModel(common::Pass& pass, const ast::TypeSpec* spec,
 }  // namespace
 
 Status run(common::Pass& pass) {
+  TagAnswers answers;
   for (const ast::File* file : pass.files()) {
     // Only a struct type written directly as the specification's type is a
     // model; *struct{...}, (struct{...}) or []struct{...} are not, and the
     // struct types inside them are never handled.
     common::ForEachStructTypeSpec(
-        *file, [&pass](const ast::TypeSpec& spec, const ast::StructType& type) {
-          checkModel(pass, &spec, &type);
+        *file, [&pass, &answers](const ast::TypeSpec& spec,
+                                 const ast::StructType& type) {
+          checkModel(pass, answers, &spec, &type);
         });
   }
   return Status::Ok();
