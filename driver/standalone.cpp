@@ -1,6 +1,5 @@
 #include "driver/standalone.h"
 
-#include <climits>
 #include <cstdlib>
 #include <set>
 #include <tuple>
@@ -130,58 +129,16 @@ std::vector<Action> BuildActions(
   return actions;
 }
 
-namespace {
-
-// Gathers one action's trace texts and hands them on in few writes: a write
-// per line costs a system call per line, about a tenth of the run on a big
-// module (a hundred thousand lines to a pipe). Texts stay whole and in
-// their order; only their interleaving with other actions coarsens, which
-// concurrent actions never fixed anyway. Used by one action's thread only.
-class ActionTrace : public common::TraceOutput {
- public:
-  explicit ActionTrace(common::TraceOutput* out) : out_(out) {}
-  ~ActionTrace() override { Flush(); }
-
-  void Write(std::string_view text) override {
-    if (buffer_.size() + text.size() > kMaxWhole) Flush();
-    if (text.size() > kMaxWhole) {
-      out_->Write(text);
-      return;
-    }
-    buffer_.append(text);
-  }
-
-  void Flush() {
-    if (buffer_.empty()) return;
-    out_->Write(buffer_);
-    buffer_.clear();
-  }
-
- private:
-  // A write to a pipe stays unbroken by other writers only up to PIPE_BUF
-  // bytes, so a gathered write never goes beyond that; a longer text is
-  // written alone, as it would have been anyway.
-  static constexpr size_t kMaxWhole = PIPE_BUF;
-  common::TraceOutput* out_;
-  std::string buffer_;
-};
-
-}  // namespace
-
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    common::TraceOutput* trace) {
   auto start = std::chrono::steady_clock::now();
   if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
     action.error = std::string(kSkippedDueToErrors);
   } else {
-    std::optional<ActionTrace> gathered;
-    if (trace != nullptr) gathered.emplace(trace);
     common::Pass pass(*action.analyzer, action.package->syntax, fset,
-                      &action.diagnostics,
-                      gathered.has_value() ? &*gathered : nullptr);
+                      &action.diagnostics, trace);
     Status s = action.analyzer->run(pass);
     if (!s.ok()) action.error = s.message();
-    if (gathered.has_value()) gathered->Flush();
   }
   action.duration = std::chrono::steady_clock::now() - start;
 }

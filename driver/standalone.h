@@ -11,8 +11,7 @@
 // one on the calling thread (debug letter p). An action's diagnostics are
 // touched only by its own task until every action has finished; the results
 // are printed on the main thread afterwards. Trace lines that the analyzers
-// write are gathered per action and go through one shared TraceOutput in
-// whole texts, each holding whole lines.
+// write go through one shared TraceOutput, a whole text per write.
 
 #ifndef MODELWARDEN_DRIVER_STANDALONE_H_
 #define MODELWARDEN_DRIVER_STANDALONE_H_
