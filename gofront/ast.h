@@ -749,7 +749,7 @@ struct TypeSpec : Spec {
   FieldList* type_params = nullptr;
   gofront::Pos assign = kNoPos;  // the `=` of an alias, or kNoPos
   Expr* type = nullptr;
-  CommentGroup* comment = nullptr;  // the line comment after the spec
+  CommentGroup* comment = nullptr;  // the line comment after the type spec
 
   gofront::Pos Pos() const;
   gofront::Pos End() const;

@@ -99,7 +99,7 @@ void checkModel(common::Pass& pass, TagAnswers& answers,
 Status run(common::Pass& pass) {
   TagAnswers answers;
   for (const ast::File* file : pass.files()) {
-    // Only a struct type written directly as the specification's type is a
+    // Only a struct type written directly as the type spec's own type is a
     // model; *struct{...}, (struct{...}) or []struct{...} are not, and the
     // struct types inside them are never handled.
     common::ForEachStructTypeSpec(

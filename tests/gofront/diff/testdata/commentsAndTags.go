@@ -2,7 +2,7 @@ package p
 
 // Model doc.
 //go:generate stringer
-type Model struct { // line comment of the struct's first line is not the spec's
+type Model struct { // line comment of the struct's first line is not the type spec's
 	// Doc of A.
 	//
 	//
