@@ -12,33 +12,10 @@
 #include "gofront/ast.h"
 #include "gofront/parser.h"
 #include "support/arena.h"
+#include "tests/gofront/fieldType.h"
 
 namespace mw::gofront {
 namespace {
-
-// Parses `type T struct{ F <type> }` and hands out F's type expression.
-class FieldType {
- public:
-  explicit FieldType(std::string_view type)
-      : src_("package p\ntype T struct{ F " + std::string(type) + " }") {
-    SyntaxError error;
-    const ast::File* f = ParseFile(fset_, arena_, "x.go", src_, &error);
-    if (f == nullptr) {
-      ADD_FAILURE() << "does not parse: " << src_ << ": " << error.message;
-      return;
-    }
-    const auto* decl = ast::As<ast::GenDecl>(f->decls[0]);
-    const auto* spec = ast::As<ast::TypeSpec>(decl->specs[0]);
-    expr_ = ast::As<ast::StructType>(spec->type)->fields->list[0]->type;
-  }
-  const ast::Expr* get() const { return expr_; }
-
- private:
-  std::string src_;
-  FileSet fset_;
-  Arena arena_;
-  const ast::Expr* expr_ = nullptr;
-};
 
 TEST(ExprString, WritesTypesAsGoTypesDoes) {
   struct Case {
