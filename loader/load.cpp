@@ -198,17 +198,24 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   result.storage = std::make_unique<LoadResult::Storage>();
   TaskPool& pool =
       options.pool != nullptr ? *options.pool : TaskPool::Default();
-  result.storage->parser = std::make_unique<FileParser>(*result.fset, pool);
+  TaskPool& guess_pool = options.guess_pool != nullptr ? *options.guess_pool
+                                                       : TaskPool::Idle();
+  result.storage->parser =
+      std::make_unique<FileParser>(*result.fset, pool, guess_pool);
   FileParser& parser = *result.storage->parser;
 
   const fs::path cwd = workingDirectory();
 
   // go list prints nothing until it has loaded everything, and it leaves
   // part of the machine idle meanwhile: parse the files that the patterns
-  // most likely name in that time. What go list then names is parsed only
-  // if the guess missed it.
-  TaskGroup guess(&pool);
+  // most likely name in that time, on idle workers so that go list is not
+  // slowed down. What go list then names is parsed only if the guess missed
+  // it.
+  TaskGroup guess(&guess_pool);
   if (options.guess_files) {
+    // Started here, the parse workers take this thread's normal priority;
+    // started later by an idle worker they might inherit its idle one.
+    pool.Start();
     guess.Run([&parser, patterns, &options, &cwd] {
       std::vector<std::string> files =
           GuessPackageFiles(patterns, options.tests, cwd, kMaxGuessedFiles);
@@ -219,7 +226,7 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
         files.insert(files.end(), std::make_move_iterator(std_files.begin()),
                      std::make_move_iterator(std_files.end()));
       }
-      parser.Queue(files);
+      parser.QueueGuess(files);
     });
   }
   Result<GoListOutput> run = runner.Run(GoListArgs(patterns, options.tests));

@@ -114,6 +114,9 @@ struct LoadOptions {
   bool tests = true;  // ask for test variants (go list -test)
   // Where files are parsed; nullptr: TaskPool::Default().
   TaskPool* pool = nullptr;
+  // Where the guessed files are parsed while go list runs; nullptr:
+  // TaskPool::Idle(), so that the guess does not slow go list down.
+  TaskPool* guess_pool = nullptr;
   // Start parsing the .go files of directory patterns ("./...") while go
   // list runs. Only what go list names is used either way.
   bool guess_files = true;

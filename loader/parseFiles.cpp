@@ -22,15 +22,21 @@ struct FileParser::Batch {
   std::atomic<size_t> next{0};
 };
 
-FileParser::FileParser(gofront::FileSet& fset, TaskPool& pool)
-    : fset_(fset), pool_(pool), group_(&pool) {}
+FileParser::FileParser(gofront::FileSet& fset, TaskPool& pool,
+                       TaskPool& guess_pool)
+    : fset_(fset),
+      pool_(pool),
+      guess_pool_(guess_pool),
+      guess_group_(&guess_pool),
+      group_(&pool) {}
 
 FileParser::~FileParser() {
   Cancel();
-  group_.Wait();
+  Wait();
 }
 
-void FileParser::Queue(std::span<const std::string> names) {
+void FileParser::queue(std::span<const std::string> names, TaskPool& pool,
+                       TaskGroup& group) {
   auto batch = std::make_shared<Batch>();
   std::vector<Arena*> arenas;
   {
@@ -54,7 +60,7 @@ void FileParser::Queue(std::span<const std::string> names) {
                      });
     // One task per worker, each with an arena of its own: an arena per file
     // would waste most of a block on every small file.
-    const size_t tasks = std::min<size_t>(pool_.size(), batch->order.size());
+    const size_t tasks = std::min<size_t>(pool.size(), batch->order.size());
     for (size_t t = 0; t < tasks; t++) {
       arenas_.push_back(std::make_unique<Arena>());
       arenas.push_back(arenas_.back().get());
@@ -64,7 +70,7 @@ void FileParser::Queue(std::span<const std::string> names) {
   for (Arena* arena : arenas) {
     // A file is written only by the task that took its index, an arena only
     // by its own task; the deque never moves its elements.
-    group_.Run([this, batch, arena] {
+    group.Run([this, batch, arena] {
       for (size_t k = batch->next.fetch_add(1); k < batch->order.size();
            k = batch->next.fetch_add(1)) {
         if (cancelled_.load(std::memory_order_relaxed)) return;
@@ -109,7 +115,10 @@ void FileParser::DropAllBut(std::span<const std::string> names) {
   }
 }
 
-void FileParser::Wait() { group_.Wait(); }
+void FileParser::Wait() {
+  guess_group_.Wait();
+  group_.Wait();
+}
 
 const ParsedFile* FileParser::Find(const std::string& name) const {
   auto it = by_name_.find(name);

@@ -51,13 +51,21 @@ struct ParsedFile {
 
 class FileParser {
  public:
-  FileParser(gofront::FileSet& fset, TaskPool& pool);
+  // Files queued by Queue are parsed on `pool`, those of QueueGuess on
+  // `guess_pool`.
+  FileParser(gofront::FileSet& fset, TaskPool& pool, TaskPool& guess_pool);
   ~FileParser();  // waits for the tasks still running
   FileParser(const FileParser&) = delete;
   FileParser& operator=(const FileParser&) = delete;
 
   // Starts parsing every file of `names` not queued before; returns at once.
-  void Queue(std::span<const std::string> names);
+  void Queue(std::span<const std::string> names) {
+    queue(names, pool_, group_);
+  }
+  // The same for files that are only likely to be wanted.
+  void QueueGuess(std::span<const std::string> names) {
+    queue(names, guess_pool_, guess_group_);
+  }
 
   // Lets queued files that no task has started yet be skipped.
   void Cancel() { cancelled_ = true; }
@@ -78,10 +86,13 @@ class FileParser {
 
  private:
   struct Batch;
+  void queue(std::span<const std::string> names, TaskPool& pool,
+             TaskGroup& group);
   void parseOne(ParsedFile& file, Arena& arena);
 
   gofront::FileSet& fset_;
   TaskPool& pool_;
+  TaskPool& guess_pool_;
   std::atomic<bool> cancelled_{false};
   std::mutex mu_;
   std::deque<ParsedFile>
@@ -89,7 +100,9 @@ class FileParser {
   std::unordered_map<std::string, ParsedFile*> by_name_;  // guarded by mu_
   std::vector<std::unique_ptr<Arena>> arenas_;   // guarded by mu_ (the vector)
   std::vector<std::shared_ptr<Batch>> batches_;  // guarded by mu_
-  TaskGroup group_;  // last: destroyed (waited for) first
+  // Last: destroyed (waited for) first.
+  TaskGroup guess_group_;
+  TaskGroup group_;
 };
 
 // The .go files that relative or absolute directory patterns ("." "./x"

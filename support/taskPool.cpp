@@ -1,5 +1,8 @@
 #include "support/taskPool.h"
 
+#include <sched.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +23,9 @@ unsigned defaultThreads() {
 
 }  // namespace
 
-TaskPool::TaskPool(unsigned threads)
-    : threads_(threads == 0 ? defaultThreads() : threads) {}
+TaskPool::TaskPool(unsigned threads, Priority priority)
+    : threads_(threads == 0 ? defaultThreads() : threads),
+      priority_(priority) {}
 
 TaskPool::~TaskPool() {
   std::vector<pthread_t> workers;
@@ -41,6 +45,16 @@ TaskPool::~TaskPool() {
 TaskPool& TaskPool::Default() {
   static TaskPool pool;
   return pool;
+}
+
+TaskPool& TaskPool::Idle() {
+  static TaskPool pool(0, Priority::kIdle);
+  return pool;
+}
+
+void TaskPool::Start() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!started_) startWorkers();
 }
 
 void TaskPool::Submit(Task task) {
@@ -72,9 +86,29 @@ void TaskPool::startWorkers() {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kWorkerStackBytes);
+  // A new thread inherits the scheduling policy of the one that starts it,
+  // and an idle worker may be the first to use a normal pool: ask for the
+  // normal policy. Leaving the idle policy needs a privilege; without it
+  // the workers inherit, run, and are only slower to get a processor.
+  pthread_attr_t normal_attr;
+  pthread_attr_init(&normal_attr);
+  pthread_attr_setstacksize(&normal_attr, kWorkerStackBytes);
+  pthread_attr_setinheritsched(&normal_attr, PTHREAD_EXPLICIT_SCHED);
+  pthread_attr_setschedpolicy(&normal_attr, SCHED_OTHER);
+  sched_param normal_param{};
+  pthread_attr_setschedparam(&normal_attr, &normal_param);
+  int policy = SCHED_OTHER;
+  sched_param current{};
+  pthread_getschedparam(pthread_self(), &policy, &current);
+  const bool explicit_normal =
+      priority_ == Priority::kNormal && policy != SCHED_OTHER;
   for (unsigned i = 0; i < threads_; i++) {
     pthread_t t;
-    int err = pthread_create(&t, &attr, &TaskPool::workerMain, this);
+    int err = EPERM;
+    if (explicit_normal)
+      err = pthread_create(&t, &normal_attr, &TaskPool::workerMain, this);
+    if (err == EPERM)
+      err = pthread_create(&t, &attr, &TaskPool::workerMain, this);
     if (err != 0) {
       // Fewer workers still work; with none, waiters run the tasks.
       std::fprintf(stderr, "cannot start worker thread: %s\n",
@@ -83,6 +117,7 @@ void TaskPool::startWorkers() {
     }
     workers_.push_back(t);
   }
+  pthread_attr_destroy(&normal_attr);
   pthread_attr_destroy(&attr);
 }
 
@@ -95,6 +130,11 @@ bool TaskPool::OnWorkerThread() const { return current_pool == this; }
 
 void TaskPool::workerLoop() {
   current_pool = this;
+  if (priority_ == Priority::kIdle) {
+    // Only a wish: where the system refuses, the worker runs as any other.
+    sched_param param{};
+    (void)pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+  }
   for (;;) {
     Task task;
     {
