@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gofront/ast.h"
@@ -36,6 +37,23 @@
 #include "tagparser/tag.h"
 
 namespace mw::common {
+
+// A parsed `gorm` sub-tag that the fields with the same tag text share
+// (a package repeats a few tags many times). Reads like a pointer that is
+// never null: a field without a `gorm` key holds the empty Tag.
+class SharedTag {
+ public:
+  SharedTag() = default;
+  explicit SharedTag(std::shared_ptr<const tagparser::Tag> tag)
+      : tag_(std::move(tag)) {}
+
+  const tagparser::Tag& operator*() const { return tag_ ? *tag_ : kEmpty; }
+  const tagparser::Tag* operator->() const { return &**this; }
+
+ private:
+  static inline const tagparser::Tag kEmpty{};
+  std::shared_ptr<const tagparser::Tag> tag_;
+};
 
 // One field declaration of a model.
 struct Field {
@@ -50,7 +68,7 @@ struct Field {
   // for a pointer).
   gofront::Pos Pos = gofront::kNoPos;
   std::string Comment;  // text of the line comment, "" when none
-  tagparser::Tag Tags;  // the `gorm` sub-tag; the empty Tag when none
+  SharedTag Tags;  // the `gorm` sub-tag; the empty Tag when none
 };
 
 namespace internal {

@@ -1,5 +1,6 @@
 #include "common/modelsParser.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ std::string fieldName(Pass& pass, const Model& model, const ast::Field& decl) {
 struct ParsedTag {
   bool failed = false;
   std::string error;
-  tagparser::Tag gorm;
+  SharedTag gorm;
 };
 
 // The tags of one pass by their text (views of the syntax trees). The
@@ -59,7 +60,7 @@ const ParsedTag& parseTag(TagCache& cache, std::string_view literal) {
   }
   for (tagparser::Tag& tag : storage.tags) {
     if (tag.name == "gorm") {
-      parsed.gorm = std::move(tag);
+      parsed.gorm = SharedTag(std::make_shared<const tagparser::Tag>(std::move(tag)));
       break;
     }
   }

@@ -58,9 +58,9 @@ bool checkManyToOne(common::Pass& pass, const common::Field& nested_field,
                     const common::Model& related_model) {
   ReportedPositions& reported = alreadyReported();
   const std::string foreign_key =
-      nested_field.Tags.GetParamOr("foreignKey", model.Name + "Id");
+      nested_field.Tags->GetParamOr("foreignKey", model.Name + "Id");
   const std::string references =
-      nested_field.Tags.GetParamOr("references", "Id");
+      nested_field.Tags->GetParamOr("references", "Id");
 
   if (reported.Contains(nested_field.Pos)) return true;
 

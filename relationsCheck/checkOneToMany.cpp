@@ -35,7 +35,7 @@ const common::Field* findBackReferenceInOneToMany(
     const common::Model& model, const common::Model& related_model) {
   for (const common::Field& field : related_model.Fields) {
     if (!common::IsSlice(field.Type)) continue;
-    if (field.Tags.HasParam("many2many")) continue;
+    if (field.Tags->HasParam("many2many")) continue;
     std::optional<std::string_view> base = common::ResolveBaseType(field.Type);
     if (base.has_value() && *base == model.Name) return &field;
   }
@@ -68,7 +68,7 @@ void CheckOneToMany(common::Pass& pass, const common::ModelTable& models) {
       // Many-to-many fields belong to CheckMany2Many. A pointer to a slice
       // or an array is no slice here and is checked.
       if (common::IsSlice(field.Type)) continue;
-      if (field.Tags.HasParam("many2many")) continue;
+      if (field.Tags->HasParam("many2many")) continue;
 
       std::optional<std::string_view> base = common::ResolveBaseType(field.Type);
       if (!base.has_value()) {

@@ -46,7 +46,7 @@ bool isCascade(std::string_view action) {
 }  // namespace
 
 bool CheckCascadeDelete(common::Pass& pass, const common::Field& field) {
-  const tagparser::TagParam* constraint = field.Tags.FindParam("constraint");
+  const tagparser::TagParam* constraint = field.Tags->FindParam("constraint");
   if (constraint == nullptr) {
     pass.Report(field.Pos, kNoConstraint, field.Name);
     return true;
@@ -71,7 +71,7 @@ bool CheckCascadeDelete(common::Pass& pass, const common::Field& field) {
     return true;
   }
 
-  if (const tagparser::TagParam* on_delete = field.Tags.FindParam("OnDelete")) {
+  if (const tagparser::TagParam* on_delete = field.Tags->FindParam("OnDelete")) {
     if (isCascade(on_delete->Value)) return false;
     pass.Report(field.Pos, kBadOnDeleteParam);
     return true;

@@ -52,7 +52,7 @@ Status run(common::Pass& pass) {
 const common::Field* FindBackReferenceInM2M(
     std::string_view relation_name, const common::Model& related_model) {
   for (const common::Field& field : related_model.Fields) {
-    const tagparser::TagParam* m2m = field.Tags.FindParam("many2many");
+    const tagparser::TagParam* m2m = field.Tags->FindParam("many2many");
     if (m2m != nullptr && m2m->Value == relation_name) return &field;
   }
   return nullptr;
@@ -108,7 +108,7 @@ void CheckMany2Many(common::Pass& pass, const common::ModelTable& models) {
   std::vector<std::string> processed_relations;
   for (const common::Model& model : models) {
     for (const common::Field& field : model.Fields) {
-      const tagparser::TagParam* m2m = field.Tags.FindParam("many2many");
+      const tagparser::TagParam* m2m = field.Tags->FindParam("many2many");
       if (m2m == nullptr) continue;
       const std::string& relation_name = m2m->Value;
       if (std::find(processed_relations.begin(), processed_relations.end(),

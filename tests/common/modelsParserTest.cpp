@@ -75,14 +75,14 @@ std::string dump(const Package& pkg, const Built& b) {
     for (const Field& f : m.Fields) {
       out += "  field \"" + f.Name + "\" " + pos(f.Pos) + " " + gofront::ExprString(f.Type);
       if (f.Tag.has_value()) out += " tag " + std::string(*f.Tag);
-      if (!f.Tags.name.empty()) {
-        out += " " + f.Tags.name + "{";
+      if (!f.Tags->name.empty()) {
+        out += " " + f.Tags->name + "{";
         std::string sep;
-        for (const tagparser::TagParam& p : f.Tags.params) {
+        for (const tagparser::TagParam& p : f.Tags->params) {
           out += sep + p.Name + "=" + p.Value;
           sep = "; ";
         }
-        for (const std::string& o : f.Tags.options) {
+        for (const std::string& o : f.Tags->options) {
           out += sep + o;
           sep = "; ";
         }
