@@ -54,6 +54,16 @@ void PrintPlainDiagnostic(std::string* out, const gofront::FileSet& fset,
                           long long context, const common::Diagnostic& diag,
                           SourceCache& sources) {
   gofront::Position start = fset.PositionFor(diag.pos, true);
+  gofront::Position end;
+  if (context >= 0 && diag.end != gofront::kNoPos)
+    end = fset.PositionFor(diag.end, true);
+  PrintPlainDiagnostic(out, start, end, context, diag, sources);
+}
+
+void PrintPlainDiagnostic(std::string* out, const gofront::Position& start,
+                          const gofront::Position& end, long long context,
+                          const common::Diagnostic& diag,
+                          SourceCache& sources) {
   out->append(gofront::PositionText(start));
   out->append(": ");
   out->append(diag.message);
@@ -61,10 +71,7 @@ void PrintPlainDiagnostic(std::string* out, const gofront::FileSet& fset,
   if (context < 0) return;
 
   long long end_line = start.line;
-  if (diag.end != gofront::kNoPos) {
-    gofront::Position end = fset.PositionFor(diag.end, true);
-    if (end.line > 0) end_line = end.line;
-  }
+  if (diag.end != gofront::kNoPos && end.line > 0) end_line = end.line;
   std::string name(start.filename);
   AppendContextLines(out, sources.Text(name), start.line, end_line, context);
 }

@@ -47,6 +47,12 @@ void AppendContextLines(std::string* out, std::string_view text,
 void PrintPlainDiagnostic(std::string* out, const gofront::FileSet& fset,
                           long long context, const common::Diagnostic& diag,
                           SourceCache& sources);
+// The same for a caller that has resolved diag.pos and diag.end already
+// (adjusted positions, as FileSet::PositionFor(p, true) gives them).
+void PrintPlainDiagnostic(std::string* out, const gofront::Position& start,
+                          const gofront::Position& end, long long context,
+                          const common::Diagnostic& diag,
+                          SourceCache& sources);
 
 }  // namespace mw::driver
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 
 #include "driver/applyFixes.h"
 #include "driver/exitStatus.h"
@@ -64,14 +65,19 @@ using DedupKey = std::tuple<std::string_view, uint32_t, uint32_t, uint32_t,
                             std::string_view, uint32_t, uint32_t, uint32_t,
                             std::string_view, std::string_view>;
 
-DedupKey KeyOf(const gofront::FileSet& fset, const Action& action,
-               const common::Diagnostic& d) {
-  gofront::Position s = fset.PositionFor(d.pos, true);
-  gofront::Position e = fset.PositionFor(d.end, true);
-  return DedupKey(s.filename, s.offset, s.line, s.column, e.filename,
-                  e.offset, e.line, e.column, action.analyzer->name,
-                  d.message);
-}
+struct DedupKeyHash {
+  size_t operator()(const DedupKey& k) const {
+    auto mix = [](size_t h, size_t v) {
+      return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    };
+    std::hash<std::string_view> text;
+    size_t h = text(std::get<0>(k));
+    h = mix(h, std::get<1>(k));
+    h = mix(h, std::get<5>(k));
+    h = mix(h, std::get<4>(k).size());
+    return mix(h, text(std::get<9>(k)));
+  }
+};
 
 // Times the go list run inside a load for the execution trace, so that the
 // trace shows the listing and the parsing that follows it apart.
@@ -167,7 +173,7 @@ bool PrintPlainResults(const Console& console,
                        std::span<const Action> actions,
                        const gofront::FileSet& fset, long long context) {
   bool ok = true;
-  std::set<DedupKey> seen;
+  std::unordered_set<DedupKey, DedupKeyHash> seen;
   SourceCache sources;
   std::string buffer;
   for (const Action& action : actions) {
@@ -178,8 +184,13 @@ bool PrintPlainResults(const Console& console,
       continue;
     }
     for (const common::Diagnostic& d : action.diagnostics) {
-      if (!seen.insert(KeyOf(fset, action, d)).second) continue;
-      PrintPlainDiagnostic(&buffer, fset, context, d, sources);
+      gofront::Position start = fset.PositionFor(d.pos, true);
+      gofront::Position end = fset.PositionFor(d.end, true);
+      DedupKey key(start.filename, start.offset, start.line, start.column,
+                   end.filename, end.offset, end.line, end.column,
+                   action.analyzer->name, d.message);
+      if (!seen.insert(key).second) continue;
+      PrintPlainDiagnostic(&buffer, start, end, context, d, sources);
     }
   }
   if (!buffer.empty()) ok = console.Err(buffer) && ok;

@@ -3,7 +3,7 @@
 #include "gofront/position.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <limits>
 
 namespace mw::gofront {
@@ -12,16 +12,17 @@ std::string PositionText(const Position& p) {
   if (!p.IsValid()) return p.filename.empty() ? "-" : std::string(p.filename);
   // Built with append(ptr, len) only: GCC 12 warns (-Wrestrict) about the
   // string(const char*) forms here at -O2, wrongly.
-  char num[32];
+  char num[16];
   std::string s;
   s.reserve(p.filename.size() + 24);
   s.append(p.filename.data(), p.filename.size());
   if (!s.empty()) s.push_back(':');
-  int n = std::snprintf(num, sizeof num, "%u", p.line);
-  s.append(num, static_cast<size_t>(n));
+  char* end = std::to_chars(num, num + sizeof num, p.line).ptr;
+  s.append(num, static_cast<size_t>(end - num));
   if (p.column != 0) {
-    n = std::snprintf(num, sizeof num, ":%u", p.column);
-    s.append(num, static_cast<size_t>(n));
+    s.push_back(':');
+    end = std::to_chars(num, num + sizeof num, p.column).ptr;
+    s.append(num, static_cast<size_t>(end - num));
   }
   return s;
 }
