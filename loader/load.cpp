@@ -57,8 +57,37 @@ std::vector<std::string> nonEmptyLines(std::string_view text) {
   return lines;
 }
 
+// Whether `path` is already in lexically normal form: no empty, "." or ".."
+// element and no trailing slash. go list prints such names almost always.
+bool isCleanPath(std::string_view path) {
+  if (path.empty()) return false;
+  size_t start = path[0] == '/' ? 1 : 0;
+  if (start == path.size()) return true;  // "/"
+  while (true) {
+    size_t slash = path.find('/', start);
+    std::string_view elem = path.substr(start, slash == std::string_view::npos
+                                                   ? std::string_view::npos
+                                                   : slash - start);
+    if (elem.empty() || elem == "." || elem == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
 std::string joinPath(const std::string& dir, const std::string& file,
                      const fs::path& cwd) {
+  // Thousands of names per load: spare the general path machinery the
+  // common case of a clean name in a clean absolute directory.
+  if (!file.empty() && file[0] == '/' && isCleanPath(file)) return file;
+  if (!file.empty() && file[0] != '/' && !dir.empty() && dir[0] == '/' &&
+      isCleanPath(dir) && isCleanPath(file)) {
+    std::string joined;
+    joined.reserve(dir.size() + 1 + file.size());
+    joined.append(dir);
+    if (joined.back() != '/') joined.push_back('/');
+    joined.append(file);
+    return joined;
+  }
   fs::path p(file);
   if (p.is_relative()) p = (dir.empty() ? cwd : fs::path(dir)) / p;
   return p.lexically_normal().string();
@@ -143,9 +172,12 @@ std::string listErrorMessage(const GoListError& e) {
 // Files that are not Go source do not belong in the list: go list has put
 // assembly and C files among the compiled files. Files from the build cache
 // (cgo output, the test main) have no extension and stay.
-bool isCompiledGoFile(const std::string& name) {
-  fs::path ext = fs::path(name).extension();
-  return ext.empty() || ext == ".go";
+bool isCompiledGoFile(std::string_view name) {
+  std::string_view base = name.substr(name.rfind('/') + 1);
+  size_t dot = base.rfind('.');
+  // A leading dot starts a name, not an extension (".go" has none).
+  if (dot == std::string_view::npos || dot == 0 || base == "..") return true;
+  return base.substr(dot) == ".go";
 }
 
 const Module* internModule(

@@ -259,6 +259,56 @@ TEST(Load, UnreadableFileIsAPackageError) {
   EXPECT_TRUE(u->ill_typed);
 }
 
+// File names become absolute and lexically clean however go list spells
+// the directory and the name; only Go source (or extension-less build
+// cache files) is kept among the compiled files.
+TEST(Load, CompiledFileNamesAreAbsoluteAndClean) {
+  struct Case {
+    const char* name;
+    std::string dir;
+    std::vector<std::string> files;
+    std::vector<std::string> want;
+  };
+  const std::string base = (GoListTestdata() / "module").string();
+  const Case kCases[] = {
+      {"clean", base + "/util", {"util.go"}, {base + "/util/util.go"}},
+      {"dot and dot-dot elements",
+       base + "/./models/../util",
+       {"./util.go", "../util/util.go"},
+       {base + "/util/util.go", base + "/util/util.go"}},
+      {"doubled and trailing slashes",
+       base + "//util/",
+       {"util.go"},
+       {base + "/util/util.go"}},
+      {"absolute names stay, cleaned",
+       base + "/util",
+       {"/cache/ab/cd-d", "/cache//x/../y.go"},
+       {"/cache/ab/cd-d", "/cache/y.go"}},
+      {"assembly and C dropped",
+       base + "/util",
+       {"a.s", "b.c", "c.go", ".hidden", "d.", "e.go.txt"},
+       {base + "/util/c.go", base + "/util/.hidden"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string list;
+    for (const std::string& f : c.files) {
+      list += (list.empty() ? "\"" : ", \"") + f + "\"";
+    }
+    const std::string json = R"({"ImportPath": "u", "Name": "util", "Dir": ")" +
+                             c.dir + R"(", "CompiledGoFiles": [)" + list + "]}";
+    FakeGoListRunner runner(listing(json));
+    LoadOptions options;
+    options.guess_files = false;
+    Result<LoadResult> r =
+        Load(std::vector<std::string>{"./u"}, options, runner);
+    ASSERT_TRUE(r.ok()) << r.status().message();
+    const Package* u = find(r.value(), "u");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->compiled_go_files, c.want);
+  }
+}
+
 // What fails a load as a whole, and what does not: go list's own words
 // when it printed no listing, a stream that cannot be decoded, and warnings
 // when the patterns matched nothing.
