@@ -1,6 +1,7 @@
 #include "driver/standalone.h"
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <unordered_set>
@@ -293,6 +294,13 @@ int RunAfterProfilesOpen(const Console& console,
     }
     console.Err(TimingReport(actions));
   }
+  // The trees, sources and findings are hundreds of thousands of
+  // allocations; freeing them one by one only delays the exit, and the
+  // process's end gives the memory back at once. Kept reachable, so leak
+  // checkers see nothing lost.
+  static auto* const kept = new std::vector<std::shared_ptr<void>>;
+  kept->push_back(std::make_shared<loader::LoadResult>(std::move(loaded).value()));
+  kept->push_back(std::make_shared<std::vector<Action>>(std::move(actions)));
   return status;
 }
 
