@@ -22,7 +22,7 @@ namespace ast = gofront::ast;
 // is the single field A), else the base type name of the embedded type.
 // Reports an embedded type that has none; the field is then stored under "".
 std::string fieldName(Pass& pass, const Model& model, const ast::Field& decl) {
-  if (!decl.names.empty()) return std::string(decl.names.front()->name);
+  if (!decl.names.empty()) return std::string(decl.names.front()->name());
   std::optional<std::string_view> base = ResolveBaseType(decl.type);
   if (base.has_value()) return std::string(*base);
   pass.Report(decl.Pos(), "Failed to resolve model \"%s\" field type: %s", model.Name,
@@ -75,7 +75,7 @@ void handleModel(Pass& pass, ModelTable& models, TagCache& tags,
     return;
   }
   Model model;
-  model.Name = std::string(spec.name->name);
+  model.Name = std::string(spec.name->name());
   model.Comment = gofront::CommentText(spec.comment);
   model.Pos = st.struct_pos;
 

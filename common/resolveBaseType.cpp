@@ -11,7 +11,7 @@ std::optional<std::string_view> ResolveBaseType(const ast::Expr* expr) {
   while (e != nullptr) {
     switch (e->kind) {
       case ast::NodeKind::kIdent:
-        return static_cast<const ast::Ident*>(e)->name;
+        return static_cast<const ast::Ident*>(e)->name();
       case ast::NodeKind::kStarExpr:
         e = static_cast<const ast::StarExpr*>(e)->x;
         break;

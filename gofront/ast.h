@@ -17,12 +17,14 @@
 #ifndef MODELWARDEN_GOFRONT_AST_H_
 #define MODELWARDEN_GOFRONT_AST_H_
 
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "gofront/position.h"
 #include "gofront/token.h"
+#include "support/arena.h"
 
 namespace mw::gofront::ast {
 
@@ -232,16 +234,56 @@ struct BadExpr : Expr {
   gofront::Pos End() const { return to; }
 };
 
+// Identifiers are the most numerous node (1.6 million in the standard
+// library), so the name's length lives in the three bytes after the kind
+// that padding would take, and an Ident is 16 bytes instead of 24. A name
+// too long for them (16 MB and more) is kept out of line, in the arena.
 struct Ident : Expr {
   MW_GOFRONT_NODE_HEAD(Ident, Expr)
-  gofront::Pos name_pos = kNoPos;
-  std::string_view name;
 
+ private:
+  static constexpr uint32_t kLongName = 0xffffff;
+  uint8_t length_high_ = 0;
+  uint16_t length_low_ = 0;
+
+ public:
+  gofront::Pos name_pos = kNoPos;
+
+ private:
+  const char* text_ = "";  // kLongName: a std::string_view in the arena
+
+ public:
+  std::string_view name() const {
+    const uint32_t n = uint32_t{length_high_} << 16 | length_low_;
+    if (n != kLongName) return {text_, n};
+    return *reinterpret_cast<const std::string_view*>(text_);
+  }
+  // For names shorter than 16 MB (hand-made trees).
+  void SetName(std::string_view name) {
+    assert(name.size() < kLongName);
+    setName(name.data(), static_cast<uint32_t>(name.size()));
+  }
+  // Any name; a long one's view is kept in `arena`.
+  void SetName(std::string_view name, Arena& arena) {
+    if (name.size() < kLongName) return SetName(name);
+    setName(reinterpret_cast<const char*>(arena.New<std::string_view>(name)),
+            kLongName);
+  }
+
+ private:
+  void setName(const char* text, uint32_t n) {
+    text_ = text;
+    length_high_ = static_cast<uint8_t>(n >> 16);
+    length_low_ = static_cast<uint16_t>(n);
+  }
+
+ public:
   gofront::Pos Pos() const { return name_pos; }
   gofront::Pos End() const {
-    return name_pos + static_cast<gofront::Pos>(name.size());
+    return name_pos + static_cast<gofront::Pos>(name().size());
   }
 };
+static_assert(sizeof(void*) != 8 || sizeof(Ident) == 16);
 
 // `...` in a parameter list (elt set) or an array length `[...]T` (no elt).
 struct Ellipsis : Expr {

@@ -13,7 +13,7 @@ void appendExpr(std::string* out, const ast::Expr* e);
 void appendIdentList(std::string* out, std::span<ast::Ident* const> names) {
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) out->append(", ");
-    out->append(names[i]->name);
+    out->append(names[i]->name());
   }
 }
 
@@ -77,7 +77,7 @@ void appendExpr(std::string* out, const ast::Expr* e) {
     }
     switch (e->kind) {
       case NodeKind::kIdent:
-        out->append(static_cast<const ast::Ident*>(e)->name);
+        out->append(static_cast<const ast::Ident*>(e)->name());
         return;
       case NodeKind::kEllipsis: {
         const auto* x = static_cast<const ast::Ellipsis*>(e);
@@ -114,7 +114,7 @@ void appendExpr(std::string* out, const ast::Expr* e) {
         const auto* x = static_cast<const ast::SelectorExpr*>(e);
         appendExpr(out, x->x);
         out->push_back('.');
-        if (x->sel != nullptr) out->append(x->sel->name);
+        if (x->sel != nullptr) out->append(x->sel->name());
         return;
       }
       case NodeKind::kIndexExpr: {

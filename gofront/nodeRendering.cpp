@@ -449,7 +449,7 @@ struct Renderer {
       return;
     }
     if (n->kind == NodeKind::kIdent) {
-      out->append(static_cast<const ast::Ident*>(n)->name);
+      out->append(static_cast<const ast::Ident*>(n)->name());
       return;
     }
     if (quiet || verb == 'v') {
@@ -526,7 +526,7 @@ void AppendNodeRendering(std::string* out, const ast::Node* n, char verb) {
     return;
   }
   if (n->kind == NodeKind::kIdent) {  // *ast.Ident has a String method
-    out->append(static_cast<const ast::Ident*>(n)->name);
+    out->append(static_cast<const ast::Ident*>(n)->name());
     return;
   }
   r.node(n, /*quiet=*/false, 0);

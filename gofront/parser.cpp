@@ -403,7 +403,7 @@ ast::BasicLit* Parser::basicLit() {
 ast::Ident* Parser::newIdent(Pos pos, std::string_view name) {
   auto* x = make<ast::Ident>();
   x->name_pos = pos;
-  x->name = name;
+  x->SetName(name, arena_);
   return x;
 }
 

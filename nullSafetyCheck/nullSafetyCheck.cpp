@@ -62,13 +62,13 @@ void checkModel(common::Pass& pass, TagAnswers& answers,
     return;
   }
   if (type->fields == nullptr) return;
-  const std::string_view model_name = spec->name->name;
+  const std::string_view model_name = spec->name->name();
   for (const ast::Field* field : type->fields->list) {
     // Only the first of several names declared together counts; an embedded
     // field is named after its type, as the model table names it.
     std::string_view field_name;
     if (!field->names.empty()) {
-      field_name = field->names.front()->name;
+      field_name = field->names.front()->name();
     } else if (std::optional<std::string_view> base =
                    common::ResolveBaseType(field->type)) {
       field_name = *base;

@@ -11,7 +11,7 @@ namespace ast = gofront::ast;
 
 TEST(IsSlice, Kinds) {
   ast::Ident user;
-  user.name = "User";
+  user.SetName("User");
   ast::BasicLit three;
   three.kind = gofront::TokenKind::kInt;
   three.value = "3";

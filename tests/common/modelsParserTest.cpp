@@ -427,10 +427,10 @@ TEST(ParseModels, UnnamedModel) {
   ASSERT_NE(file, nullptr);
 
   ast::Ident id_name;
-  id_name.name = "Id";
+  id_name.SetName("Id");
   id_name.name_pos = file->PosAt(40);
   ast::Ident uint_type;
-  uint_type.name = "uint";
+  uint_type.SetName("uint");
   ast::Ident* names[] = {&id_name};
   ast::Field id_field;
   id_field.names = names;
@@ -449,7 +449,7 @@ TEST(ParseModels, UnnamedModel) {
   named_struct.struct_pos = file->PosAt(30);
   named_struct.fields = &fields;
   ast::Ident model_name;
-  model_name.name = "Named";
+  model_name.SetName("Named");
   ast::TypeSpec named;
   named.name = &model_name;
   named.type = &named_struct;

@@ -23,7 +23,7 @@ struct Types {
   ast::StarExpr pointer;
   ast::ParenExpr paren_pointer;
   Types() {
-    name.name = "string";
+    name.SetName("string");
     pointer.x = &name;
     paren_pointer.x = &pointer;
   }

@@ -24,7 +24,7 @@ class Nodes {
   }
   ast::Ident* Id(std::string_view name) {
     auto* n = New<ast::Ident>();
-    n->name = name;
+    n->SetName(name);
     return n;
   }
   ast::StarExpr* Star(ast::Expr* x) {

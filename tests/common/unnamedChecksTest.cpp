@@ -10,7 +10,7 @@ namespace ast = gofront::ast;
 TEST(CheckUnnamedModel, NamedAndUnnamed) {
   ast::StructType body;
   ast::Ident name;
-  name.name = "User";
+  name.SetName("User");
 
   ast::TypeSpec named;
   named.name = &name;

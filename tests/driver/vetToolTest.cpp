@@ -27,7 +27,7 @@ std::atomic<int> g_runs{0};
 Status runFirst(common::Pass& pass) {
   ++g_runs;
   const gofront::ast::File* last = pass.files().back();
-  pass.Report(last->name->name_pos, "first: package %s", last->name->name);
+  pass.Report(last->name->name_pos, "first: package %s", last->name->name());
   return Status::Ok();
 }
 

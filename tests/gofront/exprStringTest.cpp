@@ -96,7 +96,7 @@ TEST(ExprString, WritesArrayLengthExpressionsAsGoTypesDoes) {
 TEST(ExprString, NamesNodesWithoutSourceFormAsGoDoes) {
   ast::BadExpr bad;
   ast::Ident key;
-  key.name = "k";
+  key.SetName("k");
   ast::KeyValueExpr kv;
   kv.key = &key;
   kv.value = &key;
@@ -114,7 +114,7 @@ TEST(ExprString, LongTypeChainsNeedNoStack) {
   constexpr size_t kDepth = 1'000'000;
   std::vector<ast::StarExpr> stars(kDepth);
   ast::Ident base;
-  base.name = "T";
+  base.SetName("T");
   for (size_t i = 0; i < kDepth; ++i) {
     stars[i].x = i + 1 < kDepth ? static_cast<ast::Expr*>(&stars[i + 1])
                                 : static_cast<ast::Expr*>(&base);

@@ -102,7 +102,7 @@ TEST(RenderNode, PrintsNestedNodesInsteadOfAddresses) {
 
 TEST(RenderNode, AbsentNodeAndIdentifier) {
   ast::Ident id;
-  id.name = "Company";
+  id.SetName("Company");
   EXPECT_EQ(RenderNode(nullptr, 's'), "%!s(<nil>)");
   EXPECT_EQ(RenderNode(nullptr, 'v'), "<nil>");
   EXPECT_EQ(RenderNode(&id, 's'), "Company");
@@ -112,7 +112,7 @@ TEST(RenderNode, DeepNestingIsCutShort) {
   constexpr size_t kDepth = 10'000;
   std::vector<ast::StarExpr> stars(kDepth);
   ast::Ident base;
-  base.name = "T";
+  base.SetName("T");
   for (size_t i = 0; i < kDepth; ++i) {
     stars[i].star = static_cast<Pos>(i + 1);
     stars[i].x = i + 1 < kDepth ? static_cast<ast::Expr*>(&stars[i + 1])

@@ -308,7 +308,7 @@ void dumpField(const ast::Field* f, std::string* out) {
   *out += "(Field";
   for (const ast::Ident* name : f->names) {
     *out += ' ';
-    *out += name->name;
+    *out += name->name();
   }
   *out += ' ';
   dump(f->type, out);
@@ -337,7 +337,7 @@ void dump(const ast::Node* n, std::string* out) {
   }
   switch (n->kind) {
     case K::kIdent:
-      *out += static_cast<const ast::Ident*>(n)->name;
+      *out += static_cast<const ast::Ident*>(n)->name();
       return;
     case K::kBasicLit:
       *out += static_cast<const ast::BasicLit*>(n)->value;
@@ -611,6 +611,28 @@ TEST(ParseFile, FieldPositions) {
                                           "p.go:5:2-p.go:5:7"}));
   EXPECT_EQ(p->fset.PositionTextOf(st->struct_pos), "p.go:2:8");
   EXPECT_EQ(p->fset.PositionTextOf(st->End()), "p.go:6:2");
+}
+
+// Names keep their exact text and extent at every length, including the
+// lengths around the point where an identifier's name moves out of line.
+TEST(ParseFile, IdentifiersOfEveryLength) {
+  for (size_t n : {size_t{1}, size_t{40}, size_t{0xfffffe}, size_t{0xffffff},
+                   size_t{0x1000000} + 5}) {
+    SCOPED_TRACE(n);
+    const std::string name = "x" + std::string(n - 1, 'a');
+    auto p = parse("package p\nvar " + name + ", y int\n");
+    ASSERT_NE(p->file, nullptr) << p->error.message;
+    auto* g = ast::As<ast::GenDecl>(p->file->decls[0]);
+    auto* vs = ast::As<ast::ValueSpec>(g->specs[0]);
+    ASSERT_NE(vs, nullptr);
+    ASSERT_EQ(vs->names.size(), 2u);
+    EXPECT_EQ(vs->names[0]->name().size(), n);
+    EXPECT_TRUE(vs->names[0]->name() == name);
+    EXPECT_EQ(vs->names[0]->End(), vs->names[0]->Pos() + n);
+    EXPECT_EQ(vs->names[1]->name(), "y");
+    EXPECT_EQ(p->fset.PositionTextOf(vs->names[1]->Pos()),
+              "p.go:2:" + std::to_string(5 + n + 2));
+  }
 }
 
 TEST(ParseFile, KeepsAllCommentGroupsAndTheBuildVersion) {

@@ -36,7 +36,7 @@ std::vector<std::string> typeSpecNames(const ast::Node* root) {
   std::vector<std::string> names;
   Walk(root, [&](const ast::Node* n) {
     if (auto* ts = ast::As<ast::TypeSpec>(n)) {
-      names.emplace_back(ts->name->name);
+      names.emplace_back(ts->name->name());
     }
     return true;
   });

@@ -242,13 +242,13 @@ TEST(NullSafetyAnalyzer, UnnamedModel) {
   ASSERT_NE(file, nullptr);
 
   ast::Ident type_name;
-  type_name.name = "int";
+  type_name.SetName("int");
   type_name.name_pos = file->PosAt(40);
   ast::StarExpr ptr;
   ptr.star = file->PosAt(39);
   ptr.x = &type_name;
   ast::Ident field_name;
-  field_name.name = "F";
+  field_name.SetName("F");
   field_name.name_pos = file->PosAt(37);
   ast::Ident* names[] = {&field_name};
   ast::BasicLit tag;

@@ -71,14 +71,14 @@ std::string DumpStructs(const std::string& path, bool all_errors) {
     if (st == nullptr) return true;
     out.append("TYPE " + rawPos(fset, st->struct_pos) + " " +
                adjustedPos(fset, st->struct_pos) + " " +
-               std::string(spec->name != nullptr ? spec->name->name : "-") +
+               std::string(spec->name != nullptr ? spec->name->name() : "-") +
                " " + EscapeField(CommentText(spec->comment)) + "\n");
     if (st->fields == nullptr) return true;
     for (const ast::Field* f : st->fields->list) {
       std::string names;
       for (const ast::Ident* id : f->names) {
         if (!names.empty()) names.push_back(',');
-        names.append(id->name);
+        names.append(id->name());
       }
       if (names.empty()) names = "-";
       out.append("FIELD " + rawPos(fset, f->Pos()) + " " +
