@@ -88,7 +88,7 @@ void handleModel(Pass& pass, ModelTable& models, TagCache& tags,
       field.Comment = gofront::CommentText(decl->comment);
       field.Type = decl->type;
       if (decl->tag != nullptr) {
-        const std::string_view literal = decl->tag->value;
+        const std::string_view literal = decl->tag->value();
         field.Tag = literal;
         const ParsedTag& parsed = parseTag(tags, literal);
         if (parsed.failed) {

@@ -100,7 +100,7 @@ Status parseUnit(const VetConfig& config, Unit* unit) {
 // The import path that an import spec's literal names, or the reason it
 // names none, as go/types words it.
 Result<std::string> importPathOf(const gofront::ast::BasicLit& lit) {
-  std::string_view raw = lit.value;
+  std::string_view raw = lit.value();
   std::string path;
   if (raw.size() >= 2 && raw.front() == '`' && raw.back() == '`') {
     path.assign(raw.substr(1, raw.size() - 2));
@@ -148,7 +148,7 @@ Result<std::vector<std::string>> checkImports(const VetConfig& config,
   std::set<std::string> seen;
   for (const gofront::ast::File* file : unit.files) {
     for (const gofront::ast::ImportSpec* spec : file->imports) {
-      if (spec->path == nullptr || spec->path->value.empty()) continue;
+      if (spec->path == nullptr || spec->path->value().empty()) continue;
       const std::string where = unit.fset.PositionTextOf(spec->path->Pos());
       std::string importPath;
       if (Status s = importPathOf(*spec->path).get(importPath); !s.ok()) {

@@ -299,19 +299,61 @@ struct Ellipsis : Expr {
 // source text as written (quotes and escapes included, not decoded), except
 // that, as in go/ast, a raw string loses its carriage returns: then value
 // is shorter than the source and value_end marks the literal's real end.
+// Literals come second in number: like an identifier's name, a literal's
+// length sits beside the kind, and a BasicLit is 16 bytes. A literal of
+// 64 KB or more, or one whose text lost carriage returns (so that its end
+// is not value_pos plus its length), keeps text and end out of line.
 struct BasicLit : Expr {
   MW_GOFRONT_NODE_HEAD(BasicLit, Expr)
   TokenKind kind = TokenKind::kIllegal;
+
+ private:
+  static constexpr uint16_t kOutOfLine = 0xffff;
+  struct OutOfLine {
+    std::string_view value;
+    gofront::Pos value_end;
+  };
+  uint16_t length_ = 0;
+
+ public:
   gofront::Pos value_pos = kNoPos;
-  gofront::Pos value_end = kNoPos;  // kNoPos: value_pos + value.size()
-  std::string_view value;
+
+ private:
+  const char* text_ = "";  // kOutOfLine: an OutOfLine in the arena
+
+ public:
+  std::string_view value() const {
+    if (length_ != kOutOfLine) return {text_, length_};
+    return reinterpret_cast<const OutOfLine*>(text_)->value;
+  }
+  // kNoPos when the literal ends at value_pos + value().size().
+  gofront::Pos value_end() const {
+    if (length_ != kOutOfLine) return kNoPos;
+    return reinterpret_cast<const OutOfLine*>(text_)->value_end;
+  }
+  // For short literals that end where their text does (hand-made trees).
+  void SetValue(std::string_view value) {
+    assert(value.size() < kOutOfLine);
+    text_ = value.data();
+    length_ = static_cast<uint16_t>(value.size());
+  }
+  // Any literal; `arena` holds what does not fit in the node.
+  void SetValue(std::string_view value, gofront::Pos value_end,
+                Arena& arena) {
+    if (value.size() < kOutOfLine && value_end == kNoPos)
+      return SetValue(value);
+    text_ = reinterpret_cast<const char*>(
+        arena.New<OutOfLine>(OutOfLine{value, value_end}));
+    length_ = kOutOfLine;
+  }
 
   gofront::Pos Pos() const { return value_pos; }
   gofront::Pos End() const {
-    if (value_end != kNoPos) return value_end;
-    return value_pos + static_cast<gofront::Pos>(value.size());
+    if (gofront::Pos end = value_end(); end != kNoPos) return end;
+    return value_pos + static_cast<gofront::Pos>(value().size());
   }
 };
+static_assert(sizeof(void*) != 8 || sizeof(BasicLit) == 16);
 
 struct FuncType;
 struct BlockStmt;

@@ -87,7 +87,7 @@ void appendExpr(std::string* out, const ast::Expr* e) {
         continue;
       }
       case NodeKind::kBasicLit:
-        out->append(static_cast<const ast::BasicLit*>(e)->value);
+        out->append(static_cast<const ast::BasicLit*>(e)->value());
         return;
       case NodeKind::kFuncLit: {
         const auto* x = static_cast<const ast::FuncLit*>(e);

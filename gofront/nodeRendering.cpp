@@ -98,7 +98,7 @@ void collectMembers(const ast::Node* n, Members* m) {
     case NodeKind::kBasicLit: {
       const auto* x = static_cast<const ast::BasicLit*>(n);
       m->pos(x->value_pos), m->pos(x->End()), m->token(x->kind);
-      m->text(x->value);
+      m->text(x->value());
       return;
     }
     case NodeKind::kFuncLit: {

@@ -389,14 +389,16 @@ ast::BasicLit* Parser::basicLit() {
   auto* x = make<ast::BasicLit>();
   x->value_pos = pos_;
   x->kind = tok_;
-  x->value = lit_;
+  std::string_view value = lit_;
+  Pos value_end = kNoPos;
   if (tok_ == TokenKind::kString && !lit_.empty() && lit_[0] == '`') {
     // go/scanner drops carriage returns from raw strings.
-    x->value = stripCR(lit_, false);
-    if (x->value.size() != lit_.size()) {
-      x->value_end = pos_ + static_cast<Pos>(lit_.size());
+    value = stripCR(lit_, false);
+    if (value.size() != lit_.size()) {
+      value_end = pos_ + static_cast<Pos>(lit_.size());
     }
   }
+  x->SetValue(value, value_end, arena_);
   return x;
 }
 

@@ -79,7 +79,7 @@ void checkModel(common::Pass& pass, TagAnswers& answers,
     if (field->tag == nullptr) continue;
 
     const Result<common::Nullability>& answer =
-        tagAnswer(answers, field->tag->value);
+        tagAnswer(answers, field->tag->value());
     if (!answer.ok()) {
       // One report per struct type: the later fields are not looked at.
       pass.Report(field->Pos(), answer.status().message());

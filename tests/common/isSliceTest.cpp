@@ -14,7 +14,7 @@ TEST(IsSlice, Kinds) {
   user.SetName("User");
   ast::BasicLit three;
   three.kind = gofront::TokenKind::kInt;
-  three.value = "3";
+  three.SetValue("3");
   ast::Ellipsis dots;
 
   ast::ArrayType slice;  // []User

@@ -47,7 +47,7 @@ class Nodes {
   ast::BasicLit* Int(std::string_view v) {
     auto* n = New<ast::BasicLit>();
     n->kind = gofront::TokenKind::kInt;
-    n->value = v;
+    n->SetValue(v);
     return n;
   }
   ast::SelectorExpr* Sel(std::string_view pkg, std::string_view name) {

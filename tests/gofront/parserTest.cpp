@@ -314,7 +314,7 @@ void dumpField(const ast::Field* f, std::string* out) {
   dump(f->type, out);
   if (f->tag != nullptr) {
     *out += ' ';
-    *out += f->tag->value;
+    *out += f->tag->value();
   }
   if (f->doc != nullptr) *out += " doc=" + commentText(f->doc);
   if (f->comment != nullptr) *out += " line=" + commentText(f->comment);
@@ -340,7 +340,7 @@ void dump(const ast::Node* n, std::string* out) {
       *out += static_cast<const ast::Ident*>(n)->name();
       return;
     case K::kBasicLit:
-      *out += static_cast<const ast::BasicLit*>(n)->value;
+      *out += static_cast<const ast::BasicLit*>(n)->value();
       return;
     case K::kField:
       dumpField(static_cast<const ast::Field*>(n), out);
@@ -632,6 +632,38 @@ TEST(ParseFile, IdentifiersOfEveryLength) {
     EXPECT_EQ(vs->names[1]->name(), "y");
     EXPECT_EQ(p->fset.PositionTextOf(vs->names[1]->Pos()),
               "p.go:2:" + std::to_string(5 + n + 2));
+  }
+}
+
+// A literal keeps its text (carriage returns of raw strings dropped) and
+// its extent in the source at every length, on both sides of the point
+// where the text moves out of the node.
+TEST(ParseFile, LiteralsOfEveryLength) {
+  struct Case {
+    std::string source;  // the literal as written
+    std::string value;   // what the tree holds
+  };
+  std::vector<Case> cases;
+  for (size_t n : {size_t{0}, size_t{10}, size_t{0xfffc}, size_t{0xfffd},
+                   size_t{0x10000} + 7}) {
+    const std::string body(n, 'q');
+    cases.push_back({"\"" + body + "\"", "\"" + body + "\""});
+    cases.push_back({"`" + body + "\r\n`", "`" + body + "\n`"});
+  }
+  cases.push_back({"0x1F", "0x1F"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.size());
+    auto p = parse("package p\nvar x, y = " + c.source + ", 1\n");
+    ASSERT_NE(p->file, nullptr) << p->error.message;
+    auto* g = ast::As<ast::GenDecl>(p->file->decls[0]);
+    auto* vs = ast::As<ast::ValueSpec>(g->specs[0]);
+    ASSERT_NE(vs, nullptr);
+    ASSERT_EQ(vs->values.size(), 2u);
+    auto* lit = ast::As<ast::BasicLit>(vs->values[0]);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_TRUE(lit->value() == c.value);
+    EXPECT_EQ(lit->End(), lit->Pos() + c.source.size());
+    EXPECT_EQ(ast::As<ast::BasicLit>(vs->values[1])->value(), "1");
   }
 }
 

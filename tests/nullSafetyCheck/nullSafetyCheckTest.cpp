@@ -253,7 +253,7 @@ TEST(NullSafetyAnalyzer, UnnamedModel) {
   ast::Ident* names[] = {&field_name};
   ast::BasicLit tag;
   tag.kind = gofront::TokenKind::kString;
-  tag.value = "`gorm:\"not null\"`";
+  tag.SetValue("`gorm:\"not null\"`");
   ast::Field field;
   field.names = names;
   field.type = &ptr;

@@ -84,7 +84,7 @@ std::string DumpStructs(const std::string& path, bool all_errors) {
       out.append("FIELD " + rawPos(fset, f->Pos()) + " " +
                  adjustedPos(fset, f->Pos()) + " " + names + " " +
                  EscapeField(ExprString(f->type)) + " " +
-                 (f->tag != nullptr ? EscapeField(f->tag->value) : "-") + " " +
+                 (f->tag != nullptr ? EscapeField(f->tag->value()) : "-") + " " +
                  EscapeField(CommentText(f->doc)) + " " +
                  EscapeField(CommentText(f->comment)) + "\n");
     }
