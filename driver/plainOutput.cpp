@@ -57,19 +57,25 @@ void PrintPlainDiagnostic(std::string* out, const gofront::FileSet& fset,
   gofront::Position end;
   if (context >= 0 && diag.end != gofront::kNoPos)
     end = fset.PositionFor(diag.end, true);
-  PrintPlainDiagnostic(out, start, end, context, diag, sources);
+  PrintPlainDiagnostic(out, start, end, context, diag, &sources);
 }
 
 void PrintPlainDiagnostic(std::string* out, const gofront::Position& start,
                           const gofront::Position& end, long long context,
                           const common::Diagnostic& diag,
-                          SourceCache& sources) {
+                          SourceCache* sources) {
   out->append(gofront::PositionText(start));
   out->append(": ");
   out->append(diag.message);
   out->push_back('\n');
-  if (context < 0) return;
+  if (context >= 0) AppendContextLinesFor(out, start, end, context, diag, *sources);
+}
 
+void AppendContextLinesFor(std::string* out, const gofront::Position& start,
+                           const gofront::Position& end, long long context,
+                           const common::Diagnostic& diag,
+                           SourceCache& sources) {
+  if (context < 0) return;
   long long end_line = start.line;
   if (diag.end != gofront::kNoPos && end.line > 0) end_line = end.line;
   std::string name(start.filename);

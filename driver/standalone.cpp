@@ -73,12 +73,13 @@ struct DedupKeyHash {
     auto mix = [](size_t h, size_t v) {
       return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
     };
-    std::hash<std::string_view> text;
-    size_t h = text(std::get<0>(k));
+    // The file name and the offsets almost always tell keys apart; the
+    // message's length stands in for the message.
+    size_t h = std::hash<std::string_view>{}(std::get<0>(k));
     h = mix(h, std::get<1>(k));
     h = mix(h, std::get<5>(k));
     h = mix(h, std::get<4>(k).size());
-    return mix(h, text(std::get<9>(k)));
+    return mix(h, std::get<9>(k).size());
   }
 };
 
@@ -150,6 +151,23 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
     if (!s.ok()) action.error = s.message();
   }
   action.duration = std::chrono::steady_clock::now() - start;
+  ResolveResults(action, fset);
+}
+
+void ResolveResults(Action& action, const gofront::FileSet& fset) {
+  action.resolved.clear();
+  action.lines.clear();
+  if (action.error.has_value()) return;
+  action.resolved.reserve(action.diagnostics.size());
+  for (const common::Diagnostic& d : action.diagnostics) {
+    Action::Resolved& r = action.resolved.emplace_back();
+    r.start = fset.PositionFor(d.pos, true);
+    r.end = fset.PositionFor(d.end, true);
+    r.line_begin = action.lines.size();
+    PrintPlainDiagnostic(&action.lines, r.start, r.end, /*context=*/-1, d,
+                         nullptr);
+    r.line_end = action.lines.size();
+  }
 }
 
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
@@ -192,9 +210,15 @@ bool PrintPlainResults(const Console& console,
                        std::span<const Action> actions,
                        const gofront::FileSet& fset, long long context) {
   bool ok = true;
-  std::unordered_set<DedupKey, DedupKeyHash> seen;
+  size_t diagnostics = 0, bytes = 0;
+  for (const Action& action : actions) {
+    diagnostics += action.diagnostics.size();
+    bytes += action.lines.size();
+  }
+  std::unordered_set<DedupKey, DedupKeyHash> seen(diagnostics);
   SourceCache sources;
   std::string buffer;
+  buffer.reserve(bytes);
   for (const Action& action : actions) {
     if (action.error.has_value()) {
       std::string line = std::string(action.analyzer->name) + ": " +
@@ -202,14 +226,29 @@ bool PrintPlainResults(const Console& console,
       ok = console.Err(line) && ok;
       continue;
     }
-    for (const common::Diagnostic& d : action.diagnostics) {
-      gofront::Position start = fset.PositionFor(d.pos, true);
-      gofront::Position end = fset.PositionFor(d.end, true);
+    const bool resolved =
+        action.resolved.size() == action.diagnostics.size();
+    for (size_t i = 0; i < action.diagnostics.size(); i++) {
+      const common::Diagnostic& d = action.diagnostics[i];
+      gofront::Position start, end;
+      if (resolved) {
+        start = action.resolved[i].start;
+        end = action.resolved[i].end;
+      } else {
+        start = fset.PositionFor(d.pos, true);
+        end = fset.PositionFor(d.end, true);
+      }
       DedupKey key(start.filename, start.offset, start.line, start.column,
                    end.filename, end.offset, end.line, end.column,
                    action.analyzer->name, d.message);
       if (!seen.insert(key).second) continue;
-      PrintPlainDiagnostic(&buffer, start, end, context, d, sources);
+      if (resolved) {
+        const Action::Resolved& r = action.resolved[i];
+        buffer.append(action.lines, r.line_begin, r.line_end - r.line_begin);
+        AppendContextLinesFor(&buffer, start, end, context, d, sources);
+      } else {
+        PrintPlainDiagnostic(&buffer, start, end, context, d, &sources);
+      }
     }
   }
   if (!buffer.empty()) ok = console.Err(buffer) && ok;

@@ -42,6 +42,20 @@ struct Action {
   std::vector<common::Diagnostic> diagnostics;  // in report order
   std::optional<std::string> error;
   std::chrono::nanoseconds duration{0};
+
+  // Each diagnostic's resolved ends and its plain-text line (the slice
+  // [line_begin, line_end) of `lines`), made by the action's own task after
+  // the run, so that printing on the main thread is a de-duplication and a
+  // copy. Empty for an action that did not run through ExecuteAction
+  // (printing then resolves on its own).
+  struct Resolved {
+    gofront::Position start;
+    gofront::Position end;
+    size_t line_begin = 0;
+    size_t line_end = 0;
+  };
+  std::vector<Resolved> resolved;  // one per diagnostic, in the same order
+  std::string lines;
 };
 
 // What the command line sets for a standalone run.
@@ -80,6 +94,10 @@ std::vector<Action> BuildActions(
 // despite errors), else runs the analyzer over a pass; times it.
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    common::TraceOutput* trace);
+
+// Fills action.resolved and action.lines from its diagnostics (the last
+// step of ExecuteAction).
+void ResolveResults(Action& action, const gofront::FileSet& fset);
 
 // Runs every action, all at once on the pool, or one by one in order on
 // the calling thread when sequential. Records a span per action in
