@@ -917,7 +917,11 @@ File* addFile(FileSet& fset, std::string_view filename, std::string_view src,
               SyntaxError* error) {
   File* file = nullptr;
   if (src.size() < UINT32_MAX) {
-    file = fset.AddFile(filename, static_cast<uint32_t>(src.size()));
+    // The exact line count: a line table sized by guess wastes a quarter
+    // of itself on average, megabytes over a large load.
+    const auto lines = static_cast<uint32_t>(
+        std::count(src.begin(), src.end(), '\n') + 1);
+    file = fset.AddFile(filename, static_cast<uint32_t>(src.size()), lines);
   }
   if (file == nullptr && error != nullptr) {
     error->pos = kNoPos;

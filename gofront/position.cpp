@@ -99,14 +99,16 @@ Position File::PositionFor(Pos p, bool adjusted) const {
   return pos;
 }
 
-File* FileSet::AddFile(std::string_view filename, uint32_t size) {
+File* FileSet::AddFile(std::string_view filename, uint32_t size,
+                       uint32_t lines) {
   std::string name(filename);
   std::lock_guard<std::mutex> lock(mu_);
   // The file takes [base, base+size]; the next one starts after its EOF
   // position. Refuse what would wrap around.
   uint64_t next = static_cast<uint64_t>(next_base_) + size + 1;
   if (next > std::numeric_limits<Pos>::max()) return nullptr;
-  files_.push_back(std::make_unique<File>(std::move(name), next_base_, size));
+  files_.push_back(
+      std::make_unique<File>(std::move(name), next_base_, size, lines));
   next_base_ = static_cast<Pos>(next);
   return files_.back().get();
 }

@@ -48,10 +48,11 @@ std::string PositionText(const Position& p);
 
 class File {
  public:
-  File(std::string name, Pos base, uint32_t size)
+  // `lines`: how many lines the file has, when the caller knows; else the
+  // table is sized from the average of Go source, some 30 bytes a line.
+  File(std::string name, Pos base, uint32_t size, uint32_t lines = 0)
       : name_(std::move(name)), base_(base), size_(size) {
-    // Go source averages some 30 bytes a line; one allocation usually does.
-    lines_.reserve(size / 24 + 1);
+    lines_.reserve(lines != 0 ? lines : size / 24 + 1);
     lines_.push_back(0);
   }
 
@@ -106,7 +107,7 @@ class FileSet {
 
   // Adds a file of `size` bytes and returns it; nullptr when the positions
   // would overflow a Pos (more than 4 GiB of source in one load).
-  File* AddFile(std::string_view filename, uint32_t size);
+  File* AddFile(std::string_view filename, uint32_t size, uint32_t lines = 0);
 
   // The file that holds p, or nullptr (kNoPos, or not a position of this set).
   const File* FileOf(Pos p) const;
