@@ -168,16 +168,54 @@ const T* As(const Node* n) {
 // included, without carriage returns (as go/scanner gives it; a `*\r/`
 // inside a general comment keeps its `\r`). A `//` comment ends before its
 // newline. As in go/ast, End() is slash + the text's length.
+// Like an identifier's name, the text's length sits beside the kind (16
+// bytes a comment instead of 24); a text of 16 MB or more is kept out of
+// line, in the arena.
 struct Comment : Node {
   MW_GOFRONT_NODE_HEAD(Comment, Node)
+
+ private:
+  static constexpr uint32_t kLongText = 0xffffff;
+  uint8_t length_high_ = 0;
+  uint16_t length_low_ = 0;
+
+ public:
   gofront::Pos slash = kNoPos;
-  std::string_view text;
+
+ private:
+  const char* text_ = "";  // kLongText: a std::string_view in the arena
+
+ public:
+  std::string_view text() const {
+    const uint32_t n = uint32_t{length_high_} << 16 | length_low_;
+    if (n != kLongText) return {text_, n};
+    return *reinterpret_cast<const std::string_view*>(text_);
+  }
+  // For texts shorter than 16 MB (hand-made trees).
+  void SetText(std::string_view text) {
+    assert(text.size() < kLongText);
+    setText(text.data(), static_cast<uint32_t>(text.size()));
+  }
+  // Any text; a long one's view is kept in `arena`.
+  void SetText(std::string_view text, Arena& arena) {
+    if (text.size() < kLongText) return SetText(text);
+    setText(reinterpret_cast<const char*>(arena.New<std::string_view>(text)),
+            kLongText);
+  }
 
   gofront::Pos Pos() const { return slash; }
   gofront::Pos End() const {
-    return slash + static_cast<gofront::Pos>(text.size());
+    return slash + static_cast<gofront::Pos>(text().size());
+  }
+
+ private:
+  void setText(const char* text, uint32_t n) {
+    text_ = text;
+    length_high_ = static_cast<uint8_t>(n >> 16);
+    length_low_ = static_cast<uint16_t>(n);
   }
 };
+static_assert(sizeof(void*) != 8 || sizeof(Comment) == 16);
 
 // Comments with no blank line between them (and no token) form one group.
 struct CommentGroup : Node {

@@ -51,7 +51,7 @@ std::string CommentText(const ast::CommentGroup* g) {
   if (g == nullptr) return "";
   std::vector<std::string> lines;
   for (const ast::Comment* comment : g->list) {
-    std::string_view raw = comment->text;
+    std::string_view raw = comment->text();
     if (raw.size() < 2) continue;  // not a comment; never made by the parser
     bool block = raw[1] == '*';
     std::string text = withoutCR(raw, block);

@@ -355,7 +355,7 @@ void collectMembers(const ast::Node* n, Members* m) {
     }
     case NodeKind::kComment: {
       const auto* x = static_cast<const ast::Comment*>(n);
-      m->pos(x->slash), m->text(x->text);
+      m->pos(x->slash), m->text(x->text());
       return;
     }
     case NodeKind::kCommentGroup:

@@ -155,7 +155,7 @@ ast::Comment* Parser::consumeComment(int* endline) {
   }
   auto* c = make<ast::Comment>();
   c->slash = pos_;
-  c->text = stripCR(lit_, lit_.size() > 1 && lit_[1] == '*');
+  c->SetText(stripCR(lit_, lit_.size() > 1 && lit_[1] == '*'), arena_);
   next0();
   return c;
 }

@@ -20,7 +20,7 @@ class Group {
   explicit Group(std::vector<std::string_view> texts) {
     comments_.resize(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
-      comments_[i].text = texts[i];
+      comments_[i].SetText(texts[i]);
       pointers_.push_back(&comments_[i]);
     }
     group_.list = pointers_;

@@ -299,7 +299,7 @@ std::string commentText(const ast::CommentGroup* g) {
   std::string s;
   for (const ast::Comment* c : g->list) {
     if (!s.empty()) s += '|';
-    s += c->text;
+    s += c->text();
   }
   return s;
 }
@@ -664,6 +664,24 @@ TEST(ParseFile, LiteralsOfEveryLength) {
     EXPECT_TRUE(lit->value() == c.value);
     EXPECT_EQ(lit->End(), lit->Pos() + c.source.size());
     EXPECT_EQ(ast::As<ast::BasicLit>(vs->values[1])->value(), "1");
+  }
+}
+
+// A comment keeps its text and extent on both sides of the length at which
+// the text moves out of the node.
+TEST(ParseFile, CommentsOfEveryLength) {
+  for (size_t n : {size_t{2}, size_t{0xfffffe}, size_t{0xffffff},
+                   size_t{0x1000000} + 3}) {
+    SCOPED_TRACE(n);
+    const std::string comment = "//" + std::string(n - 2, 'c');
+    auto p = parse("package p\n" + comment + "\n\n/* x */\n");
+    ASSERT_NE(p->file, nullptr) << p->error.message;
+    ASSERT_EQ(p->file->comments.size(), 2u);
+    const ast::Comment* c = p->file->comments[0]->list[0];
+    EXPECT_EQ(c->text().size(), n);
+    EXPECT_TRUE(c->text() == comment);
+    EXPECT_EQ(c->End(), c->Pos() + n);
+    EXPECT_EQ(p->file->comments[1]->list[0]->text(), "/* x */");
   }
 }
 
