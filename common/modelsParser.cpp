@@ -38,16 +38,19 @@ struct ParsedTag {
   SharedTag gorm;
 };
 
-// The tags of one pass by their text (views of the syntax trees). The
-// fields of a package repeat a few tags many times (`gorm:"primaryKey"`,
-// `gorm:"not null" json:"name"`), and reading a tag is a pure function of
-// its text, so each distinct text is read once.
-using TagCache = std::unordered_map<std::string_view, ParsedTag>;
+// The tags read so far, by their text. The fields of a project repeat a
+// few tags many times (`gorm:"primaryKey"`, `gorm:"not null" json:"name"`),
+// in one package and across packages, and reading a tag is a pure function
+// of its text, so each distinct text is read once per thread: a cache of
+// each worker's own needs no lock. Texts are copied: trees may die before
+// the thread does.
+using TagCache = std::unordered_map<std::string, ParsedTag, internal::TextHash,
+                                    std::equal_to<>>;
 
-const ParsedTag& parseTag(TagCache& cache, std::string_view literal) {
-  auto [it, inserted] = cache.try_emplace(literal);
-  if (!inserted) return it->second;
-  ParsedTag& parsed = it->second;
+const ParsedTag& parseTag(std::string_view literal) {
+  thread_local TagCache cache;
+  if (auto it = cache.find(literal); it != cache.end()) return it->second;
+  ParsedTag& parsed = cache[std::string(literal)];
   // The parser hands over the tag text as written, escapes of an
   // interpreted literal undecoded; only the delimiters go.
   const std::string_view text =
@@ -68,7 +71,7 @@ const ParsedTag& parseTag(TagCache& cache, std::string_view literal) {
 }
 
 // Handles the type specification `spec` whose type is the struct type `st`.
-void handleModel(Pass& pass, ModelTable& models, TagCache& tags,
+void handleModel(Pass& pass, ModelTable& models,
                  const ast::TypeSpec& spec, const ast::StructType& st) {
   if (Status s = CheckUnnamedModel(&spec); !s.ok()) {
     pass.Report(st.struct_pos, s.message());
@@ -90,7 +93,7 @@ void handleModel(Pass& pass, ModelTable& models, TagCache& tags,
       if (decl->tag != nullptr) {
         const std::string_view literal = decl->tag->value();
         field.Tag = literal;
-        const ParsedTag& parsed = parseTag(tags, literal);
+        const ParsedTag& parsed = parseTag(literal);
         if (parsed.failed) {
           // The rest of the struct is skipped, "Id" test included; what the
           // fields before this one entered stays in the table.
@@ -116,11 +119,10 @@ void handleModel(Pass& pass, ModelTable& models, TagCache& tags,
 }  // namespace
 
 void ParseModels(Pass& pass, ModelTable& models) {
-  TagCache tags;
   for (const ast::File* file : pass.files()) {
     ForEachStructTypeSpec(*file, [&](const ast::TypeSpec& spec,
                                      const ast::StructType& st) {
-      handleModel(pass, models, tags, spec, st);
+      handleModel(pass, models, spec, st);
     });
   }
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/models.h"
 #include "common/modelsParser.h"
 #include "common/nullSafetyCheck.h"
 #include "common/resolveBaseType.h"
@@ -41,22 +42,26 @@ std::string prepareTag(std::string_view literal) {
   return text;
 }
 
-// What each distinct tag literal of a pass says (keys are views of the
-// syntax trees). The fields of a package repeat a few tags many times, and
-// the answer is a pure function of the text, so each text is read once.
-using TagAnswers = std::unordered_map<std::string_view, Result<common::Nullability>>;
+// What each distinct tag literal read so far says. The fields of a project
+// repeat a few tags many times, in one package and across packages, and
+// the answer is a pure function of the text, so each text is read once per
+// thread: a cache of each worker's own needs no lock. Texts are copied:
+// trees may die before the thread does.
+using TagAnswers = std::unordered_map<std::string, Result<common::Nullability>,
+                                      common::internal::TextHash,
+                                      std::equal_to<>>;
 
-const Result<common::Nullability>& tagAnswer(TagAnswers& answers,
-                                             std::string_view literal) {
-  auto it = answers.find(literal);
-  if (it != answers.end()) return it->second;
-  return answers.emplace(literal, common::TagNullability(prepareTag(literal)))
+const Result<common::Nullability>& tagAnswer(std::string_view literal) {
+  thread_local TagAnswers answers;
+  if (auto it = answers.find(literal); it != answers.end()) return it->second;
+  return answers
+      .emplace(std::string(literal), common::TagNullability(prepareTag(literal)))
       .first->second;
 }
 
 // Handles one struct type specification; see run.
-void checkModel(common::Pass& pass, TagAnswers& answers,
-                const ast::TypeSpec* spec, const ast::StructType* type) {
+void checkModel(common::Pass& pass, const ast::TypeSpec* spec,
+                const ast::StructType* type) {
   if (Status s = common::CheckUnnamedModel(spec); !s.ok()) {
     pass.Report(type->struct_pos, s.message());
     return;
@@ -79,7 +84,7 @@ void checkModel(common::Pass& pass, TagAnswers& answers,
     if (field->tag == nullptr) continue;
 
     const Result<common::Nullability>& answer =
-        tagAnswer(answers, field->tag->value());
+        tagAnswer(field->tag->value());
     if (!answer.ok()) {
       // One report per struct type: the later fields are not looked at.
       pass.Report(field->Pos(), answer.status().message());
@@ -97,15 +102,13 @@ void checkModel(common::Pass& pass, TagAnswers& answers,
 }  // namespace
 
 Status run(common::Pass& pass) {
-  TagAnswers answers;
   for (const ast::File* file : pass.files()) {
     // Only a struct type written directly as the type spec's own type is a
     // model; *struct{...}, (struct{...}) or []struct{...} are not, and the
     // struct types inside them are never handled.
     common::ForEachStructTypeSpec(
-        *file, [&pass, &answers](const ast::TypeSpec& spec,
-                                 const ast::StructType& type) {
-          checkModel(pass, answers, &spec, &type);
+        *file, [&pass](const ast::TypeSpec& spec, const ast::StructType& type) {
+          checkModel(pass, &spec, &type);
         });
   }
   return Status::Ok();
