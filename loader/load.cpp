@@ -1,9 +1,13 @@
 #include "loader/load.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -221,6 +225,45 @@ void markIllTyped(std::vector<std::unique_ptr<Package>>& packages) {
   }
 }
 
+// The walk that guesses the files to parse, on an idle worker while go
+// list runs. On a busy machine an idle worker may wait long for a
+// processor, so the loader never waits for a walk that has not begun when
+// go list has answered: it calls it off. A walk under way stops at its next
+// directory and then queues nothing; the loader waits for that.
+class GuessWalk {
+ public:
+  // Called by the walk's task; false: called off, do nothing.
+  bool Begin() {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (state_ != State::kPending) return false;
+    state_ = State::kRunning;
+    return true;
+  }
+  void End() {
+    std::lock_guard<std::mutex> lock(mu_);
+    state_ = State::kDone;
+    done_.notify_all();
+  }
+  // Called by the loader once go list has answered.
+  void Stop() {
+    stop_ = true;
+    std::unique_lock<std::mutex> lock(mu_);
+    if (state_ == State::kPending) {
+      state_ = State::kCalledOff;
+      return;
+    }
+    done_.wait(lock, [this] { return state_ == State::kDone; });
+  }
+  const std::atomic<bool>* stop_flag() const { return &stop_; }
+
+ private:
+  enum class State { kPending, kRunning, kDone, kCalledOff };
+  std::mutex mu_;
+  std::condition_variable done_;
+  State state_ = State::kPending;  // guarded by mu_
+  std::atomic<bool> stop_{false};
+};
+
 }  // namespace
 
 Result<LoadResult> Load(std::span<const std::string> patterns,
@@ -243,27 +286,35 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   // most likely name in that time, on idle workers so that go list is not
   // slowed down. What go list then names is parsed only if the guess missed
   // it.
-  TaskGroup guess(&guess_pool);
+  auto walk = std::make_shared<GuessWalk>();
   if (options.guess_files) {
     // Started here, the parse workers take this thread's normal priority;
     // started later by an idle worker they might inherit its idle one.
     pool.Start();
-    guess.Run([&parser, patterns, &options, &cwd] {
-      std::vector<std::string> files =
-          GuessPackageFiles(patterns, options.tests, cwd, kMaxGuessedFiles);
+    // The task owns copies of what it reads: once called off, it may run
+    // after the load is over.
+    guess_pool.Submit([walk, &parser,
+                       patterns = std::vector<std::string>(patterns.begin(),
+                                                           patterns.end()),
+                       tests = options.tests, cwd] {
+      if (!walk->Begin()) return;
+      std::vector<std::string> files = GuessPackageFiles(
+          patterns, tests, cwd, kMaxGuessedFiles, walk->stop_flag());
       if (std::find(patterns.begin(), patterns.end(), "std") != patterns.end()) {
-        std::vector<std::string> std_files =
-            GuessStdFiles(patterns, options.tests, GuessGoRoot(), envOr("GOOS", kHostOS),
-                          envOr("GOARCH", kHostArch), kMaxGuessedFiles);
+        std::vector<std::string> std_files = GuessStdFiles(
+            patterns, tests, GuessGoRoot(), envOr("GOOS", kHostOS),
+            envOr("GOARCH", kHostArch), kMaxGuessedFiles, walk->stop_flag());
         files.insert(files.end(), std::make_move_iterator(std_files.begin()),
                      std::make_move_iterator(std_files.end()));
       }
-      parser.QueueGuess(files);
+      if (!walk->stop_flag()->load()) parser.QueueGuess(files);
+      walk->End();
     });
   }
   Result<GoListOutput> run = runner.Run(GoListArgs(patterns, options.tests));
-  guess.Wait();
+  walk->Stop();
   if (!run.ok()) return run.status();
+  parser.PromoteGuesses();
   GoListOutput out = std::move(run).value();
 
   Result<std::vector<ListedPackage>> decoded = DecodeGoList(out.stdout_text);

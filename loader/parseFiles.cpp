@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 struct FileParser::Batch {
   std::vector<ParsedFile*> order;
   std::atomic<size_t> next{0};
+  bool guess = false;                 // queued by QueueGuess
+  std::atomic<bool> promoted{false};  // guess tasks take no further file
 };
 
 FileParser::FileParser(gofront::FileSet& fset, TaskPool& pool,
@@ -32,13 +34,14 @@ FileParser::FileParser(gofront::FileSet& fset, TaskPool& pool,
 
 FileParser::~FileParser() {
   Cancel();
-  Wait();
+  guess_group_.Wait();
+  group_.Wait();
 }
 
 void FileParser::queue(std::span<const std::string> names, TaskPool& pool,
                        TaskGroup& group) {
   auto batch = std::make_shared<Batch>();
-  std::vector<Arena*> arenas;
+  batch->guess = &group == &guess_group_;
   {
     std::lock_guard<std::mutex> lock(mu_);
     for (const std::string& name : names) {
@@ -58,27 +61,65 @@ void FileParser::queue(std::span<const std::string> names, TaskPool& pool,
                      [](const ParsedFile* a, const ParsedFile* b) {
                        return a->size > b->size;
                      });
+    batches_.push_back(batch);
+  }
+  startTasks(batch, pool, group);
+}
+
+void FileParser::startTasks(const std::shared_ptr<Batch>& batch,
+                            TaskPool& pool, TaskGroup& group) {
+  std::vector<Arena*> arenas;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
     // One task per worker, each with an arena of its own: an arena per file
     // would waste most of a block on every small file.
-    const size_t tasks = std::min<size_t>(pool.size(), batch->order.size());
+    const size_t left =
+        batch->order.size() - std::min(batch->order.size(), batch->next.load());
+    const size_t tasks = std::min<size_t>(pool.size(), left);
     for (size_t t = 0; t < tasks; t++) {
       arenas_.push_back(std::make_unique<Arena>());
       arenas.push_back(arenas_.back().get());
     }
-    batches_.push_back(batch);
   }
+  const bool guess = &group == &guess_group_;
   for (Arena* arena : arenas) {
-    // A file is written only by the task that took its index, an arena only
-    // by its own task; the deque never moves its elements.
-    group.Run([this, batch, arena] {
-      for (size_t k = batch->next.fetch_add(1); k < batch->order.size();
-           k = batch->next.fetch_add(1)) {
-        if (cancelled_.load(std::memory_order_relaxed)) return;
-        ParsedFile& file = *batch->order[k];
-        if (file.dropped.load(std::memory_order_relaxed)) continue;
-        parseOne(file, *arena);
-      }
-    });
+    group.Run([this, batch, arena, guess] { drain(*batch, *arena, guess); });
+  }
+}
+
+void FileParser::drain(Batch& batch, Arena& arena, bool guess) {
+  // A file is written only by the task that took its index, an arena only
+  // by its own task; the deque never moves its elements.
+  for (;;) {
+    if (cancelled_.load(std::memory_order_relaxed)) return;
+    if (guess && batch.promoted.load(std::memory_order_relaxed)) return;
+    const size_t k = batch.next.fetch_add(1);
+    if (k >= batch.order.size()) return;
+    ParsedFile& file = *batch.order[k];
+    // Taken before dropped is read: a Wait that finds a dropped file not
+    // taken knows that it will not be parsed (both are sequentially
+    // consistent).
+    file.taken.store(true);
+    if (!file.dropped.load()) parseOne(file, arena);
+    {
+      std::lock_guard<std::mutex> lock(done_mu_);
+      file.done.store(true, std::memory_order_release);
+    }
+    done_cv_.notify_all();
+  }
+}
+
+void FileParser::PromoteGuesses() {
+  std::vector<std::shared_ptr<Batch>> guesses;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const auto& batch : batches_) {
+      if (batch->guess) guesses.push_back(batch);
+    }
+  }
+  for (const auto& batch : guesses) {
+    batch->promoted.store(true, std::memory_order_relaxed);
+    startTasks(batch, pool_, group_);
   }
 }
 
@@ -110,14 +151,24 @@ void FileParser::DropAllBut(std::span<const std::string> names) {
   std::unordered_set<std::string_view> keep(names.begin(), names.end());
   std::lock_guard<std::mutex> lock(mu_);
   for (ParsedFile& file : files_) {
-    if (keep.count(file.name) == 0)
-      file.dropped.store(true, std::memory_order_relaxed);
+    if (keep.count(file.name) == 0) file.dropped.store(true);
   }
 }
 
 void FileParser::Wait() {
-  guess_group_.Wait();
-  group_.Wait();
+  std::vector<ParsedFile*> wanted;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (ParsedFile& file : files_) {
+      if (!file.dropped.load() || file.taken.load()) wanted.push_back(&file);
+    }
+  }
+  std::unique_lock<std::mutex> lock(done_mu_);
+  for (ParsedFile* file : wanted) {
+    done_cv_.wait(lock, [file] {
+      return file->done.load(std::memory_order_acquire);
+    });
+  }
 }
 
 const ParsedFile* FileParser::Find(const std::string& name) const {
@@ -158,13 +209,18 @@ void addDirFiles(const fs::path& dir, bool tests, size_t limit,
   }
 }
 
+bool stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
 }  // namespace
 
 std::vector<std::string> GuessPackageFiles(
     std::span<const std::string> patterns, bool tests, const fs::path& cwd,
-    size_t limit) {
+    size_t limit, const std::atomic<bool>* stop) {
   std::vector<std::string> out;
   for (const std::string& pattern : patterns) {
+    if (stopped(stop)) return out;
     std::string_view p = pattern;
     const bool recursive = p == "./..." || hasSuffix(p, "/...");
     if (recursive) p.remove_suffix(4);  // "/..."
@@ -183,7 +239,7 @@ std::vector<std::string> GuessPackageFiles(
     fs::recursive_directory_iterator it(root, ec), end;
     addDirFiles(root, tests, limit, out);
     for (; !ec && it != end; it.increment(ec)) {
-      if (out.size() >= limit) return out;
+      if (out.size() >= limit || stopped(stop)) return out;
       std::error_code type_ec;
       if (!it->is_directory(type_ec) || it->is_symlink(type_ec)) continue;
       const std::string name = it->path().filename().string();
@@ -404,7 +460,8 @@ void addStdDirFiles(const fs::path& dir, bool tests, const BuildTags& tags,
 std::vector<std::string> GuessStdFiles(std::span<const std::string> patterns,
                                        bool tests, const fs::path& goroot,
                                        std::string_view goos,
-                                       std::string_view goarch, size_t limit) {
+                                       std::string_view goarch, size_t limit,
+                                       const std::atomic<bool>* stop) {
   std::vector<std::string> out;
   if (goroot.empty() ||
       std::find(patterns.begin(), patterns.end(), "std") == patterns.end()) {
@@ -431,7 +488,7 @@ std::vector<std::string> GuessStdFiles(std::span<const std::string> patterns,
   std::error_code ec;
   fs::recursive_directory_iterator it(src, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
-    if (out.size() >= limit) break;
+    if (out.size() >= limit || stopped(stop)) break;
     std::error_code type_ec;
     if (!it->is_directory(type_ec) || it->is_symlink(type_ec)) continue;
     const std::string name = it->path().filename().string();

@@ -7,7 +7,10 @@
 // tasks, not as files. The loader queues the files it guesses from the
 // patterns while go list still runs (see GuessPackageFiles), then the files
 // go list named that the guess missed; a guessed file go list does not name
-// is parsed for nothing but harms nobody.
+// is parsed for nothing but harms nobody. Guessed files are parsed on idle
+// workers; once go list has answered, PromoteGuesses hands what is left of
+// them to the normal workers, since on a busy machine an idle worker may
+// wait long for a processor.
 //
 // Ownership: the parser owns the source buffers, the arenas and the jobs;
 // trees point into them, so it must outlive every tree it hands out. The
@@ -19,6 +22,7 @@
 #define MODELWARDEN_LOADER_PARSEFILES_H_
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -47,6 +51,8 @@ struct ParsedFile {
   bool failed = false;
   PackageError error;                // when failed: the read or syntax error
   std::atomic<bool> dropped{false};  // no longer wanted: skip if not started
+  std::atomic<bool> taken{false};    // a task has it
+  std::atomic<bool> done{false};     // parsed, failed or skipped
 };
 
 class FileParser {
@@ -54,7 +60,7 @@ class FileParser {
   // Files queued by Queue are parsed on `pool`, those of QueueGuess on
   // `guess_pool`.
   FileParser(gofront::FileSet& fset, TaskPool& pool, TaskPool& guess_pool);
-  ~FileParser();  // waits for the tasks still running
+  ~FileParser();  // lets the tasks still running finish
   FileParser(const FileParser&) = delete;
   FileParser& operator=(const FileParser&) = delete;
 
@@ -62,10 +68,15 @@ class FileParser {
   void Queue(std::span<const std::string> names) {
     queue(names, pool_, group_);
   }
-  // The same for files that are only likely to be wanted.
+  // The same for files that are only likely to be wanted, on the guess
+  // pool.
   void QueueGuess(std::span<const std::string> names) {
     queue(names, guess_pool_, guess_group_);
   }
+
+  // Hands the guessed files that no task has started yet to the normal
+  // pool; the guess pool's tasks take no further file.
+  void PromoteGuesses();
 
   // Lets queued files that no task has started yet be skipped.
   void Cancel() { cancelled_ = true; }
@@ -74,7 +85,8 @@ class FileParser {
   // skipped: go list has answered, and the guess included them in vain.
   void DropAllBut(std::span<const std::string> names);
 
-  // Returns when every queued file is done.
+  // Returns when every queued file that is still wanted, and every dropped
+  // one a task had started, is done: no file is parsed after that.
   void Wait();
 
   // The file queued as `name`, or nullptr. Only after Wait.
@@ -88,6 +100,13 @@ class FileParser {
   struct Batch;
   void queue(std::span<const std::string> names, TaskPool& pool,
              TaskGroup& group);
+  // Starts up to one task per worker of `pool` that parse the files of
+  // `batch` not taken yet, each into an arena of its own.
+  void startTasks(const std::shared_ptr<Batch>& batch, TaskPool& pool,
+                  TaskGroup& group);
+  // `guess`: a task of the guess pool, which stops once the batch is
+  // promoted.
+  void drain(Batch& batch, Arena& arena, bool guess);
   void parseOne(ParsedFile& file, Arena& arena);
 
   gofront::FileSet& fset_;
@@ -100,6 +119,8 @@ class FileParser {
   std::unordered_map<std::string, ParsedFile*> by_name_;  // guarded by mu_
   std::vector<std::unique_ptr<Arena>> arenas_;   // guarded by mu_ (the vector)
   std::vector<std::shared_ptr<Batch>> batches_;  // guarded by mu_
+  std::mutex done_mu_;
+  std::condition_variable done_cv_;  // a file became done
   // Last: destroyed (waited for) first.
   TaskGroup guess_group_;
   TaskGroup group_;
@@ -111,9 +132,11 @@ class FileParser {
 // "testdata", no nested module; no file whose name starts with "." or "_";
 // test files only when `tests`. Other patterns (import paths, "std") add
 // nothing. At most `limit` files. A guess: build constraints are not read.
+// The walk ends early, with what it has, once `*stop` is set.
 std::vector<std::string> GuessPackageFiles(
     std::span<const std::string> patterns, bool tests,
-    const std::filesystem::path& cwd, size_t limit);
+    const std::filesystem::path& cwd, size_t limit,
+    const std::atomic<bool>* stop = nullptr);
 
 // The .go files of the standard library when `patterns` holds "std": the
 // directories under goroot/src but cmd (and, by the rules above, no
@@ -122,12 +145,14 @@ std::vector<std::string> GuessPackageFiles(
 // `goos`/`goarch` (x_windows.go, x_arm64_test.go), and none whose
 // //go:build line rules it out for that platform and the release named in
 // goroot/VERSION (tags other than the platform's, unix, gc, cgo and go1.N
-// count as off). At most `limit` files; none when goroot is empty.
+// count as off). At most `limit` files; none when goroot is empty. Ends
+// early, with what it has, once `*stop` is set.
 std::vector<std::string> GuessStdFiles(std::span<const std::string> patterns,
                                        bool tests,
                                        const std::filesystem::path& goroot,
                                        std::string_view goos,
-                                       std::string_view goarch, size_t limit);
+                                       std::string_view goarch, size_t limit,
+                                       const std::atomic<bool>* stop = nullptr);
 
 // Where the go command keeps the standard library, as a guess: $GOROOT,
 // else the directory above the one holding `go` (symbolic links resolved)

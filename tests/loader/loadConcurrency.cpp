@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gofront/ast.h"
 #include "loader/load.h"
+#include "loader/parseFiles.h"
 #include "tests/loader/loaderTestUtil.h"
 #include "tests/testing/tempDir.h"
 
@@ -73,6 +76,89 @@ TEST(LoadConcurrency, ParsesEveryFileOnceOnAnyPool) {
       }
     }
     EXPECT_EQ(trees.size(), 60u);  // shared with the test variants, not copied
+  }
+}
+
+// Holds the only worker of a pool until released (or destroyed).
+class BlockedPool {
+ public:
+  BlockedPool() {
+    pool_.Submit([gate = gate_.get_future().share()] { gate.wait(); });
+  }
+  ~BlockedPool() { Release(); }
+  void Release() {
+    if (!released_) gate_.set_value();
+    released_ = true;
+  }
+  TaskPool& pool() { return pool_; }
+
+ private:
+  std::promise<void> gate_;
+  bool released_ = false;
+  TaskPool pool_{1};  // last: destroyed (joined) first, after the release
+};
+
+std::vector<std::string> writeFiles(const fs::path& dir, int n) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; i++) {
+    const fs::path f = dir / ("f" + std::to_string(i) + ".go");
+    std::ofstream(f) << "package p\ntype T" << i << " struct{ A int }\n";
+    names.push_back(f.string());
+  }
+  return names;
+}
+
+// On a busy machine the idle workers may get no processor time at all. A
+// load must not wait for them: the guessing walk that has not begun when go
+// list answers is called off, and guessed files no idle worker has taken
+// are parsed by the normal workers.
+TEST(LoadConcurrency, AStarvedGuessPoolHoldsNothingUp) {
+  const mw::testing::TempDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const fs::path dir = scratch.path();
+  const std::vector<std::string> names = writeFiles(dir, 20);
+
+  {
+    SCOPED_TRACE("the walk never begins");
+    BlockedPool guess;
+    TaskPool pool(2);
+    testing::ScopedChdir cd(dir);
+    std::string files;
+    for (const std::string& n : names)
+      files += std::string(files.empty() ? "" : ",") + "\"" + n + "\"";
+    GoListOutput out;
+    out.stdout_text = "{\"ImportPath\": \"m/p\", \"Name\": \"p\", \"Dir\": \"" +
+                      dir.string() + "\", \"CompiledGoFiles\": [" + files + "]}";
+    testing::FakeGoListRunner runner(out);
+    LoadOptions options;
+    options.pool = &pool;
+    options.guess_pool = &guess.pool();
+    Result<LoadResult> r = Load(std::vector<std::string>{"./..."}, options, runner);
+    ASSERT_TRUE(r.ok()) << r.status().message();
+    ASSERT_EQ(r.value().roots.size(), 1u);
+    EXPECT_EQ(r.value().roots[0]->syntax.size(), names.size());
+    guess.Release();
+  }
+  {
+    SCOPED_TRACE("guessed files wait behind a busy idle worker");
+    BlockedPool guess;
+    TaskPool pool(2);
+    gofront::FileSet fset;
+    FileParser parser(fset, pool, guess.pool());
+    parser.QueueGuess(names);
+    parser.PromoteGuesses();
+    parser.Wait();
+    for (const std::string& n : names) {
+      const ParsedFile* f = parser.Find(n);
+      ASSERT_NE(f, nullptr) << n;
+      EXPECT_NE(f->tree, nullptr) << n << ": " << f->error.msg;
+    }
+    // Each file was added to the set once: the next base is just past them.
+    gofront::Pos next = 1;
+    for (const std::string& n : names)
+      next += static_cast<gofront::Pos>(fs::file_size(n)) + 1;
+    EXPECT_EQ(fset.AddFile("probe", 0)->base(), next);
+    guess.Release();
   }
 }
 
