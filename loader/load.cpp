@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -225,11 +226,11 @@ void markIllTyped(std::vector<std::unique_ptr<Package>>& packages) {
   }
 }
 
-// The walk that guesses the files to parse, on an idle worker while go
-// list runs. On a busy machine an idle worker may wait long for a
-// processor, so the loader never waits for a walk that has not begun when
-// go list has answered: it calls it off. A walk under way stops at its next
-// directory and then queues nothing; the loader waits for that.
+// The walk that guesses the files to parse while go list runs, and then
+// watches their parse on the idle workers. The loader never waits for a
+// walk that has not begun when go list has answered: it calls it off. A
+// walk under way stops at its next directory and then queues nothing; the
+// watch ends at once. The loader waits for that.
 class GuessWalk {
  public:
   // Called by the walk's task; false: called off, do nothing.
@@ -244,10 +245,16 @@ class GuessWalk {
     state_ = State::kDone;
     done_.notify_all();
   }
+  // Waits `d` or until Stop; returns whether stopped.
+  bool SleepFor(std::chrono::milliseconds d) {
+    std::unique_lock<std::mutex> lock(mu_);
+    return wake_.wait_for(lock, d, [this] { return stop_.load(); });
+  }
   // Called by the loader once go list has answered.
   void Stop() {
-    stop_ = true;
     std::unique_lock<std::mutex> lock(mu_);
+    stop_ = true;
+    wake_.notify_all();
     if (state_ == State::kPending) {
       state_ = State::kCalledOff;
       return;
@@ -260,6 +267,7 @@ class GuessWalk {
   enum class State { kPending, kRunning, kDone, kCalledOff };
   std::mutex mu_;
   std::condition_variable done_;
+  std::condition_variable wake_;
   State state_ = State::kPending;  // guarded by mu_
   std::atomic<bool> stop_{false};
 };
@@ -288,15 +296,13 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   // it.
   auto walk = std::make_shared<GuessWalk>();
   if (options.guess_files) {
-    // Started here, the parse workers take this thread's normal priority;
-    // started later by an idle worker they might inherit its idle one.
-    pool.Start();
-    // The task owns copies of what it reads: once called off, it may run
-    // after the load is over.
-    guess_pool.Submit([walk, &parser,
-                       patterns = std::vector<std::string>(patterns.begin(),
-                                                           patterns.end()),
-                       tests = options.tests, cwd] {
+    // The walk is short and mostly system calls: a normal worker. The task
+    // owns copies of what it reads: once called off, it may run after the
+    // load is over.
+    pool.Submit([walk, &parser,
+                 patterns = std::vector<std::string>(patterns.begin(),
+                                                     patterns.end()),
+                 tests = options.tests, cwd] {
       if (!walk->Begin()) return;
       std::vector<std::string> files = GuessPackageFiles(
           patterns, tests, cwd, kMaxGuessedFiles, walk->stop_flag());
@@ -308,6 +314,18 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
                      std::make_move_iterator(std_files.end()));
       }
       if (!walk->stop_flag()->load()) parser.QueueGuess(files);
+      // Idle workers get no processor while other programs keep the
+      // machine busy. When they finish no file for a while, the normal
+      // workers take over the guess, as they would with go list's answer.
+      uint64_t done = parser.FilesDone();
+      while (!walk->SleepFor(kGuessWatchPeriod) && parser.GuessesWaiting()) {
+        const uint64_t now = parser.FilesDone();
+        if (now == done) {
+          parser.PromoteGuesses();
+          break;
+        }
+        done = now;
+      }
       walk->End();
     });
   }

@@ -22,6 +22,7 @@
 #ifndef MODELWARDEN_LOADER_LOAD_H_
 #define MODELWARDEN_LOADER_LOAD_H_
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <span>
@@ -124,6 +125,11 @@ struct LoadOptions {
 
 // At most this many files are parsed on a guess.
 inline constexpr size_t kMaxGuessedFiles = 20000;
+
+// When the idle workers finish no guessed file in this time while go list
+// runs, the guess goes to the normal workers. Long enough for the largest
+// source file, short beside a busy machine's delay.
+inline constexpr std::chrono::milliseconds kGuessWatchPeriod{50};
 
 // Lists and parses. Fails as a whole only when there is no listing: go cannot
 // be run, go list fails without printing packages (its standard error,

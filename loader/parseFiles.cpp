@@ -15,13 +15,29 @@ namespace mw::loader {
 
 namespace fs = std::filesystem;
 
-// The files of one Queue call in parse order, and the index of the next one
-// a task takes.
+// The files of one Queue call, biggest first, and the part of them that no
+// task has taken yet. Normal tasks take the biggest file left, so that the
+// longest parses start early and short ones fill the gaps at the end. Idle
+// tasks take the smallest: an idle worker that a busy machine leaves
+// without a processor then holds up only a small file.
 struct FileParser::Batch {
   std::vector<ParsedFile*> order;
-  std::atomic<size_t> next{0};
   bool guess = false;                 // queued by QueueGuess
   std::atomic<bool> promoted{false};  // guess tasks take no further file
+
+  ParsedFile* Take(bool smallest) {
+    std::lock_guard<std::mutex> lock(mu);
+    if (first == last) return nullptr;
+    return smallest ? order[--last] : order[first++];
+  }
+  size_t Left() {
+    std::lock_guard<std::mutex> lock(mu);
+    return last - first;
+  }
+
+  std::mutex mu;
+  size_t first = 0;  // guarded by mu: order[first, last) is not taken
+  size_t last = 0;   // guarded by mu
 };
 
 FileParser::FileParser(gofront::FileSet& fset, TaskPool& pool,
@@ -55,12 +71,11 @@ void FileParser::queue(std::span<const std::string> names, TaskPool& pool,
       batch->order.push_back(&file);
     }
     if (batch->order.empty()) return;
-    // Biggest first: the longest parses start early and the short ones fill
-    // the gaps at the end.
     std::stable_sort(batch->order.begin(), batch->order.end(),
                      [](const ParsedFile* a, const ParsedFile* b) {
                        return a->size > b->size;
                      });
+    batch->last = batch->order.size();
     batches_.push_back(batch);
   }
   startTasks(batch, pool, group);
@@ -73,9 +88,7 @@ void FileParser::startTasks(const std::shared_ptr<Batch>& batch,
     std::lock_guard<std::mutex> lock(mu_);
     // One task per worker, each with an arena of its own: an arena per file
     // would waste most of a block on every small file.
-    const size_t left =
-        batch->order.size() - std::min(batch->order.size(), batch->next.load());
-    const size_t tasks = std::min<size_t>(pool.size(), left);
+    const size_t tasks = std::min<size_t>(pool.size(), batch->Left());
     for (size_t t = 0; t < tasks; t++) {
       arenas_.push_back(std::make_unique<Arena>());
       arenas.push_back(arenas_.back().get());
@@ -88,14 +101,14 @@ void FileParser::startTasks(const std::shared_ptr<Batch>& batch,
 }
 
 void FileParser::drain(Batch& batch, Arena& arena, bool guess) {
-  // A file is written only by the task that took its index, an arena only
-  // by its own task; the deque never moves its elements.
+  // A file is written only by the task that took it, an arena only by its
+  // own task; the deque never moves its elements.
   for (;;) {
     if (cancelled_.load(std::memory_order_relaxed)) return;
     if (guess && batch.promoted.load(std::memory_order_relaxed)) return;
-    const size_t k = batch.next.fetch_add(1);
-    if (k >= batch.order.size()) return;
-    ParsedFile& file = *batch.order[k];
+    ParsedFile* taken = batch.Take(/*smallest=*/guess);
+    if (taken == nullptr) return;
+    ParsedFile& file = *taken;
     // Taken before dropped is read: a Wait that finds a dropped file not
     // taken knows that it will not be parsed (both are sequentially
     // consistent).
@@ -105,6 +118,7 @@ void FileParser::drain(Batch& batch, Arena& arena, bool guess) {
       std::lock_guard<std::mutex> lock(done_mu_);
       file.done.store(true, std::memory_order_release);
     }
+    files_done_.fetch_add(1);
     done_cv_.notify_all();
   }
 }
@@ -118,9 +132,18 @@ void FileParser::PromoteGuesses() {
     }
   }
   for (const auto& batch : guesses) {
-    batch->promoted.store(true, std::memory_order_relaxed);
+    if (batch->promoted.exchange(true)) continue;
     startTasks(batch, pool_, group_);
   }
+}
+
+bool FileParser::GuessesWaiting() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (const auto& batch : batches_) {
+    if (batch->guess && !batch->promoted.load() && batch->Left() > 0)
+      return true;
+  }
+  return false;
 }
 
 void FileParser::parseOne(ParsedFile& file, Arena& arena) {

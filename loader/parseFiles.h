@@ -2,7 +2,8 @@
 // file once, and keeps the buffers and trees alive. Internal to the loader.
 //
 // Files can be queued in several batches from several threads; a name
-// queued twice is parsed once. Within a batch the biggest files go first.
+// queued twice is parsed once. Within a batch normal workers take the
+// biggest files first, idle ones the smallest.
 // Each task parses into an arena of its own, so there are as many arenas as
 // tasks, not as files. The loader queues the files it guesses from the
 // patterns while go list still runs (see GuessPackageFiles), then the files
@@ -75,8 +76,13 @@ class FileParser {
   }
 
   // Hands the guessed files that no task has started yet to the normal
-  // pool; the guess pool's tasks take no further file.
+  // pool; the guess pool's tasks take no further file. Once per batch.
   void PromoteGuesses();
+
+  // How many files are done so far, and whether a guessed file waits for
+  // an idle worker: together they tell a starved guess pool.
+  uint64_t FilesDone() const { return files_done_.load(); }
+  bool GuessesWaiting() const;
 
   // Lets queued files that no task has started yet be skipped.
   void Cancel() { cancelled_ = true; }
@@ -113,7 +119,8 @@ class FileParser {
   TaskPool& pool_;
   TaskPool& guess_pool_;
   std::atomic<bool> cancelled_{false};
-  std::mutex mu_;
+  std::atomic<uint64_t> files_done_{0};
+  mutable std::mutex mu_;
   std::deque<ParsedFile>
       files_;  // guarded by mu_ (the deque; each file by its task)
   std::unordered_map<std::string, ParsedFile*> by_name_;  // guarded by mu_
