@@ -130,10 +130,9 @@ std::vector<Action> BuildActions(
   actions.reserve(selected.size() * roots.size());
   for (const common::Analyzer* analyzer : selected) {
     for (const loader::Package* pkg : roots) {
-      Action a;
+      Action& a = actions.emplace_back();
       a.analyzer = analyzer;
       a.package = pkg;
-      actions.push_back(std::move(a));
     }
   }
   return actions;
