@@ -7,8 +7,7 @@
 namespace mw::common {
 
 void FdTraceOutput::Write(std::string_view text) {
-  // A single write keeps the text whole against concurrent writers; loop
-  // only for the rare partial write to a pipe.
+  std::lock_guard<std::mutex> lock(mu_);
   while (!text.empty()) {
     ssize_t n = ::write(fd_, text.data(), text.size());
     if (n < 0) {
@@ -17,6 +16,17 @@ void FdTraceOutput::Write(std::string_view text) {
     }
     text.remove_prefix(static_cast<size_t>(n));
   }
+}
+
+void BufferedTraceOutput::Write(std::string_view text) {
+  buffer_.append(text);
+  if (buffer_.size() >= kFlushAt) Flush();
+}
+
+void BufferedTraceOutput::Flush() {
+  if (buffer_.empty()) return;
+  out_->Write(buffer_);
+  buffer_.clear();
 }
 
 void Pass::ReportArgs(gofront::Pos pos, std::string_view format,

@@ -11,6 +11,7 @@
 #ifndef MODELWARDEN_COMMON_ANALYSIS_H_
 #define MODELWARDEN_COMMON_ANALYSIS_H_
 
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,7 +65,9 @@ class TraceOutput {
   virtual void Write(std::string_view text) = 0;
 };
 
-// Writes each text with a single write(2) to a file descriptor.
+// Writes each text to a file descriptor, whole: the writes of one text are
+// not interleaved with another's, also when it needs several write(2)s (a
+// pipe keeps only writes of up to PIPE_BUF bytes whole on its own).
 class FdTraceOutput : public TraceOutput {
  public:
   explicit FdTraceOutput(int fd) : fd_(fd) {}
@@ -72,6 +75,27 @@ class FdTraceOutput : public TraceOutput {
 
  private:
   int fd_;
+  std::mutex mu_;
+};
+
+// Collects one pass's trace texts and hands them on to `out` several at a
+// time, in order, and the rest on Flush or destruction. A system call per
+// trace line costs more than the analysis that prints it; handing over only
+// whole texts keeps the lines whole. Used by one thread at a time.
+class BufferedTraceOutput : public TraceOutput {
+ public:
+  explicit BufferedTraceOutput(TraceOutput* out) : out_(out) {}
+  ~BufferedTraceOutput() override { Flush(); }
+  BufferedTraceOutput(const BufferedTraceOutput&) = delete;
+  BufferedTraceOutput& operator=(const BufferedTraceOutput&) = delete;
+
+  void Write(std::string_view text) override;
+  void Flush();
+
+ private:
+  static constexpr size_t kFlushAt = 16 << 10;
+  TraceOutput* out_;
+  std::string buffer_;
 };
 
 class Pass;

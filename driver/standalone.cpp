@@ -144,8 +144,11 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
   if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
     action.error = std::string(kSkippedDueToErrors);
   } else {
+    std::optional<common::BufferedTraceOutput> buffered;
+    if (trace != nullptr) buffered.emplace(trace);
     common::Pass pass(*action.analyzer, action.package->syntax, fset,
-                      &action.diagnostics, trace);
+                      &action.diagnostics,
+                      buffered.has_value() ? &*buffered : nullptr);
     Status s = action.analyzer->run(pass);
     if (!s.ok()) action.error = s.message();
   }

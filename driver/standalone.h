@@ -10,8 +10,9 @@
 // Threads: actions run on the task pool, all submitted at once, or one by
 // one on the calling thread (debug letter p). An action's diagnostics are
 // touched only by its own task until every action has finished; the results
-// are printed on the main thread afterwards. Trace lines that the analyzers
-// write go through one shared TraceOutput, a whole text per write.
+// are printed on the main thread afterwards. Each action collects the trace
+// lines that its analyzer writes and hands them, in whole texts, to one
+// shared TraceOutput.
 
 #ifndef MODELWARDEN_DRIVER_STANDALONE_H_
 #define MODELWARDEN_DRIVER_STANDALONE_H_

@@ -225,8 +225,10 @@ std::vector<AnalyzerResult> runAnalyzers(
       AnalyzerResult* result = &results[i];
       result->analyzer = analyzers[i];
       group.Run([result, files, &unit, trace] {
+        std::optional<common::BufferedTraceOutput> buffered;
+        if (trace != nullptr) buffered.emplace(trace);
         common::Pass pass(*result->analyzer, files, unit.fset, &result->diagnostics,
-                          trace);
+                          buffered.has_value() ? &*buffered : nullptr);
         result->error = result->analyzer->run(pass);
       });
     }

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "driver/standalone.h"
 
@@ -81,6 +84,74 @@ TEST(ConcurrentActions, EachActionKeepsItsOwnReports) {
     ++spans;
   }
   EXPECT_EQ(spans, actions.size());
+}
+
+// Enough trace text per pass to be handed on in several pieces, each far
+// bigger than what a pipe keeps whole by itself.
+constexpr int kTraceLines = 3000;
+
+Status TraceMany(common::Pass& pass) {
+  for (int i = 0; i < kTraceLines; ++i) {
+    pass.Trace(std::string(pass.analyzer().name) + " line " +
+               std::to_string(i) + " ........................\n");
+  }
+  return Status::Ok();
+}
+
+const common::Analyzer kTracer{"Tracer", "doc", "", TraceMany, false};
+
+TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
+  std::vector<loader::Package> packages(8);
+  std::vector<loader::Package*> roots;
+  for (size_t i = 0; i < packages.size(); ++i) {
+    packages[i].id = "p" + std::to_string(i);
+    roots.push_back(&packages[i]);
+  }
+  const common::Analyzer* suite[] = {&kTracer};
+  std::vector<Action> actions = BuildActions(suite, roots);
+  gofront::FileSet fset;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  // A slow reader keeps the pipe full, so that writers must wait in the
+  // middle of their writes.
+  std::string received;
+  std::thread reader([&received, fd = fds[0]] {
+    char buf[1024];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+      received.append(buf, static_cast<size_t>(n));
+      std::this_thread::yield();
+    }
+  });
+  {
+    common::FdTraceOutput trace(fds[1]);
+    ExecuteActions(actions, fset, /*sequential=*/false, &trace, nullptr);
+  }
+  ::close(fds[1]);
+  reader.join();
+  ::close(fds[0]);
+
+  // Every line is whole, and each pass's lines come in the order written
+  // (the passes all have one name, so the lines are counted per number:
+  // each number must arrive once per pass, and no earlier than the one
+  // before it has arrived as often).
+  std::vector<int> seen(kTraceLines, 0);
+  std::istringstream in(received);
+  std::string line;
+  size_t count = 0;
+  while (std::getline(in, line)) {
+    ++count;
+    int n = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "Tracer line %d ....", &n), 1) << line;
+    ASSERT_TRUE(n >= 0 && n < kTraceLines) << line;
+    ASSERT_EQ(line, "Tracer line " + std::to_string(n) +
+                        " ........................") << line;
+    ++seen[n];
+    if (n > 0) {
+      ASSERT_LE(seen[n], seen[n - 1]) << line;
+    }
+  }
+  EXPECT_EQ(count, packages.size() * kTraceLines);
 }
 
 }  // namespace
