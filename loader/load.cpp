@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "gofront/ast.h"
 #include "loader/parseFiles.h"
 
 namespace mw::loader {
@@ -272,6 +273,57 @@ class GuessWalk {
   std::atomic<bool> stop_{false};
 };
 
+bool hasSuffix(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() &&
+         s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// Splits the parsed files of one guessed directory into the packages that
+// go list most likely makes of them and hands each to `f`. Nothing when a
+// file failed, was dropped, or the package clauses do not fit the rules
+// (one name for the non-test files; test files of that name, or that name
+// with "_test").
+void reportGuessedPackages(std::span<ParsedFile* const> dir,
+                           const gofront::FileSet& fset,
+                           const LoadOptions::GuessedPackageFunc& f) {
+  std::vector<const ParsedFile*> files(dir.begin(), dir.end());
+  for (const ParsedFile* file : files) {
+    if (file->tree == nullptr || file->tree->name == nullptr) return;
+  }
+  std::sort(files.begin(), files.end(),
+            [](const ParsedFile* a, const ParsedFile* b) {
+              return a->name < b->name;
+            });
+  std::vector<const gofront::ast::File*> lib, internal, external;
+  for (const ParsedFile* file : files) {
+    if (!hasSuffix(file->name, "_test.go")) lib.push_back(file->tree);
+  }
+  if (lib.empty()) return;
+  const std::string_view name = lib.front()->name->name();
+  for (const gofront::ast::File* tree : lib) {
+    if (tree->name->name() != name) return;
+  }
+  f(fset, lib);
+  for (const ParsedFile* file : files) {
+    if (!hasSuffix(file->name, "_test.go")) continue;
+    const std::string_view test_name = file->tree->name->name();
+    if (test_name == name) {
+      internal.push_back(file->tree);
+    } else if (test_name.size() == name.size() + 5 &&
+               test_name.substr(0, name.size()) == name &&
+               hasSuffix(test_name, "_test")) {
+      external.push_back(file->tree);
+    } else {
+      return;
+    }
+  }
+  if (!internal.empty()) {
+    lib.insert(lib.end(), internal.begin(), internal.end());
+    f(fset, lib);
+  }
+  if (!external.empty()) f(fset, external);
+}
+
 }  // namespace
 
 Result<LoadResult> Load(std::span<const std::string> patterns,
@@ -288,6 +340,17 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   FileParser& parser = *result.storage->parser;
 
   const fs::path cwd = workingDirectory();
+
+  // Set once go list has answered: guessed packages are no longer handed
+  // out. Shared with the parser's idle tasks, which may outlive this call.
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  if (options.on_guessed_package) {
+    parser.OnGuessedDirParsed(
+        [answered, &fset = *result.fset, f = options.on_guessed_package](
+            std::span<ParsedFile* const> dir) {
+          if (!answered->load()) reportGuessedPackages(dir, fset, f);
+        });
+  }
 
   // go list prints nothing until it has loaded everything, and it leaves
   // part of the machine idle meanwhile: parse the files that the patterns
@@ -330,6 +393,7 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
     });
   }
   Result<GoListOutput> run = runner.Run(GoListArgs(patterns, options.tests));
+  answered->store(true);
   walk->Stop();
   if (!run.ok()) return run.status();
   parser.PromoteGuesses();
@@ -351,6 +415,9 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   // matched nothing) and nothing that belongs to a package: keep it for the
   // caller, who decides whether to show it.
   result.warnings = nonEmptyLines(out.stderr_text);
+  // The output and then the listing are freed as soon as they are used up,
+  // so that the parse and the analysis reuse their memory.
+  out = GoListOutput();
 
   std::unordered_map<std::string, Package*> by_id;
   std::unordered_map<std::string, const Module*> modules;
@@ -407,6 +474,11 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   for (auto& pkg : result.packages) {
     if (pkg->root) result.roots.push_back(pkg.get());
   }
+  std::vector<std::vector<GoListError>> deps_errors(listed.size());
+  for (size_t i = 0; i < listed.size(); i++) {
+    deps_errors[i] = std::move(listed[i].deps_errors);
+  }
+  listed = std::vector<ListedPackage>();
 
   // Parse each distinct root file once; a package and its test variant
   // share the tree. One batch, so that tasks (and their arenas) are per
@@ -418,6 +490,7 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   }
   parser.DropAllBut(root_files);
   parser.Queue(root_files);
+  root_files = std::vector<std::string>();
   parser.Wait();
   for (Package* pkg : result.roots) {
     for (const std::string& f : pkg->compiled_go_files) {
@@ -440,10 +513,10 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   // dependency that go list left out) are they the package's own, so that
   // none is lost.
   bool added = false;
-  for (size_t i = 0; i < listed.size(); i++) {
+  for (size_t i = 0; i < deps_errors.size(); i++) {
     Package& pkg = *result.packages[i];
-    if (pkg.ill_typed || listed[i].deps_errors.empty()) continue;
-    for (const GoListError& e : listed[i].deps_errors) {
+    if (pkg.ill_typed || deps_errors[i].empty()) continue;
+    for (const GoListError& e : deps_errors[i]) {
       pkg.errors.push_back({absolutePos(e.pos, cwd), listErrorMessage(e)});
     }
     added = true;

@@ -8,7 +8,9 @@
 //
 // Every root file is read and parsed once, on the task pool, biggest files
 // first, into one FileSet shared by the whole load (for directory patterns
-// the parse starts on a guess while go list still runs, see parseFiles.h); a
+// and std the parse starts on a guess while go list still runs, see
+// parseFiles.h, and the caller may analyse the guessed packages then, see
+// LoadOptions::on_guessed_package); a
 // file that a package and its test variant share (same absolute name) is parsed
 // once and the same tree is handed to both, so its positions are the same in
 // both.
@@ -23,6 +25,7 @@
 #define MODELWARDEN_LOADER_LOAD_H_
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -121,6 +124,18 @@ struct LoadOptions {
   // Start parsing the .go files of directory patterns ("./...") while go
   // list runs. Only what go list names is used either way.
   bool guess_files = true;
+  // Called on an idle worker while go list runs, once for each set of
+  // guessed files that likely makes up one package, when all of them have
+  // parsed without error: a directory's non-test files, those followed by
+  // its in-package test files, and its external test files, each in name
+  // order, as go list would name them. A package whose trees turn out the
+  // same, one for one, is made of exactly these files. Not called once go
+  // list has answered; a call under way then may still finish after Load
+  // returns, but not after the LoadResult is destroyed.
+  using GuessedPackageFunc =
+      std::function<void(const gofront::FileSet& fset,
+                         std::span<const gofront::ast::File* const> files)>;
+  GuessedPackageFunc on_guessed_package = nullptr;
 };
 
 // At most this many files are parsed on a guess.

@@ -71,6 +71,7 @@ void FileParser::queue(std::span<const std::string> names, TaskPool& pool,
       batch->order.push_back(&file);
     }
     if (batch->order.empty()) return;
+    if (batch->guess) groupByDirectory(batch->order);
     std::stable_sort(batch->order.begin(), batch->order.end(),
                      [](const ParsedFile* a, const ParsedFile* b) {
                        return a->size > b->size;
@@ -79,6 +80,19 @@ void FileParser::queue(std::span<const std::string> names, TaskPool& pool,
     batches_.push_back(batch);
   }
   startTasks(batch, pool, group);
+}
+
+void FileParser::groupByDirectory(std::span<ParsedFile* const> files) {
+  std::unordered_map<std::string_view, GuessedDir*> by_dir;
+  for (ParsedFile* file : files) {
+    std::string_view name = file->name;
+    std::string_view dir = name.substr(0, name.rfind('/') + 1);
+    GuessedDir*& group = by_dir[dir];
+    if (group == nullptr) group = &dirs_.emplace_back();
+    group->files.push_back(file);
+    group->left.fetch_add(1, std::memory_order_relaxed);
+    file->dir = group;
+  }
 }
 
 void FileParser::startTasks(const std::shared_ptr<Batch>& batch,
@@ -120,6 +134,17 @@ void FileParser::drain(Batch& batch, Arena& arena, bool guess) {
     }
     files_done_.fetch_add(1);
     done_cv_.notify_all();
+    // The decrement orders the other files' parses before the call.
+    if (file.dir != nullptr && file.dir->left.fetch_sub(1) == 1 &&
+        on_guessed_dir_) {
+      // What follows a directory's parse runs on an idle worker too, also
+      // when a normal one (after PromoteGuesses) parsed its last file.
+      if (guess) {
+        on_guessed_dir_(file.dir->files);
+      } else {
+        guess_group_.Run([this, dir = file.dir] { on_guessed_dir_(dir->files); });
+      }
+    }
   }
 }
 

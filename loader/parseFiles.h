@@ -11,7 +11,9 @@
 // is parsed for nothing but harms nobody. Guessed files are parsed on idle
 // workers; once go list has answered, PromoteGuesses hands what is left of
 // them to the normal workers, since on a busy machine an idle worker may
-// wait long for a processor.
+// wait long for a processor. The guessed files are also grouped by
+// directory: when a directory's last one is done, an idle worker calls
+// OnGuessedDirParsed's function with the group (see LoadOptions).
 //
 // Ownership: the parser owns the source buffers, the arenas and the jobs;
 // trees point into them, so it must outlive every tree it hands out. The
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -43,6 +46,8 @@
 
 namespace mw::loader {
 
+struct GuessedDir;
+
 // What became of one file.
 struct ParsedFile {
   std::string name;  // absolute
@@ -54,6 +59,14 @@ struct ParsedFile {
   std::atomic<bool> dropped{false};  // no longer wanted: skip if not started
   std::atomic<bool> taken{false};    // a task has it
   std::atomic<bool> done{false};     // parsed, failed or skipped
+  GuessedDir* dir = nullptr;  // a guessed file's directory, else nullptr
+};
+
+// The files that one guess named in one directory, and how many of them
+// are not done yet.
+struct GuessedDir {
+  std::vector<ParsedFile*> files;  // in the order the guess named them
+  std::atomic<size_t> left{0};
 };
 
 class FileParser {
@@ -74,6 +87,12 @@ class FileParser {
   void QueueGuess(std::span<const std::string> names) {
     queue(names, guess_pool_, guess_group_);
   }
+
+  // What an idle worker calls once it has finished the last guessed file
+  // of a directory, with that directory's files, some of which may have
+  // failed or been dropped. Set before the first QueueGuess.
+  using GuessedDirFunc = std::function<void(std::span<ParsedFile* const>)>;
+  void OnGuessedDirParsed(GuessedDirFunc f) { on_guessed_dir_ = std::move(f); }
 
   // Hands the guessed files that no task has started yet to the normal
   // pool; the guess pool's tasks take no further file. Once per batch.
@@ -106,6 +125,8 @@ class FileParser {
   struct Batch;
   void queue(std::span<const std::string> names, TaskPool& pool,
              TaskGroup& group);
+  // Puts the files of a guess into groups by directory. Holds mu_.
+  void groupByDirectory(std::span<ParsedFile* const> files);
   // Starts up to one task per worker of `pool` that parse the files of
   // `batch` not taken yet, each into an arena of its own.
   void startTasks(const std::shared_ptr<Batch>& batch, TaskPool& pool,
@@ -126,6 +147,8 @@ class FileParser {
   std::unordered_map<std::string, ParsedFile*> by_name_;  // guarded by mu_
   std::vector<std::unique_ptr<Arena>> arenas_;   // guarded by mu_ (the vector)
   std::vector<std::shared_ptr<Batch>> batches_;  // guarded by mu_
+  std::deque<GuessedDir> dirs_;                  // guarded by mu_ (the deque)
+  GuessedDirFunc on_guessed_dir_;
   std::mutex done_mu_;
   std::condition_variable done_cv_;  // a file became done
   // Last: destroyed (waited for) first.
