@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "driver/applyFixes.h"
+#include "driver/earlyActions.h"
 #include "driver/exitStatus.h"
 #include "driver/jsonOutput.h"
 #include "driver/plainOutput.h"
@@ -139,15 +140,24 @@ std::vector<Action> BuildActions(
 }
 
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
-                   common::TraceOutput* trace) {
-  auto start = std::chrono::steady_clock::now();
+                   common::TraceOutput* trace, EarlyActions* early,
+                   TraceRecorder* recorder) {
   if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
     action.error = std::string(kSkippedDueToErrors);
-  } else {
+    ResolveResults(action, fset);
+    return;
+  }
+  if (early != nullptr && early->Adopt(action, trace, recorder)) return;
+  RunPass(action, action.package->syntax, fset, trace);
+}
+
+void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
+             const gofront::FileSet& fset, common::TraceOutput* trace) {
+  auto start = std::chrono::steady_clock::now();
+  {
     std::optional<common::BufferedTraceOutput> buffered;
     if (trace != nullptr) buffered.emplace(trace);
-    common::Pass pass(*action.analyzer, action.package->syntax, fset,
-                      &action.diagnostics,
+    common::Pass pass(*action.analyzer, files, fset, &action.diagnostics,
                       buffered.has_value() ? &*buffered : nullptr);
     Status s = action.analyzer->run(pass);
     if (!s.ok()) action.error = s.message();
@@ -174,7 +184,7 @@ void ResolveResults(Action& action, const gofront::FileSet& fset) {
 
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                     bool sequential, common::TraceOutput* trace,
-                    TraceRecorder* recorder) {
+                    TraceRecorder* recorder, EarlyActions* early) {
   // Without a pool the group runs each task at once, in submission order,
   // which is the root order that the debug letter p asks for.
   TaskGroup group(sequential ? nullptr : &TaskPool::Default());
@@ -195,9 +205,9 @@ void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
   }
   for (Action* ap : order) {
     Action& action = *ap;
-    group.Run([&action, &fset, trace, recorder] {
+    group.Run([&action, &fset, trace, recorder, early] {
       auto start = TraceRecorder::Clock::now();
-      ExecuteAction(action, fset, trace);
+      ExecuteAction(action, fset, trace, early, recorder);
       if (recorder != nullptr) {
         recorder->Span(std::string(action.analyzer->name) + "@" +
                            action.package->id,
@@ -287,10 +297,24 @@ int RunAfterProfilesOpen(const Console& console,
 
   loader::LoadOptions load_options;
   load_options.tests = options.tests;
+  // Analyse what the loader guesses while go list runs, unless the actions
+  // must run one after another in root order. Shared with the loader's idle
+  // workers, which may still be in a run when this function returns.
+  const bool sequential = HasLetter(options.debug, 'p');
+  std::shared_ptr<EarlyActions> early;
+  if (!sequential) {
+    early = std::make_shared<EarlyActions>(selected);
+    load_options.on_guessed_package =
+        [early](const gofront::FileSet& fset,
+                std::span<const gofront::ast::File* const> files) {
+          early->Run(fset, files);
+        };
+  }
   TimedRunner timed(runner, recorder);
   auto load_start = TraceRecorder::Clock::now();
   Result<loader::LoadResult> loaded =
       loader::Load(patterns, load_options, timed);
+  if (early != nullptr) early->Close();
   if (recorder != nullptr) {
     auto load_end = TraceRecorder::Clock::now();
     recorder->Span("load", "load", load_start, load_end);
@@ -321,8 +345,9 @@ int RunAfterProfilesOpen(const Console& console,
   // where standard output must hold nothing but the JSON document.
   common::FdTraceOutput trace(options.json ? console.err_fd()
                                            : console.out_fd());
-  ExecuteActions(actions, *load.fset, HasLetter(options.debug, 'p'), &trace,
-                 recorder);
+  ExecuteActions(actions, *load.fset, sequential, &trace, recorder,
+                 early.get());
+  if (early != nullptr) early->DropUntaken();
 
   if (options.fix) {
     if (Status s = ApplyFixes(actions, *load.fset); !s.ok()) {
@@ -360,6 +385,7 @@ int RunAfterProfilesOpen(const Console& console,
   static auto* const kept = new std::vector<std::shared_ptr<void>>;
   kept->push_back(std::make_shared<loader::LoadResult>(std::move(loaded).value()));
   kept->push_back(std::make_shared<std::vector<Action>>(std::move(actions)));
+  kept->push_back(std::move(early));
   return status;
 }
 

@@ -91,10 +91,19 @@ std::vector<Action> BuildActions(
     std::span<const common::Analyzer* const> selected,
     std::span<loader::Package* const> roots);
 
+class EarlyActions;
+
 // Runs one action: skips ill-typed packages (unless the analyzer runs
-// despite errors), else runs the analyzer over a pass; times it.
+// despite errors), else takes the result over from `early` (when not null)
+// if it has one, else runs the analyzer over a pass.
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
-                   common::TraceOutput* trace);
+                   common::TraceOutput* trace, EarlyActions* early = nullptr,
+                   TraceRecorder* recorder = nullptr);
+
+// Runs the action's analyzer over `files` (its package's trees) and fills
+// in the results: diagnostics, error, duration and resolved lines.
+void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
+             const gofront::FileSet& fset, common::TraceOutput* trace);
 
 // Fills action.resolved and action.lines from its diagnostics (the last
 // step of ExecuteAction).
@@ -102,10 +111,11 @@ void ResolveResults(Action& action, const gofront::FileSet& fset);
 
 // Runs every action, all at once on the pool, or one by one in order on
 // the calling thread when sequential. Records a span per action in
-// `recorder` when it is not null.
+// `recorder` when it is not null. Actions take over what `early` (when not
+// null) already has.
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                     bool sequential, common::TraceOutput* trace,
-                    TraceRecorder* recorder);
+                    TraceRecorder* recorder, EarlyActions* early = nullptr);
 
 // Plain-text results: an action's error line is written to the console's
 // standard error at once; diagnostics are de-duplicated by (start, end,

@@ -7,11 +7,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <sstream>
 #include <thread>
 
+#include "driver/earlyActions.h"
 #include "driver/standalone.h"
+#include "gofront/ast.h"
+#include "gofront/parser.h"
+#include "support/arena.h"
 
 namespace mw::driver {
 namespace {
@@ -152,6 +157,153 @@ TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
     }
   }
   EXPECT_EQ(count, packages.size() * kTraceLines);
+}
+
+// Reports every file by its package clause and traces a line for each.
+Status ReportFiles(common::Pass& pass) {
+  for (const gofront::ast::File* f : pass.files()) {
+    const std::string name(f->name->name());
+    pass.Report(f->Pos(), "a file of package %s", name);
+    pass.Trace("traced " + name + "\n");
+  }
+  return Status::Ok();
+}
+
+const common::Analyzer kFiles{"Files", "doc", "", ReportFiles, false};
+
+// Trees of small files, one per source text, in one FileSet.
+class Trees {
+ public:
+  const gofront::ast::File* Parse(const std::string& src) {
+    sources_.push_back(src);
+    const std::string name = "/m/f" + std::to_string(sources_.size()) + ".go";
+    const gofront::ast::File* f =
+        gofront::ParseFile(fset, arena_, name, sources_.back(), nullptr);
+    EXPECT_NE(f, nullptr) << src;
+    return f;
+  }
+  gofront::FileSet fset;
+
+ private:
+  Arena arena_;
+  std::deque<std::string> sources_;
+};
+
+// What an action's result comes to, for comparing two runs.
+std::string Summary(const Action& a) {
+  std::string s = a.error.value_or("") + "|" + a.lines;
+  for (const common::Diagnostic& d : a.diagnostics) s += "|" + d.message;
+  return s;
+}
+
+std::vector<std::string> ReferenceRun(std::span<const Action> actions,
+                                      const gofront::FileSet& fset) {
+  std::vector<Action> copies;
+  for (const Action& a : actions) {
+    Action& c = copies.emplace_back();
+    c.analyzer = a.analyzer;
+    c.package = a.package;
+  }
+  ExecuteActions(copies, fset, /*sequential=*/true, nullptr, nullptr);
+  std::vector<std::string> out;
+  for (const Action& c : copies) out.push_back(Summary(c));
+  return out;
+}
+
+// A result made early is taken over by an action whose package has the
+// same trees in the same order, once; not by a package of other trees, nor
+// by one skipped for errors; and after Close no run makes any.
+TEST(EarlyActions, ResultsAreTakenOverOnlyForTheSameTrees) {
+  Trees t;
+  const gofront::ast::File* a1 = t.Parse("package a\n");
+  const gofront::ast::File* a2 = t.Parse("\n\npackage a\n");
+  const gofront::ast::File* b = t.Parse("package b\n");
+  const common::Analyzer* suite[] = {&kFiles};
+  EarlyActions early(suite);
+  early.Run(t.fset, std::vector<const gofront::ast::File*>{a1, a2});
+  early.Run(t.fset, std::vector<const gofront::ast::File*>{b});
+
+  std::vector<loader::Package> packages(6);
+  packages[0].syntax = {a1, a2};
+  packages[1].syntax = {a1, a2};  // the same trees again: runs itself
+  packages[2].syntax = {a1};
+  packages[3].syntax = {a2, a1};
+  packages[4].syntax = {a1, a2};
+  packages[4].ill_typed = true;
+  packages[5].syntax = {b};
+  std::vector<loader::Package*> roots;
+  for (size_t i = 0; i < packages.size(); ++i) {
+    packages[i].id = "p" + std::to_string(i);
+    roots.push_back(&packages[i]);
+  }
+  std::vector<Action> actions = BuildActions(suite, roots);
+  const std::vector<std::string> want = ReferenceRun(actions, t.fset);
+
+  FILE* trace_file = std::tmpfile();
+  ASSERT_NE(trace_file, nullptr);
+  {
+    common::FdTraceOutput trace(fileno(trace_file));
+    ExecuteActions(actions, t.fset, /*sequential=*/false, &trace, nullptr,
+                   &early);
+  }
+  EXPECT_EQ(early.adopted(), 2u);
+  for (size_t i = 0; i < actions.size(); ++i) {
+    EXPECT_EQ(Summary(actions[i]), want[i]) << actions[i].package->id;
+  }
+  EXPECT_EQ(actions[4].error.value_or(""), kSkippedDueToErrors);
+  // Every analysed package's trace once, the skipped one's not at all.
+  std::rewind(trace_file);
+  std::map<std::string, int> lines;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, trace_file) != nullptr) ++lines[buf];
+  std::fclose(trace_file);
+  EXPECT_EQ(lines, (std::map<std::string, int>{{"traced a\n", 7},
+                                                {"traced b\n", 1}}));
+
+  EarlyActions closed(suite);
+  closed.Close();
+  closed.Run(t.fset, std::vector<const gofront::ast::File*>{b});
+  Action late;
+  late.analyzer = &kFiles;
+  late.package = &packages[5];
+  EXPECT_FALSE(closed.Adopt(late, nullptr, nullptr));
+}
+
+// Early runs on one pool while the actions run on another and Close comes
+// in between: whatever was taken over, every action ends as a run of its
+// own would.
+TEST(EarlyActions, RacingRunsGiveTheSameResults) {
+  Trees t;
+  constexpr int kPackages = 64;
+  std::vector<loader::Package> packages(kPackages);
+  std::vector<loader::Package*> roots;
+  for (int i = 0; i < kPackages; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    packages[i].id = name;
+    packages[i].syntax = {t.Parse("package " + name + "\n"),
+                          t.Parse("package " + name + "\ntype T struct{}\n")};
+    roots.push_back(&packages[i]);
+  }
+  const common::Analyzer* suite[] = {&kFiles, &kFirst};
+  std::vector<Action> actions = BuildActions(suite, roots);
+  const std::vector<std::string> want = ReferenceRun(actions, t.fset);
+
+  EarlyActions early(suite);
+  {
+    TaskPool idle(2);
+    TaskGroup runs(&idle);
+    for (const loader::Package& p : packages) {
+      runs.Run([&early, &t, &p] { early.Run(t.fset, p.syntax); });
+    }
+    std::this_thread::yield();
+    early.Close();
+    ExecuteActions(actions, t.fset, /*sequential=*/false, nullptr, nullptr,
+                   &early);
+    runs.Wait();
+  }
+  for (size_t i = 0; i < actions.size(); ++i) {
+    EXPECT_EQ(Summary(actions[i]), want[i]) << actions[i].package->id;
+  }
 }
 
 }  // namespace
