@@ -180,6 +180,10 @@ void ResolveResults(Action& action, const gofront::FileSet& fset) {
                          nullptr);
     r.line_end = action.lines.size();
   }
+  // Results wait for the printing, an early one also for the listing: keep
+  // no room to grow.
+  action.diagnostics.shrink_to_fit();
+  action.lines.shrink_to_fit();
 }
 
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,

@@ -278,17 +278,29 @@ bool hasSuffix(std::string_view s, std::string_view suffix) {
          s.substr(s.size() - suffix.size()) == suffix;
 }
 
+// Whether the file imports "C": go list then names cgo's output as the
+// package's compiled files, not the file itself.
+bool importsC(const gofront::ast::File& file) {
+  for (const gofront::ast::ImportSpec* spec : file.imports) {
+    if (spec->path != nullptr && spec->path->value() == "\"C\"") return true;
+  }
+  return false;
+}
+
 // Splits the parsed files of one guessed directory into the packages that
 // go list most likely makes of them and hands each to `f`. Nothing when a
-// file failed, was dropped, or the package clauses do not fit the rules
-// (one name for the non-test files; test files of that name, or that name
-// with "_test").
+// file failed, was dropped, uses cgo, or the package clauses do not fit the
+// rules (one name for the non-test files; test files of that name, or that
+// name with "_test").
 void reportGuessedPackages(std::span<ParsedFile* const> dir,
                            const gofront::FileSet& fset,
                            const LoadOptions::GuessedPackageFunc& f) {
   std::vector<const ParsedFile*> files(dir.begin(), dir.end());
   for (const ParsedFile* file : files) {
-    if (file->tree == nullptr || file->tree->name == nullptr) return;
+    if (file->tree == nullptr || file->tree->name == nullptr ||
+        importsC(*file->tree)) {
+      return;
+    }
   }
   std::sort(files.begin(), files.end(),
             [](const ParsedFile* a, const ParsedFile* b) {

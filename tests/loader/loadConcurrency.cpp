@@ -192,7 +192,8 @@ class WaitingRunner : public GoListRunner {
 // as the packages go list makes of them: the non-test files, those with the
 // in-package tests, the external tests; in name order, as the trees that
 // the listed packages then get. A directory whose package clauses do not
-// agree, or with a file that does not parse, gives nothing.
+// agree, with a file that does not parse, or one that uses cgo (whose
+// compiled files are cgo's output) gives nothing.
 TEST(LoadConcurrency, GuessedPackagesAreHandedOverWhileGoListRuns) {
   const mw::testing::TempDir scratch;
   ASSERT_TRUE(scratch.ok());
@@ -209,6 +210,7 @@ TEST(LoadConcurrency, GuessedPackagesAreHandedOverWhileGoListRuns) {
   write("mixed/m.go", "package mixed\n");
   write("mixed/gen.go", "package main\n");
   write("broken/x.go", "package broken\nfunc {\n");
+  write("cgo/c.go", "package cgo\nimport \"C\"\n");
   const std::string a = (dir / "a").string();
   const auto listed = [&a](const std::string& id, const std::string& name,
                            const std::string& files) {
