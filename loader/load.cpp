@@ -273,11 +273,6 @@ class GuessWalk {
   std::atomic<bool> stop_{false};
 };
 
-bool hasSuffix(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() &&
-         s.substr(s.size() - suffix.size()) == suffix;
-}
-
 // Whether the file imports "C": go list then names cgo's output as the
 // package's compiled files, not the file itself.
 bool importsC(const gofront::ast::File& file) {
@@ -308,7 +303,7 @@ void reportGuessedPackages(std::span<ParsedFile* const> dir,
             });
   std::vector<const gofront::ast::File*> lib, internal, external;
   for (const ParsedFile* file : files) {
-    if (!hasSuffix(file->name, "_test.go")) lib.push_back(file->tree);
+    if (!file->name.ends_with("_test.go")) lib.push_back(file->tree);
   }
   if (lib.empty()) return;
   const std::string_view name = lib.front()->name->name();
@@ -317,13 +312,12 @@ void reportGuessedPackages(std::span<ParsedFile* const> dir,
   }
   f(fset, lib);
   for (const ParsedFile* file : files) {
-    if (!hasSuffix(file->name, "_test.go")) continue;
+    if (!file->name.ends_with("_test.go")) continue;
     const std::string_view test_name = file->tree->name->name();
     if (test_name == name) {
       internal.push_back(file->tree);
     } else if (test_name.size() == name.size() + 5 &&
-               test_name.substr(0, name.size()) == name &&
-               hasSuffix(test_name, "_test")) {
+               test_name.starts_with(name) && test_name.ends_with("_test")) {
       external.push_back(file->tree);
     } else {
       return;
