@@ -99,6 +99,7 @@ class BufferedTraceOutput : public TraceOutput {
 };
 
 class Pass;
+struct HeldClaims;  // common/reportedPositions.h
 
 // An analyzer's run operation. It always returns OK for our analyzers; a
 // non-OK status becomes the action's error.
@@ -140,6 +141,14 @@ class Pass {
   void ReportArgs(gofront::Pos pos, std::string_view format,
                   std::span<const FormatArg> args);
 
+  // How many diagnostics the pass has made so far.
+  size_t reported() const { return diagnostics_->size(); }
+
+  // With held claims, the pass claims nothing on shared sets of reported
+  // positions but records its claims in `held` (see reportedPositions.h).
+  void HoldClaims(HeldClaims* held) { held_claims_ = held; }
+  HeldClaims* held_claims() const { return held_claims_; }
+
   // Writes a trace text (one or more whole lines) in one piece.
   void Trace(std::string_view text) const {
     if (trace_ != nullptr) trace_->Write(text);
@@ -151,6 +160,7 @@ class Pass {
   const gofront::FileSet& fset_;
   std::vector<Diagnostic>* diagnostics_;
   TraceOutput* trace_;
+  HeldClaims* held_claims_ = nullptr;
 };
 
 }  // namespace mw::common

@@ -1,6 +1,7 @@
 #include "driver/earlyActions.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <utility>
 
@@ -30,7 +31,7 @@ void EarlyActions::Run(const gofront::FileSet& fset,
     o.action.analyzer = analyzer;
     HeldTrace trace;
     o.start = TraceRecorder::Clock::now();
-    RunPass(o.action, files, fset, &trace);
+    RunPass(o.action, files, fset, &trace, &o.claims);
     o.end = TraceRecorder::Clock::now();
     o.trace = trace.Take();
   }
@@ -41,8 +42,8 @@ void EarlyActions::Run(const gofront::FileSet& fset,
   for (Outcome& o : outcomes) kept.push_back(std::move(o));
 }
 
-bool EarlyActions::Adopt(Action& action, common::TraceOutput* trace,
-                         TraceRecorder* recorder) {
+bool EarlyActions::Adopt(Action& action, const gofront::FileSet& fset,
+                         common::TraceOutput* trace, TraceRecorder* recorder) {
   Outcome* found = nullptr;
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -65,6 +66,14 @@ bool EarlyActions::Adopt(Action& action, common::TraceOutput* trace,
   action.duration = early.duration;
   action.resolved = std::move(early.resolved);
   action.lines = std::move(early.lines);
+  const std::vector<size_t> lost = found->claims.Commit(action.diagnostics);
+  if (!lost.empty()) {
+    for (auto it = lost.rbegin(); it != lost.rend(); ++it) {
+      action.diagnostics.erase(action.diagnostics.begin() +
+                               static_cast<std::ptrdiff_t>(*it));
+    }
+    ResolveResults(action, fset);
+  }
   if (trace != nullptr && !found->trace.empty()) trace->Write(found->trace);
   if (recorder != nullptr) {
     recorder->Span(std::string(action.analyzer->name) + "@" +

@@ -9,6 +9,11 @@
 // takes the result over instead of running: after the listing only what
 // the guess missed, or what the idle workers had no time for, is analysed.
 //
+// An early run must leave no trace in what the process shares before it is
+// taken over: it holds its claims on sets of reported positions (see
+// common/reportedPositions.h), and the action that adopts it makes them,
+// dropping the reports whose position another pass claimed meanwhile.
+//
 // Threads: Run is called on idle workers, any number at once; Close and
 // Adopt on others. A Run under way when Close is called may still finish
 // later; its results are kept but no action waits for them (it runs
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "common/analysis.h"
+#include "common/reportedPositions.h"
 #include "driver/profiling.h"
 #include "driver/standalone.h"
 #include "gofront/position.h"
@@ -48,12 +54,13 @@ class EarlyActions {
   void Close() { closed_.store(true); }
 
   // When `action`'s analyzer ran early over exactly the trees of its
-  // package, hands `action` that run's diagnostics, error, duration and
-  // resolved lines, writes its trace text to `trace` (when not null),
-  // records its span in `recorder` (when not null) and returns true; each
-  // early result once. Otherwise changes nothing and returns false.
-  bool Adopt(Action& action, common::TraceOutput* trace,
-             TraceRecorder* recorder);
+  // package, makes that run's held claims, hands `action` its diagnostics
+  // (less those of lost claims), error, duration and resolved lines, writes
+  // its trace text to `trace` (when not null), records its span in
+  // `recorder` (when not null) and returns true; each early result once.
+  // Otherwise changes nothing and returns false.
+  bool Adopt(Action& action, const gofront::FileSet& fset,
+             common::TraceOutput* trace, TraceRecorder* recorder);
 
   // Frees the results that no action took (packages the guess got wrong).
   // The actions are over; Runs still under way keep theirs, unused.
@@ -65,6 +72,7 @@ class EarlyActions {
  private:
   struct Outcome {
     Action action;  // analyzer and results; no package
+    common::HeldClaims claims;
     std::string trace;
     TraceRecorder::Clock::time_point start, end;
     bool adopted = false;

@@ -1,7 +1,11 @@
 #include "driver/standalone.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -147,18 +151,20 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
     ResolveResults(action, fset);
     return;
   }
-  if (early != nullptr && early->Adopt(action, trace, recorder)) return;
+  if (early != nullptr && early->Adopt(action, fset, trace, recorder)) return;
   RunPass(action, action.package->syntax, fset, trace);
 }
 
 void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
-             const gofront::FileSet& fset, common::TraceOutput* trace) {
+             const gofront::FileSet& fset, common::TraceOutput* trace,
+             common::HeldClaims* held) {
   auto start = std::chrono::steady_clock::now();
   {
     std::optional<common::BufferedTraceOutput> buffered;
     if (trace != nullptr) buffered.emplace(trace);
     common::Pass pass(*action.analyzer, files, fset, &action.diagnostics,
                       buffered.has_value() ? &*buffered : nullptr);
+    pass.HoldClaims(held);
     Status s = action.analyzer->run(pass);
     if (!s.ok()) action.error = s.message();
   }
@@ -207,9 +213,34 @@ void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                        return first[x->package] < first[y->package];
                      });
   }
-  for (Action* ap : order) {
-    Action& action = *ap;
-    group.Run([&action, &fset, trace, recorder, early] {
+  // A package and its test variant share files, so both can reach a
+  // position that an analyzer reports only once in the process, by
+  // whichever pass claims it first. For the same output on every run, an
+  // action waits for the one of the same analyzer on the variant before it
+  // in root order. That one was handed out earlier: it is running or done.
+  std::vector<size_t> waits_for(order.size(), SIZE_MAX);
+  if (!sequential) {
+    std::map<std::pair<const common::Analyzer*, std::string_view>, size_t>
+        first_variant;
+    for (size_t i = 0; i < order.size(); i++) {
+      auto [it, added] = first_variant.emplace(
+          std::make_pair(order[i]->analyzer,
+                         std::string_view(order[i]->package->pkg_path)),
+          i);
+      if (!added) waits_for[i] = it->second;
+    }
+  }
+  std::vector<char> finished(order.size(), 0);  // guarded by mu
+  std::mutex mu;
+  std::condition_variable finished_cv;
+  for (size_t i = 0; i < order.size(); i++) {
+    Action& action = *order[i];
+    const size_t before = waits_for[i];
+    group.Run([&, i, before, &action = action] {
+      if (before != SIZE_MAX) {
+        std::unique_lock<std::mutex> lock(mu);
+        finished_cv.wait(lock, [&] { return finished[before] != 0; });
+      }
       auto start = TraceRecorder::Clock::now();
       ExecuteAction(action, fset, trace, early, recorder);
       if (recorder != nullptr) {
@@ -217,6 +248,11 @@ void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                            action.package->id,
                        "action", start, TraceRecorder::Clock::now());
       }
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        finished[i] = 1;
+      }
+      finished_cv.notify_all();
     });
   }
   group.Wait();

@@ -101,9 +101,11 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    TraceRecorder* recorder = nullptr);
 
 // Runs the action's analyzer over `files` (its package's trees) and fills
-// in the results: diagnostics, error, duration and resolved lines.
+// in the results: diagnostics, error, duration and resolved lines. With
+// `held` the pass holds its claims there (see common/reportedPositions.h).
 void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
-             const gofront::FileSet& fset, common::TraceOutput* trace);
+             const gofront::FileSet& fset, common::TraceOutput* trace,
+             common::HeldClaims* held = nullptr);
 
 // Fills action.resolved and action.lines from its diagnostics (the last
 // step of ExecuteAction).

@@ -26,26 +26,6 @@ bool isIntegerKeyType(std::string_view type_text) {
 
 }  // namespace
 
-bool ReportedPositions::Contains(gofront::Pos pos) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return positions_.count(pos) != 0;
-}
-
-bool ReportedPositions::Claim(gofront::Pos pos) {
-  std::lock_guard<std::mutex> lock(mu_);
-  return positions_.insert(pos).second;
-}
-
-size_t ReportedPositions::size() const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return positions_.size();
-}
-
-void ReportedPositions::ClearForTesting() {
-  std::lock_guard<std::mutex> lock(mu_);
-  positions_.clear();
-}
-
 ReportedPositions& alreadyReported() {
   // Never destroyed: passes may still run while static objects are torn
   // down at exit.
@@ -62,12 +42,12 @@ bool checkManyToOne(common::Pass& pass, const common::Field& nested_field,
   const std::string references =
       nested_field.Tags->GetParamOr("references", "Id");
 
-  if (reported.Contains(nested_field.Pos)) return true;
+  if (reported.Contains(pass, nested_field.Pos)) return true;
 
   const common::Field* foreign_key_field =
       related_model.Fields.Find(foreign_key);
   if (foreign_key_field == nullptr) {
-    if (reported.Claim(nested_field.Pos)) {
+    if (reported.Claim(pass, nested_field.Pos)) {
       pass.Report(nested_field.Pos, kMissingForeignKey, foreign_key,
                   related_model.Name, model.Name);
     }
@@ -75,7 +55,7 @@ bool checkManyToOne(common::Pass& pass, const common::Field& nested_field,
   }
   const common::Field* references_field = model.Fields.Find(references);
   if (references_field == nullptr) {
-    if (reported.Claim(nested_field.Pos)) {
+    if (reported.Claim(pass, nested_field.Pos)) {
       pass.Report(nested_field.Pos, kMissingReferences, references, model.Name,
                   related_model.Name);
     }
@@ -87,19 +67,19 @@ bool checkManyToOne(common::Pass& pass, const common::Field& nested_field,
   const std::string references_type =
       gofront::ExprString(references_field->Type);
 
-  if (reported.Contains(foreign_key_field->Pos) ||
-      reported.Contains(references_field->Pos)) {
+  if (reported.Contains(pass, foreign_key_field->Pos) ||
+      reported.Contains(pass, references_field->Pos)) {
     return true;
   }
   if (!isIntegerKeyType(foreign_key_type)) {
-    if (reported.Claim(foreign_key_field->Pos)) {
+    if (reported.Claim(pass, foreign_key_field->Pos)) {
       pass.Report(foreign_key_field->Pos, kBadForeignKeyType,
                   foreign_key_type);
     }
     return true;
   }
   if (!isIntegerKeyType(references_type)) {
-    if (reported.Claim(references_field->Pos)) {
+    if (reported.Claim(pass, references_field->Pos)) {
       pass.Report(references_field->Pos, kBadReferencesType, references_type);
     }
     return true;

@@ -5,7 +5,9 @@
 // files and positions) are analysed at the same time, and more than one of
 // them can lead to the same key field. alreadyReported makes sure a
 // position gets at most one key report in the whole process: a report is
-// made only by the pass that claims its position first.
+// made only by the pass that claims its position first (a pass that holds
+// its claims, see common/reportedPositions.h, claims when its results are
+// taken over).
 //
 // Threads: alreadyReported() is shared by every concurrent pass and guards
 // itself with its own mutex; everything else here runs on the pass's thread
@@ -14,33 +16,14 @@
 #ifndef MODELWARDEN_RELATIONSCHECK_CHECKMANYTOONE_H_
 #define MODELWARDEN_RELATIONSCHECK_CHECKMANYTOONE_H_
 
-#include <cstddef>
-#include <mutex>
-#include <unordered_set>
-
 #include "common/analysis.h"
 #include "common/models.h"
+#include "common/reportedPositions.h"
 #include "gofront/position.h"
 
 namespace mw::relationsCheck {
 
-// A set of positions that only grows. Safe for concurrent use.
-class ReportedPositions {
- public:
-  bool Contains(gofront::Pos pos) const;
-  // Inserts pos and answers whether it was new, in one step under the lock:
-  // of several passes claiming one position at once exactly one wins.
-  bool Claim(gofront::Pos pos);
-  size_t size() const;
-
-  // Empties the set. The program never does: it is for tests, whose
-  // separate file sets reuse the same position numbers.
-  void ClearForTesting();
-
- private:
-  mutable std::mutex mu_;
-  std::unordered_set<gofront::Pos> positions_;  // MW_GUARDED_BY(mu_)
-};
+using common::ReportedPositions;
 
 // The one set of the process: created empty on first use, never cleared by
 // the program, alive until the process ends.

@@ -6,12 +6,15 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <sstream>
 #include <thread>
 
+#include "common/reportedPositions.h"
 #include "driver/earlyActions.h"
 #include "driver/standalone.h"
 #include "gofront/ast.h"
@@ -40,6 +43,7 @@ TEST(ConcurrentActions, EachActionKeepsItsOwnReports) {
   std::vector<loader::Package*> roots;
   for (size_t i = 0; i < packages.size(); ++i) {
     packages[i].id = "p" + std::to_string(i);
+    packages[i].pkg_path = packages[i].id;
     packages[i].ill_typed = i % 7 == 0;  // some are skipped
     roots.push_back(&packages[i]);
   }
@@ -110,6 +114,7 @@ TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
   std::vector<loader::Package*> roots;
   for (size_t i = 0; i < packages.size(); ++i) {
     packages[i].id = "p" + std::to_string(i);
+    packages[i].pkg_path = packages[i].id;
     roots.push_back(&packages[i]);
   }
   const common::Analyzer* suite[] = {&kTracer};
@@ -234,6 +239,7 @@ TEST(EarlyActions, ResultsAreTakenOverOnlyForTheSameTrees) {
   std::vector<loader::Package*> roots;
   for (size_t i = 0; i < packages.size(); ++i) {
     packages[i].id = "p" + std::to_string(i);
+    packages[i].pkg_path = packages[i].id;
     roots.push_back(&packages[i]);
   }
   std::vector<Action> actions = BuildActions(suite, roots);
@@ -266,7 +272,7 @@ TEST(EarlyActions, ResultsAreTakenOverOnlyForTheSameTrees) {
   Action late;
   late.analyzer = &kFiles;
   late.package = &packages[5];
-  EXPECT_FALSE(closed.Adopt(late, nullptr, nullptr));
+  EXPECT_FALSE(closed.Adopt(late, t.fset, nullptr, nullptr));
 }
 
 // Early runs on one pool while the actions run on another and Close comes
@@ -280,6 +286,7 @@ TEST(EarlyActions, RacingRunsGiveTheSameResults) {
   for (int i = 0; i < kPackages; ++i) {
     const std::string name = "p" + std::to_string(i);
     packages[i].id = name;
+    packages[i].pkg_path = name;
     packages[i].syntax = {t.Parse("package " + name + "\n"),
                           t.Parse("package " + name + "\ntype T struct{}\n")};
     roots.push_back(&packages[i]);
@@ -303,6 +310,102 @@ TEST(EarlyActions, RacingRunsGiveTheSameResults) {
   }
   for (size_t i = 0; i < actions.size(); ++i) {
     EXPECT_EQ(Summary(actions[i]), want[i]) << actions[i].package->id;
+  }
+}
+
+// Reports each file's package clause once in the process, as the relations
+// analyzer reports key fields: only the pass that claims the position.
+common::ReportedPositions claimed;
+
+Status ClaimFiles(common::Pass& pass) {
+  for (const gofront::ast::File* f : pass.files()) {
+    if (claimed.Claim(pass, f->Pos())) pass.Report(f->Pos(), "claimed");
+  }
+  return Status::Ok();
+}
+
+const common::Analyzer kClaimer{"Claimer", "doc", "", ClaimFiles, false};
+
+// An early run claims nothing before it is taken over: a package analysed
+// in the meantime reports what the early run found first, and the early
+// reports it then loses are dropped. A run never taken over claims nothing.
+TEST(EarlyActions, ClaimsAreMadeWhenTakenOver) {
+  claimed.ClearForTesting();
+  Trees t;
+  const gofront::ast::File* a1 = t.Parse("package a\n");
+  const gofront::ast::File* a2 = t.Parse("\npackage a\n");
+  const gofront::ast::File* b = t.Parse("package b\n");
+  const common::Analyzer* suite[] = {&kClaimer};
+  EarlyActions early(suite);
+  early.Run(t.fset, std::vector<const gofront::ast::File*>{a1});
+  early.Run(t.fset, std::vector<const gofront::ast::File*>{b});
+  early.Run(t.fset, std::vector<const gofront::ast::File*>{a2, b});  // unused
+  EXPECT_EQ(claimed.size(), 0u);
+
+  std::vector<loader::Package> packages(3);
+  packages[0].syntax = {a1, a2};  // no early run: claims a1 and a2 first
+  packages[1].syntax = {a1};      // its early claim of a1 is lost
+  packages[2].syntax = {b};       // its early claim of b stands
+  std::vector<loader::Package*> roots;
+  for (size_t i = 0; i < packages.size(); ++i) {
+    packages[i].id = "p" + std::to_string(i);
+    packages[i].pkg_path = packages[i].id;
+    roots.push_back(&packages[i]);
+  }
+  std::vector<Action> actions = BuildActions(suite, roots);
+  ExecuteActions(actions, t.fset, /*sequential=*/true, nullptr, nullptr,
+                 &early);
+
+  EXPECT_EQ(early.adopted(), 2u);
+  EXPECT_EQ(actions[0].diagnostics.size(), 2u);
+  EXPECT_TRUE(actions[1].diagnostics.empty());
+  EXPECT_TRUE(actions[1].lines.empty());
+  ASSERT_EQ(actions[2].diagnostics.size(), 1u);
+  EXPECT_EQ(actions[2].diagnostics[0].pos, b->Pos());
+  EXPECT_EQ(claimed.size(), 3u);
+}
+
+// The first pass to run takes its time before it claims.
+std::atomic<int> slow_claimer_runs{0};
+
+Status ClaimFilesSlowlyFirst(common::Pass& pass) {
+  if (slow_claimer_runs.fetch_add(1) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return ClaimFiles(pass);
+}
+
+const common::Analyzer kSlowClaimer{"Claimer", "doc", "",
+                                    ClaimFilesSlowlyFirst, false};
+
+// A package and its test variant reach the same positions; the variant
+// first in root order reports them, however long it takes, so that every
+// run prints the same.
+TEST(ConcurrentActions, TheFirstVariantInRootOrderClaimsFirst) {
+  Trees t;
+  const gofront::ast::File* shared = t.Parse("package p\n");
+  const gofront::ast::File* test = t.Parse("\npackage p\n");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    claimed.ClearForTesting();
+    slow_claimer_runs = 0;
+    std::vector<loader::Package> packages(2);
+    packages[0].id = "m/p";
+    packages[0].syntax = {shared};
+    packages[1].id = "m/p [m/p.test]";
+    packages[1].syntax = {shared, test};
+    std::vector<loader::Package*> roots;
+    for (loader::Package& p : packages) {
+      p.pkg_path = "m/p";
+      roots.push_back(&p);
+    }
+    const common::Analyzer* suite[] = {&kSlowClaimer};
+    std::vector<Action> actions = BuildActions(suite, roots);
+    ExecuteActions(actions, t.fset, /*sequential=*/false, nullptr, nullptr);
+    ASSERT_EQ(actions[0].diagnostics.size(), 1u);
+    EXPECT_EQ(actions[0].diagnostics[0].pos, shared->Pos());
+    ASSERT_EQ(actions[1].diagnostics.size(), 1u);
+    EXPECT_EQ(actions[1].diagnostics[0].pos, test->Pos());
   }
 }
 
