@@ -38,17 +38,27 @@ Status ReportMany(common::Pass& pass) {
 const common::Analyzer kFirst{"First", "doc", "", ReportMany, false};
 const common::Analyzer kSecond{"Second", "doc", "", ReportMany, false};
 
-TEST(ConcurrentActions, EachActionKeepsItsOwnReports) {
-  std::vector<loader::Package> packages(64);
+// Packages p0, p1, ... (each its own import path) and the roots naming
+// them, in that order.
+struct Packages {
+  explicit Packages(size_t n) : list(n) {
+    for (size_t i = 0; i < n; ++i) {
+      list[i].id = "p" + std::to_string(i);
+      list[i].pkg_path = list[i].id;
+      roots.push_back(&list[i]);
+    }
+  }
+  std::vector<loader::Package> list;
   std::vector<loader::Package*> roots;
-  for (size_t i = 0; i < packages.size(); ++i) {
-    packages[i].id = "p" + std::to_string(i);
-    packages[i].pkg_path = packages[i].id;
-    packages[i].ill_typed = i % 7 == 0;  // some are skipped
-    roots.push_back(&packages[i]);
+};
+
+TEST(ConcurrentActions, EachActionKeepsItsOwnReports) {
+  Packages packages(64);
+  for (size_t i = 0; i < packages.list.size(); ++i) {
+    packages.list[i].ill_typed = i % 7 == 0;  // some are skipped
   }
   const common::Analyzer* suite[] = {&kFirst, &kSecond};
-  std::vector<Action> actions = BuildActions(suite, roots);
+  std::vector<Action> actions = BuildActions(suite, packages.roots);
   gofront::FileSet fset;
   FILE* trace_file = std::tmpfile();
   ASSERT_NE(trace_file, nullptr);
@@ -110,15 +120,9 @@ Status TraceMany(common::Pass& pass) {
 const common::Analyzer kTracer{"Tracer", "doc", "", TraceMany, false};
 
 TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
-  std::vector<loader::Package> packages(8);
-  std::vector<loader::Package*> roots;
-  for (size_t i = 0; i < packages.size(); ++i) {
-    packages[i].id = "p" + std::to_string(i);
-    packages[i].pkg_path = packages[i].id;
-    roots.push_back(&packages[i]);
-  }
+  Packages packages(8);
   const common::Analyzer* suite[] = {&kTracer};
-  std::vector<Action> actions = BuildActions(suite, roots);
+  std::vector<Action> actions = BuildActions(suite, packages.roots);
   gofront::FileSet fset;
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
@@ -161,7 +165,7 @@ TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
       ASSERT_LE(seen[n], seen[n - 1]) << line;
     }
   }
-  EXPECT_EQ(count, packages.size() * kTraceLines);
+  EXPECT_EQ(count, packages.list.size() * kTraceLines);
 }
 
 // Reports every file by its package clause and traces a line for each.
@@ -228,21 +232,16 @@ TEST(EarlyActions, ResultsAreTakenOverOnlyForTheSameTrees) {
   early.Run(t.fset, std::vector<const gofront::ast::File*>{a1, a2});
   early.Run(t.fset, std::vector<const gofront::ast::File*>{b});
 
-  std::vector<loader::Package> packages(6);
-  packages[0].syntax = {a1, a2};
-  packages[1].syntax = {a1, a2};  // the same trees again: runs itself
-  packages[2].syntax = {a1};
-  packages[3].syntax = {a2, a1};
-  packages[4].syntax = {a1, a2};
-  packages[4].ill_typed = true;
-  packages[5].syntax = {b};
-  std::vector<loader::Package*> roots;
-  for (size_t i = 0; i < packages.size(); ++i) {
-    packages[i].id = "p" + std::to_string(i);
-    packages[i].pkg_path = packages[i].id;
-    roots.push_back(&packages[i]);
-  }
-  std::vector<Action> actions = BuildActions(suite, roots);
+  Packages packages(6);
+  std::vector<loader::Package>& p = packages.list;
+  p[0].syntax = {a1, a2};
+  p[1].syntax = {a1, a2};  // the same trees again: runs itself
+  p[2].syntax = {a1};
+  p[3].syntax = {a2, a1};
+  p[4].syntax = {a1, a2};
+  p[4].ill_typed = true;
+  p[5].syntax = {b};
+  std::vector<Action> actions = BuildActions(suite, packages.roots);
   const std::vector<std::string> want = ReferenceRun(actions, t.fset);
 
   FILE* trace_file = std::tmpfile();
@@ -271,7 +270,7 @@ TEST(EarlyActions, ResultsAreTakenOverOnlyForTheSameTrees) {
   closed.Run(t.fset, std::vector<const gofront::ast::File*>{b});
   Action late;
   late.analyzer = &kFiles;
-  late.package = &packages[5];
+  late.package = &p[5];
   EXPECT_FALSE(closed.Adopt(late, t.fset, nullptr, nullptr));
 }
 
@@ -281,25 +280,20 @@ TEST(EarlyActions, ResultsAreTakenOverOnlyForTheSameTrees) {
 TEST(EarlyActions, RacingRunsGiveTheSameResults) {
   Trees t;
   constexpr int kPackages = 64;
-  std::vector<loader::Package> packages(kPackages);
-  std::vector<loader::Package*> roots;
-  for (int i = 0; i < kPackages; ++i) {
-    const std::string name = "p" + std::to_string(i);
-    packages[i].id = name;
-    packages[i].pkg_path = name;
-    packages[i].syntax = {t.Parse("package " + name + "\n"),
-                          t.Parse("package " + name + "\ntype T struct{}\n")};
-    roots.push_back(&packages[i]);
+  Packages packages(kPackages);
+  for (loader::Package& p : packages.list) {
+    p.syntax = {t.Parse("package " + p.id + "\n"),
+                t.Parse("package " + p.id + "\ntype T struct{}\n")};
   }
   const common::Analyzer* suite[] = {&kFiles, &kFirst};
-  std::vector<Action> actions = BuildActions(suite, roots);
+  std::vector<Action> actions = BuildActions(suite, packages.roots);
   const std::vector<std::string> want = ReferenceRun(actions, t.fset);
 
   EarlyActions early(suite);
   {
     TaskPool idle(2);
     TaskGroup runs(&idle);
-    for (const loader::Package& p : packages) {
+    for (const loader::Package& p : packages.list) {
       runs.Run([&early, &t, &p] { early.Run(t.fset, p.syntax); });
     }
     std::this_thread::yield();
@@ -342,17 +336,11 @@ TEST(EarlyActions, ClaimsAreMadeWhenTakenOver) {
   early.Run(t.fset, std::vector<const gofront::ast::File*>{a2, b});  // unused
   EXPECT_EQ(claimed.size(), 0u);
 
-  std::vector<loader::Package> packages(3);
-  packages[0].syntax = {a1, a2};  // no early run: claims a1 and a2 first
-  packages[1].syntax = {a1};      // its early claim of a1 is lost
-  packages[2].syntax = {b};       // its early claim of b stands
-  std::vector<loader::Package*> roots;
-  for (size_t i = 0; i < packages.size(); ++i) {
-    packages[i].id = "p" + std::to_string(i);
-    packages[i].pkg_path = packages[i].id;
-    roots.push_back(&packages[i]);
-  }
-  std::vector<Action> actions = BuildActions(suite, roots);
+  Packages packages(3);
+  packages.list[0].syntax = {a1, a2};  // no early run: claims a1, a2 first
+  packages.list[1].syntax = {a1};      // its early claim of a1 is lost
+  packages.list[2].syntax = {b};       // its early claim of b stands
+  std::vector<Action> actions = BuildActions(suite, packages.roots);
   ExecuteActions(actions, t.fset, /*sequential=*/true, nullptr, nullptr,
                  &early);
 
