@@ -233,15 +233,10 @@ LoadResult::Memory FileParser::MemoryUsage() const {
 
 namespace {
 
-bool hasSuffix(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() &&
-         s.substr(s.size() - suffix.size()) == suffix;
-}
-
 bool isGoSource(const std::string& name, bool tests) {
   if (name.empty() || name[0] == '.' || name[0] == '_') return false;
-  if (!hasSuffix(name, ".go")) return false;
-  return tests || !hasSuffix(name, "_test.go");
+  if (!name.ends_with(".go")) return false;
+  return tests || !name.ends_with("_test.go");
 }
 
 void addDirFiles(const fs::path& dir, bool tests, size_t limit,
@@ -270,7 +265,7 @@ std::vector<std::string> GuessPackageFiles(
   for (const std::string& pattern : patterns) {
     if (stopped(stop)) return out;
     std::string_view p = pattern;
-    const bool recursive = p == "./..." || hasSuffix(p, "/...");
+    const bool recursive = p == "./..." || p.ends_with("/...");
     if (recursive) p.remove_suffix(4);  // "/..."
     if (p.empty()) p = "/";
     // Only file system patterns; "..." inside a pattern is a wildcard we
@@ -336,7 +331,7 @@ bool osMatches(std::string_view tag, std::string_view goos) {
 bool nameFitsPlatform(std::string_view name, std::string_view goos,
                       std::string_view goarch) {
   name.remove_suffix(3);  // ".go"
-  if (hasSuffix(name, "_test")) name.remove_suffix(5);
+  if (name.ends_with("_test")) name.remove_suffix(5);
   size_t first = name.find('_');
   if (first == std::string_view::npos) return true;
   name.remove_prefix(first);
