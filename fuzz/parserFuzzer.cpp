@@ -6,7 +6,9 @@
 // Properties checked on the way: every position lies inside the file, every
 // node ends no earlier than it starts, and a syntax error has a position
 // inside the file. Each input is parsed as it is and again behind a
-// package clause.
+// package clause, and each time also without function bodies (as the
+// loader parses), which must give the same error or the same type
+// specifications and comments.
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +37,36 @@ void checkPos(Pos p, Pos base, Pos end) {
   check(p == kNoPos || (p >= base && p <= end));
 }
 
+// The parse without function bodies agrees with the full one on what it
+// keeps.
+void checkWithoutBodies(const SourceFile& src, const ast::File* full,
+                        const SyntaxError& full_error) {
+  FileSet fset;
+  mw::Arena arena;
+  SyntaxError error;
+  ParseOptions options;
+  options.drop_function_bodies = true;
+  const ast::File* file =
+      ParseFile(fset, arena, "fuzz.go", src.text(), &error, options);
+  check((file == nullptr) == (full == nullptr));
+  if (file == nullptr) {
+    check(error.pos == full_error.pos && error.message == full_error.message);
+    return;
+  }
+  check(file->type_specs.size() == full->type_specs.size());
+  for (size_t i = 0; i < file->type_specs.size(); ++i) {
+    const ast::TypeSpec* a = file->type_specs[i];
+    const ast::TypeSpec* b = full->type_specs[i];
+    check(a->Pos() == b->Pos() && a->End() == b->End());
+    check(ExprString(a->type) == ExprString(b->type));
+    check(CommentText(a->comment) == CommentText(b->comment));
+  }
+  check(file->comments.size() == full->comments.size());
+  for (size_t i = 0; i < file->comments.size(); ++i) {
+    check(CommentText(file->comments[i]) == CommentText(full->comments[i]));
+  }
+}
+
 // Parses text as one file and checks the result.
 void parseAndCheck(std::string_view text) {
   // SourceFile supplies the '\0' after the text that the scanner relies on.
@@ -44,6 +76,7 @@ void parseAndCheck(std::string_view text) {
   mw::Arena arena;
   SyntaxError error;
   const ast::File* file = ParseFile(fset, arena, "fuzz.go", src.text(), &error);
+  checkWithoutBodies(src, file, error);
   const Pos base = 1;  // the first file of a set
   const Pos end = base + static_cast<Pos>(size);
   if (file == nullptr) {

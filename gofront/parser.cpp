@@ -116,7 +116,9 @@ class BuildConstraint {
 Parser::Parser(File* file, Arena& arena, std::string_view src,
                const ParseOptions& options)
     : file_(file),
-      arena_(arena),
+      arena_(&arena),
+      keep_(arena),
+      drop_bodies_(options.drop_function_bodies),
       all_errors_(options.all_errors),
       scanner_(file, src, Scanner::Mode::kScanComments,
                [this](Pos pos, std::string_view msg) {
@@ -137,7 +139,7 @@ void Parser::noteBuildConstraint() {
   int64_t v = -1;
   if (c.Parse(&v) && v >= 0) {
     std::string s = v == 0 ? "go1" : "go1." + std::to_string(v);
-    go_version_ = arena_.CopyString(s);
+    go_version_ = keep_.CopyString(s);
   }
 }
 
@@ -148,6 +150,7 @@ int Parser::lineFor(Pos pos) const {
 }
 
 ast::Comment* Parser::consumeComment(int* endline) {
+  ArenaScope keep(*this, keep_);  // File::comments lists every comment
   // A /*-comment may end on a later line than it starts.
   *endline = lineFor(pos_);
   if (lit_[1] == '*') {
@@ -155,13 +158,14 @@ ast::Comment* Parser::consumeComment(int* endline) {
   }
   auto* c = make<ast::Comment>();
   c->slash = pos_;
-  c->SetText(stripCR(lit_, lit_.size() > 1 && lit_[1] == '*'), arena_);
+  c->SetText(stripCR(lit_, lit_.size() > 1 && lit_[1] == '*'), keep_);
   next0();
   return c;
 }
 
 // Comments on adjacent lines (at most n line breaks apart) form one group.
 ast::CommentGroup* Parser::consumeCommentGroup(int n, int* endline) {
+  ArenaScope keep(*this, keep_);
   size_t m = mark();
   *endline = lineFor(pos_);
   while (tok_ == TokenKind::kComment && lineFor(pos_) <= *endline + n) {
@@ -382,7 +386,7 @@ std::string_view Parser::stripCR(std::string_view text, bool comment) {
                 j + 1 < text.size() && text[j + 1] == '/';
     if (ch != '\r' || keep) out.push_back(ch);
   }
-  return arena_.CopyString(out);
+  return arena_->CopyString(out);
 }
 
 ast::BasicLit* Parser::basicLit() {
@@ -398,14 +402,14 @@ ast::BasicLit* Parser::basicLit() {
       value_end = pos_ + static_cast<Pos>(lit_.size());
     }
   }
-  x->SetValue(value, value_end, arena_);
+  x->SetValue(value, value_end, *arena_);
   return x;
 }
 
 ast::Ident* Parser::newIdent(Pos pos, std::string_view name) {
   auto* x = make<ast::Ident>();
   x->name_pos = pos;
-  x->SetName(name, arena_);
+  x->SetName(name, *arena_);
   return x;
 }
 
@@ -644,6 +648,8 @@ static ast::Ident* extractName(Parser& p, ast::Expr* x, bool force,
 // AliasDecl = identifier [ TypeParameters ] "=" Type .
 // TypeDef   = identifier [ TypeParameters ] Type .
 ast::Spec* Parser::ParseTypeSpec(ast::CommentGroup* doc) {
+  // Kept also when it is declared in a body that is not.
+  ArenaScope keep(*this, keep_);
   auto* spec = make<ast::TypeSpec>();
   // Recorded before its type is parsed, so that a spec comes before the
   // ones nested in it (inside function literals of its type's expressions).
@@ -761,7 +767,7 @@ ast::FuncDecl* Parser::ParseFuncDecl() {
 
   switch (tok_) {
     case TokenKind::kLBrace:
-      decl->body = ParseBody();
+      decl->body = parseFuncBody();
       expectSemi();
       break;
     case TokenKind::kSemicolon:
@@ -769,7 +775,7 @@ ast::FuncDecl* Parser::ParseFuncDecl() {
       if (tok_ == TokenKind::kLBrace) {
         // The body's '{' on the next line.
         error(pos_, "unexpected semicolon or newline before {");
-        decl->body = ParseBody();
+        decl->body = parseFuncBody();
         expectSemi();
       }
       break;
@@ -777,6 +783,16 @@ ast::FuncDecl* Parser::ParseFuncDecl() {
       expectSemi();
   }
   return decl;
+}
+
+ast::BlockStmt* Parser::parseFuncBody() {
+  if (!drop_bodies_) return ParseBody();
+  {
+    ArenaScope scratch(*this, body_arena_);
+    ParseBody();
+  }
+  body_arena_.Reset();
+  return nullptr;
 }
 
 ast::Decl* Parser::ParseDecl(const TokenSet& sync) {

@@ -44,6 +44,12 @@ struct SyntaxError {
 // can differ.
 struct ParseOptions {
   bool all_errors = true;
+  // Function bodies are parsed, and their errors count, but not kept: each
+  // FuncDecl's body is left null. The type specifications declared in them
+  // stay and are listed in File::type_specs, as are all comments in
+  // File::comments. For callers that read declarations only: bodies are
+  // most of a tree.
+  bool drop_function_bodies = false;
 };
 
 // Parses src as the Go file `filename`, adding it to fset. src.data()[

@@ -135,7 +135,7 @@ class Parser {
   // Node allocation and list building.
   template <class T>
   T* make() {
-    return arena_.New<T>();
+    return arena_->New<T>();
   }
   size_t mark() const { return scratch_.size(); }
   void push(ast::Node* n) { scratch_.push_back(n); }
@@ -143,14 +143,14 @@ class Parser {
   std::span<T*> finish(size_t mark) {
     size_t n = scratch_.size() - mark;
     if (n == 0) return {};
-    T** out = static_cast<T**>(arena_.Allocate(sizeof(T*) * n, alignof(T*)));
+    T** out = static_cast<T**>(arena_->Allocate(sizeof(T*) * n, alignof(T*)));
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<T*>(scratch_[mark + i]);
     scratch_.resize(mark);
     return {out, n};
   }
   template <class T>
   std::span<T*> single(T* x) {
-    T** out = static_cast<T**>(arena_.Allocate(sizeof(T*), alignof(T*)));
+    T** out = static_cast<T**>(arena_->Allocate(sizeof(T*), alignof(T*)));
     out[0] = x;
     return {out, 1};
   }
@@ -239,11 +239,19 @@ class Parser {
   ast::Spec* ParseTypeSpec(ast::CommentGroup* doc);
   ast::GenDecl* ParseGenDecl(TokenKind keyword);
   ast::FuncDecl* ParseFuncDecl();
+  // A function declaration's body; nullptr when bodies are dropped.
+  ast::BlockStmt* parseFuncBody();
   ast::Decl* ParseDecl(const TokenSet& sync);
 
   // ----- state
   File* file_;
-  Arena& arena_;
+  // Where nodes go: the caller's arena (keep_), or body_arena_ while a
+  // function body that is not kept is parsed. What must outlive the body
+  // (type specifications, comments) switches back to keep_ (ArenaScope).
+  Arena* arena_;
+  Arena& keep_;
+  Arena body_arena_;
+  bool drop_bodies_ = false;
 
   Pos pos_ = kNoPos;
   TokenKind tok_ = TokenKind::kIllegal;
@@ -310,6 +318,21 @@ class NestGuard {
 
  private:
   Parser& p_;
+};
+
+// Allocates the parser's nodes in `arena` for the lifetime of a production.
+class ArenaScope {
+ public:
+  ArenaScope(Parser& p, Arena& arena) : p_(p), saved_(p.arena_) {
+    p_.arena_ = &arena;
+  }
+  ~ArenaScope() { p_.arena_ = saved_; }
+  ArenaScope(const ArenaScope&) = delete;
+  ArenaScope& operator=(const ArenaScope&) = delete;
+
+ private:
+  Parser& p_;
+  Arena* saved_;
 };
 
 // Strips parentheses: ((x)) is x.

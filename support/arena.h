@@ -20,6 +20,15 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define MW_ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define MW_ARENA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define MW_ARENA_POISON(p, n) ((void)(p), (void)(n))
+#define MW_ARENA_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace mw {
 
 class Arena {
@@ -36,6 +45,7 @@ class Arena {
     uintptr_t p = (reinterpret_cast<uintptr_t>(ptr_) + align - 1) & ~(align - 1);
     if (ptr_ != nullptr && p + bytes <= reinterpret_cast<uintptr_t>(end_)) {
       ptr_ = reinterpret_cast<char*>(p + bytes);
+      MW_ARENA_UNPOISON(reinterpret_cast<void*>(p), bytes);
       return reinterpret_cast<void*>(p);
     }
     return AllocateSlow(bytes, align);
@@ -69,6 +79,21 @@ class Arena {
   // Bytes reserved from the system so far (for memory accounting).
   size_t MemoryUsage() const { return usage_; }
 
+  // Forgets every object at once. The first block stays for what comes
+  // next, so an arena that is filled and reset over and over (a scratch
+  // arena) touches the same memory each time; the others go back to the
+  // allocator. Under AddressSanitizer the kept block is poisoned, so a
+  // pointer that outlived the reset is caught when used.
+  void Reset() {
+    if (blocks_.empty()) return;
+    size_t first = blocks_.front().size;
+    for (size_t i = 1; i < blocks_.size(); ++i) usage_ -= blocks_[i].size;
+    blocks_.resize(1);
+    ptr_ = blocks_.front().bytes.get();
+    end_ = ptr_ + first;
+    MW_ARENA_POISON(ptr_, first);
+  }
+
  private:
   static constexpr size_t kBlockSize = 64 * 1024;
 
@@ -76,22 +101,31 @@ class Arena {
     // Large requests get a block of their own so the current block's tail
     // is not wasted.
     if (bytes + align > kBlockSize / 4) {
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes + align));
-      usage_ += bytes + align;
-      uintptr_t p = reinterpret_cast<uintptr_t>(blocks_.back().get());
+      char* block = newBlock(bytes + align);
+      uintptr_t p = reinterpret_cast<uintptr_t>(block);
       return reinterpret_cast<void*>((p + align - 1) & ~(align - 1));
     }
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-    usage_ += kBlockSize;
-    ptr_ = blocks_.back().get();
+    ptr_ = newBlock(kBlockSize);
     end_ = ptr_ + kBlockSize;
+    MW_ARENA_POISON(ptr_, kBlockSize);
     return Allocate(bytes, align);
   }
+
+  char* newBlock(size_t size) {
+    blocks_.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+    usage_ += size;
+    return blocks_.back().bytes.get();
+  }
+
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size;
+  };
 
   char* ptr_ = nullptr;
   char* end_ = nullptr;
   size_t usage_ = 0;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<Block> blocks_;
 };
 
 }  // namespace mw

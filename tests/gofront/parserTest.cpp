@@ -716,6 +716,87 @@ TEST(ParseFile, KeepsAllCommentGroupsAndTheBuildVersion) {
   EXPECT_EQ(p->file->go_version, "go1.21");
 }
 
+// What a parse without function bodies keeps: the bodies' type
+// specifications (with their comments) and every comment group, as a full
+// parse finds them; errors in bodies still fail the file. Under
+// AddressSanitizer a kept node that points into a dropped body is caught.
+TEST(ParseFile, DropsFunctionBodiesButKeepsTheirTypesAndErrors) {
+  std::string src =
+      "package p\n"
+      "type A struct{ X int `gorm:\"x\"` }\n"
+      "func f() {\n"
+      "\t// lead\n"
+      "\ttype B struct {\n"
+      "\t\tY *A // y\n"
+      "\t}\n"
+      "\tfor i := 0; i < 3; i++ { g(func() { type C = struct{ Z [2]B } }) }\n";
+  for (int i = 0; i < 2000; ++i) src += "\tx = append(x, T{a: 1, b: []int{2}})\n";
+  src +=
+      "}\n"
+      "func (r *R) m() { type E[P any] struct{ p P } }\n"
+      "var v = func() { type D struct{ d int } }\n";
+
+  auto specs = [](const ast::File* file) {
+    std::vector<std::string> out;
+    for (const ast::TypeSpec* spec : file->type_specs) {
+      std::string s = std::string(spec->name->name()) + " ";
+      dump(spec->type, &s);
+      if (spec->doc != nullptr) s += " doc=" + commentText(spec->doc);
+      out.push_back(s);
+    }
+    return out;
+  };
+  auto groups = [](const ast::File* file) {
+    std::vector<std::string> out;
+    for (const ast::CommentGroup* g : file->comments) {
+      out.push_back(commentText(g));
+    }
+    return out;
+  };
+
+  auto full = parse(src);
+  FileSet fset;
+  Arena arena;
+  SourceFile sf("p.go", src);
+  SyntaxError err;
+  ParseOptions options;
+  options.drop_function_bodies = true;
+  const ast::File* file = ParseFile(fset, arena, "p.go", sf.text(), &err, options);
+  ASSERT_NE(full->file, nullptr) << full->error.message;
+  ASSERT_NE(file, nullptr) << err.message;
+  EXPECT_EQ(specs(file), specs(full->file));
+  EXPECT_EQ(specs(file).size(), 5u);
+  EXPECT_EQ(groups(file), groups(full->file));
+  for (const ast::Decl* decl : file->decls) {
+    if (const auto* fn = ast::As<ast::FuncDecl>(decl)) {
+      EXPECT_EQ(fn->body, nullptr);
+      EXPECT_NE(fn->type, nullptr);
+    }
+  }
+  // The 2,000 statements take no memory of their own.
+  EXPECT_LT(arena.MemoryUsage() * 4, full->arena.MemoryUsage());
+
+  const std::string_view kBroken[] = {
+      "package p\nfunc f() { x := }\n",
+      "package p\nfunc f() { type T struct{ a int }; x = }\nfunc g() {}\n",
+      "package p\nfunc f() {}\nfunc g() { type T struct{ a }\n",
+      "package p\nfunc f() { g() }\ntype T struct { x int; y ]\n",
+  };
+  for (std::string_view text : kBroken) {
+    SCOPED_TRACE(text);
+    auto want = parse(text);
+    ASSERT_EQ(want->file, nullptr);
+    FileSet fset2;
+    Arena arena2;
+    SourceFile sf2("p.go", text);
+    SyntaxError got;
+    EXPECT_EQ(ParseFile(fset2, arena2, "p.go", sf2.text(), &got, options),
+              nullptr);
+    EXPECT_EQ(got.pos, want->error.pos);
+    EXPECT_EQ(got.message, want->error.message);
+  }
+}
+
 // Comments on consecutive lines are one group, also at the very start of
 // the file, where no token precedes them; the group right before the
 // package clause is the file's doc.

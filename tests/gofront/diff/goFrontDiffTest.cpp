@@ -190,7 +190,7 @@ std::string tokenLineKey(const std::string& line) {
 // Both of go/parser's error modes: with AllErrors (what go/packages-based
 // loaders use) and without, where go/parser drops errors on the line of
 // the previous one and stops after ten (what go vet's unit checker uses).
-void compareParses(bool all_errors) {
+void compareParses(bool all_errors, bool drop_bodies = false) {
   DiffInput s = prepare();
   if (s.no_go) GTEST_SKIP() << "no go command";
   ASSERT_TRUE(s.error.empty()) << s.error;
@@ -200,9 +200,10 @@ void compareParses(bool all_errors) {
                              (all_errors ? "-allerrors " : "") + "< '" +
                              s.list_file + "'",
                          &dump));
-  compareAll(s, splitBlocks(dump), [all_errors](const std::string& path) {
-    return DumpStructs(path, all_errors);
-  });
+  compareAll(s, splitBlocks(dump),
+             [all_errors, drop_bodies](const std::string& path) {
+               return DumpStructs(path, all_errors, drop_bodies);
+             });
 }
 
 TEST(ParseFile, AgreesWithGoParserAllErrorsOnGoSources) {
@@ -211,6 +212,12 @@ TEST(ParseFile, AgreesWithGoParserAllErrorsOnGoSources) {
 
 TEST(ParseFile, AgreesWithGoParserOneErrorPerLineOnGoSources) {
   compareParses(/*all_errors=*/false);
+}
+
+// As the package loader parses: function bodies checked but not kept. The
+// structs declared in bodies, and every error, must still be the same.
+TEST(ParseFile, AgreesWithGoParserWithoutFunctionBodies) {
+  compareParses(/*all_errors=*/true, /*drop_bodies=*/true);
 }
 
 // Every node of every file that parses: its kind, Pos() and End(), in the

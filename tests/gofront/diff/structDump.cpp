@@ -43,7 +43,8 @@ std::string EscapeField(std::string_view s) {
   return out;
 }
 
-std::string DumpStructs(const std::string& path, bool all_errors) {
+std::string DumpStructs(const std::string& path, bool all_errors,
+                        bool drop_bodies) {
   std::string out = "FILE " + path + "\n";
   SourceFile src;
   if (Status s = ReadSourceFile(path).get(src); !s.ok()) {
@@ -55,6 +56,7 @@ std::string DumpStructs(const std::string& path, bool all_errors) {
   SyntaxError error;
   ParseOptions options;
   options.all_errors = all_errors;
+  options.drop_function_bodies = drop_bodies;
   const ast::File* file =
       ParseFile(fset, arena, path, src.text(), &error, options);
   if (file == nullptr) {
@@ -64,16 +66,14 @@ std::string DumpStructs(const std::string& path, bool all_errors) {
                "\n");
     return out;
   }
-  ast::Walk(file, [&](const ast::Node* n) {
-    const auto* spec = ast::As<ast::TypeSpec>(n);
-    if (spec == nullptr) return true;
+  auto dumpSpec = [&](const ast::TypeSpec* spec) {
     const auto* st = ast::As<ast::StructType>(spec->type);
-    if (st == nullptr) return true;
+    if (st == nullptr) return;
     out.append("TYPE " + rawPos(fset, st->struct_pos) + " " +
                adjustedPos(fset, st->struct_pos) + " " +
                std::string(spec->name != nullptr ? spec->name->name() : "-") +
                " " + EscapeField(CommentText(spec->comment)) + "\n");
-    if (st->fields == nullptr) return true;
+    if (st->fields == nullptr) return;
     for (const ast::Field* f : st->fields->list) {
       std::string names;
       for (const ast::Ident* id : f->names) {
@@ -88,6 +88,15 @@ std::string DumpStructs(const std::string& path, bool all_errors) {
                  EscapeField(CommentText(f->doc)) + " " +
                  EscapeField(CommentText(f->comment)) + "\n");
     }
+  };
+  if (drop_bodies) {
+    // The walk cannot reach the specs of dropped bodies; the file's list
+    // holds them all, in the order a walk meets them.
+    for (const ast::TypeSpec* spec : file->type_specs) dumpSpec(spec);
+    return out;
+  }
+  ast::Walk(file, [&](const ast::Node* n) {
+    if (const auto* spec = ast::As<ast::TypeSpec>(n)) dumpSpec(spec);
     return true;
   });
   return out;

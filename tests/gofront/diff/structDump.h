@@ -21,8 +21,11 @@
 namespace mw::gofront::diff {
 
 // The goparsedump block of the file at `path`, starting "FILE <path>\n";
-// `all_errors` as goparsedump's -allerrors.
-std::string DumpStructs(const std::string& path, bool all_errors);
+// `all_errors` as goparsedump's -allerrors. With `drop_bodies` the file is
+// parsed without keeping function bodies and the structs are read from the
+// file's list of type specifications, as the analyzers read them.
+std::string DumpStructs(const std::string& path, bool all_errors,
+                        bool drop_bodies = false);
 
 // goparsedump -nodes (or -nodelist when `full`) for the file at `path`:
 // every node our Walk visits, with its kind, Pos() and End() (and for an
