@@ -337,6 +337,8 @@ int RunAfterProfilesOpen(const Console& console,
 
   loader::LoadOptions load_options;
   load_options.tests = options.tests;
+  // The analyzers read type declarations only.
+  load_options.drop_function_bodies = true;
   // Analyse what the loader guesses while go list runs, unless the actions
   // must run one after another in root order. Shared with the loader's idle
   // workers, which may still be in a run when this function returns.

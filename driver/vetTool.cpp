@@ -83,8 +83,11 @@ Status parseUnit(const VetConfig& config, Unit* unit) {
     if (Status s = gofront::ReadSourceFile(name).get(source); !s.ok()) return s;
     unit->sources.push_back(std::move(source));
     gofront::SyntaxError error;
-    const gofront::ast::File* file = gofront::ParseFile(
-        unit->fset, unit->arena, name, unit->sources.back().text(), &error);
+    gofront::ParseOptions options;
+    options.drop_function_bodies = true;  // the analyzers read declarations
+    const gofront::ast::File* file =
+        gofront::ParseFile(unit->fset, unit->arena, name,
+                           unit->sources.back().text(), &error, options);
     if (file == nullptr) {
       if (error.message.empty()) {
         return Status::InvalidArgument(name + ": too much source text in one unit");

@@ -330,6 +330,12 @@ void reportGuessedPackages(std::span<ParsedFile* const> dir,
   if (!external.empty()) f(fset, external);
 }
 
+gofront::ParseOptions parseOptions(const LoadOptions& options) {
+  gofront::ParseOptions parse;
+  parse.drop_function_bodies = options.drop_function_bodies;
+  return parse;
+}
+
 }  // namespace
 
 Result<LoadResult> Load(std::span<const std::string> patterns,
@@ -342,7 +348,8 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   TaskPool& guess_pool = options.guess_pool != nullptr ? *options.guess_pool
                                                        : TaskPool::Idle();
   result.storage->parser =
-      std::make_unique<FileParser>(*result.fset, pool, guess_pool);
+      std::make_unique<FileParser>(*result.fset, pool, guess_pool,
+                                   parseOptions(options));
   FileParser& parser = *result.storage->parser;
 
   const fs::path cwd = workingDirectory();

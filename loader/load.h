@@ -16,7 +16,7 @@
 // both.
 //
 // Ownership: the LoadResult owns everything: the FileSet, the source
-// buffers, the syntax trees (in per-file arenas), the modules and the
+// buffers, the syntax trees (in the parse tasks' arenas), the modules and the
 // packages. Pointers between packages, to modules and to trees stay valid
 // while the LoadResult lives, also when it is moved. After Load returns,
 // nothing changes any more and any number of threads may read it.
@@ -124,6 +124,9 @@ struct LoadOptions {
   // Start parsing the .go files of directory patterns ("./...") while go
   // list runs. Only what go list names is used either way.
   bool guess_files = true;
+  // Parse without keeping function bodies (see gofront::ParseOptions), for
+  // callers that read declarations only. Errors in bodies still count.
+  bool drop_function_bodies = false;
   // Called on an idle worker while go list runs, once for each set of
   // guessed files that likely makes up one package, when all of them have
   // parsed without error: a directory's non-test files, those followed by

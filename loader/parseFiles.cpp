@@ -41,8 +41,10 @@ struct FileParser::Batch {
 };
 
 FileParser::FileParser(gofront::FileSet& fset, TaskPool& pool,
-                       TaskPool& guess_pool)
+                       TaskPool& guess_pool,
+                       const gofront::ParseOptions& options)
     : fset_(fset),
+      options_(options),
       pool_(pool),
       guess_pool_(guess_pool),
       guess_group_(&guess_pool),
@@ -128,12 +130,15 @@ void FileParser::drain(Batch& batch, Arena& arena, bool guess) {
     // consistent).
     file.taken.store(true);
     if (!file.dropped.load()) parseOne(file, arena);
+    bool wake;
     {
       std::lock_guard<std::mutex> lock(done_mu_);
       file.done.store(true, std::memory_order_release);
+      wake = awaited_ == &file;
     }
     files_done_.fetch_add(1);
-    done_cv_.notify_all();
+    // Waking Wait for every file would cost a futex call each.
+    if (wake) done_cv_.notify_all();
     // The decrement orders the other files' parses before the call.
     if (file.dir != nullptr && file.dir->left.fetch_sub(1) == 1 &&
         on_guessed_dir_) {
@@ -181,7 +186,7 @@ void FileParser::parseOne(ParsedFile& file, Arena& arena) {
   file.source = std::move(read).value();
   gofront::SyntaxError syntax_error;
   file.tree = gofront::ParseFile(fset_, arena, file.name, file.source.text(),
-                                 &syntax_error);
+                                 &syntax_error, options_);
   if (file.tree != nullptr) return;
   file.failed = true;
   if (syntax_error.pos == gofront::kNoPos) {
@@ -213,10 +218,12 @@ void FileParser::Wait() {
   }
   std::unique_lock<std::mutex> lock(done_mu_);
   for (ParsedFile* file : wanted) {
+    awaited_ = file;
     done_cv_.wait(lock, [file] {
       return file->done.load(std::memory_order_acquire);
     });
   }
+  awaited_ = nullptr;
 }
 
 const ParsedFile* FileParser::Find(const std::string& name) const {

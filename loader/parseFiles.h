@@ -38,6 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gofront/parser.h"
 #include "gofront/position.h"
 #include "gofront/sourceFile.h"
 #include "loader/load.h"
@@ -72,8 +73,9 @@ struct GuessedDir {
 class FileParser {
  public:
   // Files queued by Queue are parsed on `pool`, those of QueueGuess on
-  // `guess_pool`.
-  FileParser(gofront::FileSet& fset, TaskPool& pool, TaskPool& guess_pool);
+  // `guess_pool`, all with `options`.
+  FileParser(gofront::FileSet& fset, TaskPool& pool, TaskPool& guess_pool,
+             const gofront::ParseOptions& options = {});
   ~FileParser();  // lets the tasks still running finish
   FileParser(const FileParser&) = delete;
   FileParser& operator=(const FileParser&) = delete;
@@ -111,7 +113,8 @@ class FileParser {
   void DropAllBut(std::span<const std::string> names);
 
   // Returns when every queued file that is still wanted, and every dropped
-  // one a task had started, is done: no file is parsed after that.
+  // one a task had started, is done: no file is parsed after that. One
+  // thread at a time.
   void Wait();
 
   // The file queued as `name`, or nullptr. Only after Wait.
@@ -137,6 +140,7 @@ class FileParser {
   void parseOne(ParsedFile& file, Arena& arena);
 
   gofront::FileSet& fset_;
+  const gofront::ParseOptions options_;
   TaskPool& pool_;
   TaskPool& guess_pool_;
   std::atomic<bool> cancelled_{false};
@@ -150,7 +154,8 @@ class FileParser {
   std::deque<GuessedDir> dirs_;                  // guarded by mu_ (the deque)
   GuessedDirFunc on_guessed_dir_;
   std::mutex done_mu_;
-  std::condition_variable done_cv_;  // a file became done
+  std::condition_variable done_cv_;  // awaited_ became done
+  const ParsedFile* awaited_ = nullptr;  // guarded by done_mu_
   // Last: destroyed (waited for) first.
   TaskGroup guess_group_;
   TaskGroup group_;
