@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# How the work after the listing (parsing, both analyzers, the output)
+# scales from one processor to two. go list is taken out of the picture: a
+# stand-in `go` prints a listing saved from the real one, so the phase
+# starts at once. Its length comes from modelwarden's trace (-trace): from
+# the end of the "go list" span to the end of the last span. Runs on one
+# processor (taskset -c 0) and on two (taskset -c 0,1) alternate after a
+# warm-up; prints each side's minimum and median and the ratios 1 CPU / 2
+# CPUs, then the same for the whole process.
+#
+# Usage: bench/scaling.sh [path/to/modelwarden]
+#   RUNS=9          runs per side (at least 5)
+#   MODULE_DIR=...  load ./... in this module instead of std
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+mw=${1:-$here/../build/release/modelwarden}
+mw=$(cd "$(dirname "$mw")" && pwd)/$(basename "$mw")
+[[ -x $mw ]] || { echo "no modelwarden binary at $mw" >&2; exit 1; }
+command -v taskset >/dev/null || { echo "taskset is needed" >&2; exit 1; }
+runs=${RUNS:-9}
+((runs < 5)) && runs=5
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [[ -n ${MODULE_DIR:-} ]]; then
+  dir=$MODULE_DIR pattern=./...
+else
+  dir=$work/outside pattern=std
+  mkdir -p "$dir"
+fi
+
+# Capture the go list arguments through a logging shim, then the listing.
+real_go=$(command -v go)
+mkdir -p "$work/shim" "$work/fake"
+cat >"$work/shim/go" <<SHIM
+#!/usr/bin/env bash
+printf '%s\n' "\$@" >"$work/go-args"
+exec "$real_go" "\$@"
+SHIM
+cat >"$work/fake/go" <<FAKE
+#!/bin/sh
+exec cat "$work/listing.json"
+FAKE
+chmod +x "$work/shim/go" "$work/fake/go"
+(cd "$dir" && PATH="$work/shim:$PATH" "$mw" "$pattern" >/dev/null 2>&1) || true
+mapfile -t args <"$work/go-args"
+(cd "$dir" && go "${args[@]}" >"$work/listing.json" 2>/dev/null) || true
+[[ -s $work/listing.json ]] || { echo "go list printed nothing" >&2; exit 1; }
+
+# run CPUS: one run; appends "phase_ms whole_ms" to $work/CPUS.
+run() {
+  local cpus=$1 t0 t1
+  t0=$(date +%s%N)
+  (cd "$dir" && PATH="$work/fake:$PATH" taskset -c "$cpus" "$mw" \
+    -trace "$work/trace.json" "$pattern" >/dev/null 2>&1) || true
+  t1=$(date +%s%N)
+  python3 - "$work/trace.json" $(((t1 - t0) / 1000)) >>"$work/$cpus" <<'PY'
+import json, sys
+events = json.load(open(sys.argv[1]))["traceEvents"]
+listing = next(e for e in events if e["name"] == "go list")
+start = listing["ts"] + listing["dur"]
+end = max(e["ts"] + e.get("dur", 0) for e in events)
+print(f"{(end - start) / 1000:.1f} {int(sys.argv[2]) / 1000:.1f}")
+PY
+}
+
+run 0 && run 0,1 && rm -f "$work/0" "$work/0,1"  # warm-up
+for ((i = 0; i < runs; i++)); do
+  run 0
+  run 0,1
+done
+
+python3 - "$work/0" "$work/0,1" "$pattern" <<'PY'
+import statistics, sys
+def load(path):
+    rows = [tuple(map(float, line.split())) for line in open(path)]
+    return [r[0] for r in rows], [r[1] for r in rows]
+one, two = load(sys.argv[1]), load(sys.argv[2])
+for i, what in enumerate(("after the listing", "whole process")):
+    a, b = one[i], two[i]
+    print(f"{sys.argv[3]:6} {what:17}  1 CPU min {min(a):7.1f} ms median "
+          f"{statistics.median(a):7.1f} ms   2 CPUs min {min(b):7.1f} ms median "
+          f"{statistics.median(b):7.1f} ms   scaling min {min(a) / min(b):.2f}x "
+          f"median {statistics.median(a) / statistics.median(b):.2f}x")
+PY
