@@ -465,6 +465,23 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
     result.packages.push_back(std::move(pkg));
   }
 
+  for (auto& pkg : result.packages) {
+    if (pkg->root) result.roots.push_back(pkg.get());
+  }
+  // Parse each distinct root file once; a package and its test variant
+  // share the tree. One batch, so that tasks (and their arenas) are per
+  // worker, not per package. The workers start now, while the package
+  // graph is completed.
+  {
+    std::vector<std::string> root_files;
+    for (Package* pkg : result.roots) {
+      root_files.insert(root_files.end(), pkg->compiled_go_files.begin(),
+                        pkg->compiled_go_files.end());
+    }
+    parser.DropAllBut(root_files);
+    parser.Queue(root_files);
+  }
+
   // Imports lists the IDs the package imports; ImportMap says which source
   // path stands for an ID where the two differ (test variants, vendoring).
   for (size_t i = 0; i < listed.size(); i++) {
@@ -484,26 +501,12 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
     }
   }
 
-  for (auto& pkg : result.packages) {
-    if (pkg->root) result.roots.push_back(pkg.get());
-  }
   std::vector<std::vector<GoListError>> deps_errors(listed.size());
   for (size_t i = 0; i < listed.size(); i++) {
     deps_errors[i] = std::move(listed[i].deps_errors);
   }
   listed = std::vector<ListedPackage>();
 
-  // Parse each distinct root file once; a package and its test variant
-  // share the tree. One batch, so that tasks (and their arenas) are per
-  // worker, not per package.
-  std::vector<std::string> root_files;
-  for (Package* pkg : result.roots) {
-    root_files.insert(root_files.end(), pkg->compiled_go_files.begin(),
-                      pkg->compiled_go_files.end());
-  }
-  parser.DropAllBut(root_files);
-  parser.Queue(root_files);
-  root_files = std::vector<std::string>();
   parser.Wait();
   for (Package* pkg : result.roots) {
     for (const std::string& f : pkg->compiled_go_files) {
