@@ -5,6 +5,9 @@
 #include "gofront/parser.h"
 
 #include <pthread.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -928,6 +931,32 @@ const ast::Expr* Parser::ParseExprOnly() {
 
 namespace {
 
+// The number of '\n' bytes in s. Every file of a load passes through
+// here before it is scanned; std::count's vector code widens each match to
+// 64 bits and runs at a fraction of this speed.
+size_t countNewlines(std::string_view s) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i nl = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    // Each byte lane counts its matches; 255 rounds cannot overflow it.
+    const char* stop = p + std::min<ptrdiff_t>((end - p) / 16, 255) * 16;
+    __m128i lanes = _mm_setzero_si128();
+    for (; p < stop; p += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, nl));
+    }
+    __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    n += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+         static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
+  for (; p < end; ++p) n += *p == '\n';
+  return n;
+}
+
 // Adds the file to the set, or says why it cannot be.
 File* addFile(FileSet& fset, std::string_view filename, std::string_view src,
               SyntaxError* error) {
@@ -935,8 +964,7 @@ File* addFile(FileSet& fset, std::string_view filename, std::string_view src,
   if (src.size() < UINT32_MAX) {
     // The exact line count: a line table sized by guess wastes a quarter
     // of itself on average, megabytes over a large load.
-    const auto lines = static_cast<uint32_t>(
-        std::count(src.begin(), src.end(), '\n') + 1);
+    const auto lines = static_cast<uint32_t>(countNewlines(src) + 1);
     file = fset.AddFile(filename, static_cast<uint32_t>(src.size()), lines);
   }
   if (file == nullptr && error != nullptr) {
