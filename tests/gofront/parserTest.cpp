@@ -29,10 +29,12 @@ struct Parsed {
 };
 
 // Parses text as the file "p.go"; the result keeps everything alive.
-std::unique_ptr<Parsed> parse(std::string_view text) {
+std::unique_ptr<Parsed> parse(std::string_view text,
+                              const ParseOptions& options = {}) {
   auto p = std::make_unique<Parsed>();
   p->src = SourceFile("p.go", text);
-  p->file = ParseFile(p->fset, p->arena, "p.go", p->src.text(), &p->error);
+  p->file =
+      ParseFile(p->fset, p->arena, "p.go", p->src.text(), &p->error, options);
   return p;
 }
 
@@ -754,16 +756,13 @@ TEST(ParseFile, DropsFunctionBodiesButKeepsTheirTypesAndErrors) {
     return out;
   };
 
-  auto full = parse(src);
-  FileSet fset;
-  Arena arena;
-  SourceFile sf("p.go", src);
-  SyntaxError err;
   ParseOptions options;
   options.drop_function_bodies = true;
-  const ast::File* file = ParseFile(fset, arena, "p.go", sf.text(), &err, options);
+  auto full = parse(src);
+  auto dropped = parse(src, options);
   ASSERT_NE(full->file, nullptr) << full->error.message;
-  ASSERT_NE(file, nullptr) << err.message;
+  ASSERT_NE(dropped->file, nullptr) << dropped->error.message;
+  const ast::File* file = dropped->file;
   EXPECT_EQ(specs(file), specs(full->file));
   EXPECT_EQ(specs(file).size(), 5u);
   EXPECT_EQ(groups(file), groups(full->file));
@@ -774,7 +773,7 @@ TEST(ParseFile, DropsFunctionBodiesButKeepsTheirTypesAndErrors) {
     }
   }
   // The 2,000 statements take no memory of their own.
-  EXPECT_LT(arena.MemoryUsage() * 4, full->arena.MemoryUsage());
+  EXPECT_LT(dropped->arena.MemoryUsage() * 4, full->arena.MemoryUsage());
 
   const std::string_view kBroken[] = {
       "package p\nfunc f() { x := }\n",
@@ -785,15 +784,11 @@ TEST(ParseFile, DropsFunctionBodiesButKeepsTheirTypesAndErrors) {
   for (std::string_view text : kBroken) {
     SCOPED_TRACE(text);
     auto want = parse(text);
+    auto got = parse(text, options);
     ASSERT_EQ(want->file, nullptr);
-    FileSet fset2;
-    Arena arena2;
-    SourceFile sf2("p.go", text);
-    SyntaxError got;
-    EXPECT_EQ(ParseFile(fset2, arena2, "p.go", sf2.text(), &got, options),
-              nullptr);
-    EXPECT_EQ(got.pos, want->error.pos);
-    EXPECT_EQ(got.message, want->error.message);
+    EXPECT_EQ(got->file, nullptr);
+    EXPECT_EQ(got->error.pos, want->error.pos);
+    EXPECT_EQ(got->error.message, want->error.message);
   }
 }
 
