@@ -1,12 +1,9 @@
 #include "driver/standalone.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -195,64 +192,55 @@ void ResolveResults(Action& action, const gofront::FileSet& fset) {
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                     bool sequential, common::TraceOutput* trace,
                     TraceRecorder* recorder, EarlyActions* early) {
+  auto execute = [&](Action& action) {
+    auto start = TraceRecorder::Clock::now();
+    ExecuteAction(action, fset, trace, early, recorder);
+    if (recorder != nullptr) {
+      recorder->Span(std::string(action.analyzer->name) + "@" +
+                         action.package->id,
+                     "action", start, TraceRecorder::Clock::now());
+    }
+  };
   // Without a pool the group runs each task at once, in submission order,
   // which is the root order that the debug letter p asks for.
   TaskGroup group(sequential ? nullptr : &TaskPool::Default());
-  // On the pool, a package's actions are handed out one after the other,
-  // so that the later ones find its trees still in the processor's caches
-  // (measured: 6% less time on a module of 1,000 packages). The results
-  // stay in the analyzer-major order of `actions`.
+  if (sequential) {
+    for (Action& action : actions) {
+      group.Run([&execute, &action] { execute(action); });
+    }
+    group.Wait();
+    return;
+  }
+  // On the pool, one task per import path runs the actions on the package
+  // and on its variants, in root order: a package and its test variant
+  // share files, so both can reach a position that an analyzer reports
+  // only once in the process, by whichever pass claims it first, and this
+  // order makes it the same pass on every run. Nothing waits, the later
+  // actions find the trees still in the processor's caches (measured: 6%
+  // less time on a module of 1,000 packages), and there are fewer, larger
+  // tasks to hand out. The results stay in the analyzer-major order of
+  // `actions`.
+  std::unordered_map<const loader::Package*, size_t> package_rank;
+  for (const Action& a : actions)
+    package_rank.emplace(a.package, package_rank.size());
   std::vector<Action*> order;
   order.reserve(actions.size());
   for (Action& action : actions) order.push_back(&action);
-  if (!sequential) {
-    std::unordered_map<const loader::Package*, size_t> first;
-    for (const Action* a : order) first.emplace(a->package, first.size());
-    std::stable_sort(order.begin(), order.end(),
-                     [&first](const Action* x, const Action* y) {
-                       return first[x->package] < first[y->package];
-                     });
+  std::stable_sort(order.begin(), order.end(),
+                   [&package_rank](const Action* x, const Action* y) {
+                     return package_rank[x->package] < package_rank[y->package];
+                   });
+  std::unordered_map<std::string_view, size_t> task_of;  // by import path
+  std::vector<std::vector<Action*>> tasks;
+  for (Action* action : order) {
+    auto [it, added] =
+        task_of.emplace(action->package->pkg_path, tasks.size());
+    if (added) tasks.emplace_back();
+    tasks[it->second].push_back(action);
   }
-  // A package and its test variant share files, so both can reach a
-  // position that an analyzer reports only once in the process, by
-  // whichever pass claims it first. For the same output on every run, an
-  // action waits for the one of the same analyzer on the variant before it
-  // in root order. That one was handed out earlier: it is running or done.
-  std::vector<size_t> waits_for(order.size(), SIZE_MAX);
-  if (!sequential) {
-    std::map<std::pair<const common::Analyzer*, std::string_view>, size_t>
-        first_variant;
-    for (size_t i = 0; i < order.size(); i++) {
-      auto [it, added] = first_variant.emplace(
-          std::make_pair(order[i]->analyzer,
-                         std::string_view(order[i]->package->pkg_path)),
-          i);
-      if (!added) waits_for[i] = it->second;
-    }
-  }
-  std::vector<char> finished(order.size(), 0);  // guarded by mu
-  std::mutex mu;
-  std::condition_variable finished_cv;
-  for (size_t i = 0; i < order.size(); i++) {
-    Action& action = *order[i];
-    const size_t before = waits_for[i];
-    group.Run([&, i, before, &action = action] {
-      if (before != SIZE_MAX) {
-        std::unique_lock<std::mutex> lock(mu);
-        finished_cv.wait(lock, [&] { return finished[before] != 0; });
-      }
-      auto start = TraceRecorder::Clock::now();
-      ExecuteAction(action, fset, trace, early, recorder);
-      if (recorder != nullptr) {
-        recorder->Span(std::string(action.analyzer->name) + "@" +
-                           action.package->id,
-                       "action", start, TraceRecorder::Clock::now());
-      }
-      {
-        std::lock_guard<std::mutex> lock(mu);
-        finished[i] = 1;
-      }
-      finished_cv.notify_all();
+  for (const std::vector<Action*>& task : tasks) {
+    group.Run([&execute, &task] {
+      for (Action* action : task) execute(*action);
     });
   }
   group.Wait();
