@@ -93,12 +93,11 @@ class TimedRunner : public loader::GoListRunner {
       : inner_(inner), recorder_(recorder) {}
 
   Result<loader::GoListOutput> Run(std::span<const std::string> args) override {
-    auto start = TraceRecorder::Clock::now();
-    Result<loader::GoListOutput> out = inner_.Run(args);
-    auto end = TraceRecorder::Clock::now();
-    listed_ = end;
-    if (recorder_ != nullptr) recorder_->Span("go list", "load", start, end);
-    return out;
+    return timed([&] { return inner_.Run(args); });
+  }
+  Result<loader::GoListOutput> RunStreaming(std::span<const std::string> args,
+                                            const OutputSink& sink) override {
+    return timed([&] { return inner_.RunStreaming(args, sink); });
   }
 
   // When the last go list run ended.
@@ -107,6 +106,16 @@ class TimedRunner : public loader::GoListRunner {
   }
 
  private:
+  template <typename F>
+  Result<loader::GoListOutput> timed(F run) {
+    auto start = TraceRecorder::Clock::now();
+    Result<loader::GoListOutput> out = run();
+    auto end = TraceRecorder::Clock::now();
+    listed_ = end;
+    if (recorder_ != nullptr) recorder_->Span("go list", "load", start, end);
+    return out;
+  }
+
   loader::GoListRunner& inner_;
   TraceRecorder* recorder_;
   std::optional<TraceRecorder::Clock::time_point> listed_;

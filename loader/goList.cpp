@@ -59,9 +59,9 @@ Status spawnError(const std::string& program, int err) {
 
 // Reads both pipes to their end, whichever has data, so that the child never
 // blocks on a full pipe while we wait on the other one.
-Status drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+Status drain(int out_fd, int err_fd, const GoListRunner::OutputSink& out,
+             std::string& err) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-  std::string* sinks[2] = {&out, &err};
   char buf[64 * 1024];
   int open = 2;
   while (open > 0) {
@@ -84,7 +84,12 @@ Status drain(int out_fd, int err_fd, std::string& out, std::string& err) {
         open--;
         continue;
       }
-      sinks[i]->append(buf, static_cast<size_t>(got));
+      const std::string_view piece(buf, static_cast<size_t>(got));
+      if (i == 0) {
+        out(piece);
+      } else {
+        err.append(piece);
+      }
     }
   }
   return Status::Ok();
@@ -92,7 +97,26 @@ Status drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 }  // namespace
 
+Result<GoListOutput> GoListRunner::RunStreaming(
+    std::span<const std::string> args, const OutputSink& sink) {
+  Result<GoListOutput> run = Run(args);
+  if (run.ok()) {
+    sink(run.value().stdout_text);
+    run.value().stdout_text = std::string();
+  }
+  return run;
+}
+
 Result<GoListOutput> SpawnGoListRunner::Run(std::span<const std::string> args) {
+  std::string out;
+  Result<GoListOutput> run = RunStreaming(
+      args, [&out](std::string_view piece) { out.append(piece); });
+  if (run.ok()) run.value().stdout_text = std::move(out);
+  return run;
+}
+
+Result<GoListOutput> SpawnGoListRunner::RunStreaming(
+    std::span<const std::string> args, const OutputSink& sink) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program_.c_str()));
   for (const std::string& a : args)
@@ -123,8 +147,8 @@ Result<GoListOutput> SpawnGoListRunner::Run(std::span<const std::string> args) {
   err_write.Close();
 
   GoListOutput output;
-  Status read_status = drain(out_read.get(), err_read.get(), output.stdout_text,
-                             output.stderr_text);
+  Status read_status =
+      drain(out_read.get(), err_read.get(), sink, output.stderr_text);
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0) {
     if (errno != EINTR) {
@@ -289,64 +313,109 @@ Status decodeError(std::string_view cause, size_t offset) {
 namespace {
 
 // Decodes the stream in batches of `batch` bytes. Sets *too_small when a
-// document did not fit in one batch.
-Status decodeStream(const simdjson::padded_string& padded,
-                    std::string_view json, size_t batch,
+// document did not fit in one batch. Offsets in errors count from `base`.
+Status decodeStream(simdjson::dom::parser& parser,
+                    const simdjson::padded_string& padded,
+                    std::string_view json, size_t base, size_t batch,
                     std::vector<ListedPackage>& packages, bool* too_small) {
-  simdjson::dom::parser parser;
   simdjson::dom::document_stream stream;
   if (auto err = parser.parse_many(padded, batch).get(stream)) {
-    return decodeError(simdjson::error_message(err), 0);
+    return decodeError(simdjson::error_message(err), base);
   }
   size_t end = 0;  // bytes consumed by the documents read so far
   for (auto it = stream.begin(); it != stream.end(); ++it) {
     element doc;
     if (auto err = (*it).get(doc)) {
       *too_small = err == simdjson::CAPACITY;
-      return decodeError(simdjson::error_message(err), it.current_index());
+      return decodeError(simdjson::error_message(err),
+                         base + it.current_index());
     }
     object o;
     if (doc.get_object().get(o) != simdjson::SUCCESS) {
       return decodeError("a listed package is not a JSON object",
-                         it.current_index());
+                         base + it.current_index());
     }
     Decoder decoder;
     decoder.Package(o, packages.emplace_back());
     if (decoder.failed())
-      return decodeError(decoder.problem(), it.current_index());
+      return decodeError(decoder.problem(), base + it.current_index());
     end = it.current_index() + it.source().size();
   }
   if (stream.truncated_bytes() > 0) {
     return decodeError("the output ends inside a JSON value",
-                       json.size() - stream.truncated_bytes());
+                       base + json.size() - stream.truncated_bytes());
   }
   if (json.find_first_not_of(" \t\r\n", end) != std::string_view::npos) {
-    return decodeError("text after the last JSON value", end);
+    return decodeError("text after the last JSON value", base + end);
   }
   return Status::Ok();
 }
 
-}  // namespace
-
-Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json) {
-  std::vector<ListedPackage> packages;
+// Decodes `json`, which starts at offset `base` of the listing, onto
+// `packages`.
+Status decodeWhole(simdjson::dom::parser& parser, std::string_view json,
+                   size_t base, std::vector<ListedPackage>& packages) {
   // go list prints nothing at all when the patterns match nothing.
   if (json.find_first_not_of(" \t\r\n") == std::string_view::npos)
-    return packages;
-
+    return Status::Ok();
   simdjson::padded_string padded(json);
   // The parser reserves about 15 bytes per byte of batch; go list's objects
   // are a few KB, so a small batch keeps that down. A document larger than
   // the batch gets a second try with the whole text as one batch.
   constexpr size_t kBatch = size_t{1} << 18;
+  const size_t count = packages.size();
   bool too_small = false;
-  Status s = decodeStream(padded, json, std::min(kBatch, json.size()), packages,
-                          &too_small);
+  Status s = decodeStream(parser, padded, json, base,
+                          std::min(kBatch, json.size()), packages, &too_small);
   if (!s.ok() && too_small && json.size() > kBatch) {
-    packages.clear();
-    s = decodeStream(padded, json, json.size(), packages, &too_small);
+    packages.resize(count);
+    s = decodeStream(parser, padded, json, base, json.size(), packages,
+                     &too_small);
   }
-  if (!s.ok()) return s;
+  return s;
+}
+
+}  // namespace
+
+void GoListDecoder::Feed(std::string_view bytes) {
+  if (!status_.ok()) return;
+  pending_.append(bytes);
+  // go list indents what is inside a package's object, and a JSON string
+  // holds no raw newline: a "}" that starts a line closes a package. Up to
+  // the last such line, the text is whole packages.
+  // Only the new bytes and the two before them can hold a new end.
+  const size_t from = scanned_ < 2 ? 0 : scanned_ - 2;
+  const size_t close = std::string_view(pending_).substr(from).rfind("\n}\n");
+  if (close == std::string_view::npos) {
+    scanned_ = pending_.size();
+    return;
+  }
+  const size_t whole = from + close + 3;
+  status_ = decode(std::string_view(pending_).substr(0, whole));
+  offset_ += whole;
+  pending_.erase(0, whole);
+  scanned_ = 0;
+}
+
+Result<std::vector<ListedPackage>> GoListDecoder::Finish() {
+  if (status_.ok()) status_ = decode(pending_);
+  pending_ = std::string();
+  if (!status_.ok()) return status_;
+  return std::move(packages_);
+}
+
+Status GoListDecoder::decode(std::string_view json) {
+  if (parser_ == nullptr) parser_ = std::make_unique<simdjson::dom::parser>();
+  return decodeWhole(*parser_, json, offset_, packages_);
+}
+
+GoListDecoder::GoListDecoder() = default;
+GoListDecoder::~GoListDecoder() = default;
+
+Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json) {
+  simdjson::dom::parser parser;
+  std::vector<ListedPackage> packages;
+  if (Status s = decodeWhole(parser, json, 0, packages); !s.ok()) return s;
   return packages;
 }
 

@@ -19,12 +19,14 @@
 // ListedPackage records. It copies every text it keeps: the records own their
 // strings and outlive the buffer.
 //
-// Threads: a runner is used by one thread at a time; DecodeGoList is a pure
-// function.
+// Threads: a runner or a GoListDecoder is used by one thread at a time;
+// DecodeGoList is a pure function.
 
 #ifndef MODELWARDEN_LOADER_GOLIST_H_
 #define MODELWARDEN_LOADER_GOLIST_H_
 
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +34,10 @@
 #include <vector>
 
 #include "support/status.h"
+
+namespace simdjson::dom {
+class parser;
+}
 
 namespace mw::loader {
 
@@ -59,6 +65,13 @@ class GoListRunner {
   // means the command could not be run at all (for example go is not on
   // PATH); a command that ran and failed gives OK with its exit code.
   virtual Result<GoListOutput> Run(std::span<const std::string> args) = 0;
+
+  // Like Run, but hands standard output to `sink` piece by piece as it
+  // arrives (stdout_text stays empty), so that the listing can be decoded
+  // while go list still prints it. By default, Run's whole output at once.
+  using OutputSink = std::function<void(std::string_view)>;
+  virtual Result<GoListOutput> RunStreaming(std::span<const std::string> args,
+                                            const OutputSink& sink);
 };
 
 // Runs the real go command. `program` is looked up on PATH like a shell
@@ -68,6 +81,8 @@ class SpawnGoListRunner : public GoListRunner {
   explicit SpawnGoListRunner(std::string program = "go")
       : program_(std::move(program)) {}
   Result<GoListOutput> Run(std::span<const std::string> args) override;
+  Result<GoListOutput> RunStreaming(std::span<const std::string> args,
+                                    const OutputSink& sink) override;
 
  private:
   std::string program_;
@@ -114,6 +129,33 @@ struct ListedPackage {
 // text that is not such a stream (not JSON, truncated, a field of the wrong
 // type) gives one error naming the cause and the byte offset.
 Result<std::vector<ListedPackage>> DecodeGoList(std::string_view json);
+
+// The same, for a listing that arrives piece by piece: Feed decodes every
+// package complete so far, while go list still prints the rest, and Finish
+// what is left. The packages are those of DecodeGoList on the whole text,
+// and so is an error in well-formed JSON (a field of the wrong type, a
+// value cut off); text that is not JSON fails too, but the cause that
+// simdjson names may differ, as it depends on where a batch ends.
+class GoListDecoder {
+ public:
+  GoListDecoder();
+  ~GoListDecoder();
+  GoListDecoder(const GoListDecoder&) = delete;
+  GoListDecoder& operator=(const GoListDecoder&) = delete;
+
+  void Feed(std::string_view bytes);
+  Result<std::vector<ListedPackage>> Finish();
+
+ private:
+  Status decode(std::string_view json);
+
+  std::string pending_;  // not decoded yet
+  size_t scanned_ = 0;   // bytes of pending_ searched for a package's end
+  size_t offset_ = 0;    // where pending_ starts in the whole text
+  std::vector<ListedPackage> packages_;
+  Status status_;  // the first error; nothing is decoded after it
+  std::unique_ptr<simdjson::dom::parser> parser_;
+};
 
 }  // namespace mw::loader
 

@@ -405,14 +405,21 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
       walk->End();
     });
   }
-  Result<GoListOutput> run = runner.Run(GoListArgs(patterns, options.tests));
+  // The listing is decoded as it arrives: go list takes a while to print
+  // it, and what is decoded by its end leaves the load sooner.
+  GoListDecoder decoder;
+  Result<GoListOutput> run =
+      runner.RunStreaming(GoListArgs(patterns, options.tests),
+                          [&decoder](std::string_view piece) {
+                            decoder.Feed(piece);
+                          });
   answered->store(true);
   walk->Stop();
   if (!run.ok()) return run.status();
   parser.PromoteGuesses();
   GoListOutput out = std::move(run).value();
 
-  Result<std::vector<ListedPackage>> decoded = DecodeGoList(out.stdout_text);
+  Result<std::vector<ListedPackage>> decoded = decoder.Finish();
   if (out.exit_code != 0 && (!decoded.ok() || decoded.value().empty())) {
     // No listing: what go said on standard error is the whole story (no
     // go.mod, a bad pattern syntax, a broken toolchain).

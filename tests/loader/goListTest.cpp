@@ -220,5 +220,68 @@ TEST(DecodeGoList, CapturedStreamWholeAndTruncated) {
       << cut.status().message();
 }
 
+// A listing fed in pieces, as it arrives from the pipe, decodes to what the
+// whole text does, wherever the pieces end: inside a name, between "}" and
+// its newline, between two packages. Errors in well-formed JSON come with
+// the same text and offset; text that is not JSON fails either way.
+TEST(GoListDecoder, PiecesDecodeAsTheWholeText) {
+  const std::string module = testing::CapturedStream("module");
+  const std::string bad_type =
+      "{\n\t\"ImportPath\": \"z\",\n\t\"Imports\": \"b\"\n}\n";
+  struct Case {
+    std::string_view name;
+    std::string json;
+    bool same_error = true;
+  };
+  const Case kCases[] = {
+      {"whole module", module},
+      {"cut in the middle", module.substr(0, module.size() / 2)},
+      {"cut before the last newline", module.substr(0, module.size() - 1)},
+      {"a field of the wrong type after good packages", module + bad_type},
+      {"a field of the wrong type between good packages",
+       module + bad_type + module},
+      {"a stray brace after the last package", module + "}\nxyz\n", false},
+      {"one line, no package's end to split at",
+       R"({"ImportPath": "a"} {"ImportPath": "b", "Imports": ["a"]})"},
+      {"blank", "\n\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<std::vector<ListedPackage>> want = DecodeGoList(c.json);
+    for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{61},
+                         size_t{4096}, size_t{65536}}) {
+      SCOPED_TRACE(piece);
+      GoListDecoder decoder;
+      for (size_t at = 0; at < c.json.size(); at += piece)
+        decoder.Feed(std::string_view(c.json).substr(at, piece));
+      Result<std::vector<ListedPackage>> got = decoder.Finish();
+      ASSERT_EQ(got.ok(), want.ok()) << got.status().message();
+      if (!want.ok()) {
+        if (c.same_error) {
+          EXPECT_EQ(got.status().message(), want.status().message());
+        }
+        continue;
+      }
+      ASSERT_EQ(got.value().size(), want.value().size());
+      for (size_t i = 0; i < want.value().size(); i++) {
+        const ListedPackage& g = got.value()[i];
+        const ListedPackage& w = want.value()[i];
+        EXPECT_EQ(g.import_path, w.import_path);
+        EXPECT_EQ(g.compiled_go_files, w.compiled_go_files);
+        EXPECT_EQ(g.imports, w.imports);
+        EXPECT_EQ(g.import_map, w.import_map);
+        EXPECT_EQ(g.dep_only, w.dep_only);
+      }
+    }
+  }
+  // The error in the middle is found at the bad package, not at the end.
+  Result<std::vector<ListedPackage>> mid =
+      DecodeGoList(module + bad_type + module);
+  ASSERT_FALSE(mid.ok());
+  EXPECT_EQ(mid.status().message(),
+            "cannot decode go list output: field Imports is not a list (at "
+            "byte " + std::to_string(module.size()) + ")");
+}
+
 }  // namespace
 }  // namespace mw::loader
