@@ -246,21 +246,56 @@ bool isGoSource(const std::string& name, bool tests) {
   return tests || !name.ends_with("_test.go");
 }
 
-void addDirFiles(const fs::path& dir, bool tests, size_t limit,
-                 std::vector<std::string>& out) {
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (out.size() >= limit) return;
-    std::error_code type_ec;
-    if (!it->is_regular_file(type_ec)) continue;
-    if (isGoSource(it->path().filename().string(), tests))
-      out.push_back(it->path().string());
-  }
-}
-
 bool stopped(const std::atomic<bool>* stop) {
   return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+// Walks `root` and, when `recursive`, the directories below it that the go
+// command's walk enters: none whose name starts with "." or "_", no
+// testdata, none that holds a go.mod of its own (another module), none for
+// which skip(name, depth) holds (depth 1: a directory right under root).
+// Lists each directory once, and calls take(name, path, depth) for each
+// regular file in it (depth 0: a file right in root), until take returns
+// false or `*stop` is set.
+template <typename Skip, typename Take>
+void walkDirs(const fs::path& root, bool recursive,
+              const std::atomic<bool>* stop, Skip skip, Take take) {
+  struct Dir {
+    fs::path path;
+    int depth;
+  };
+  std::vector<Dir> pending = {{root, 0}};
+  std::vector<std::pair<std::string, fs::path>> files;
+  std::vector<Dir> below;
+  while (!pending.empty()) {
+    if (stopped(stop)) return;
+    const Dir dir = std::move(pending.back());
+    pending.pop_back();
+    files.clear();
+    below.clear();
+    bool other_module = false;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.path, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (name == "go.mod" && dir.depth > 0) other_module = true;
+      std::error_code type_ec;
+      if (it->is_regular_file(type_ec)) {
+        files.emplace_back(std::move(name), it->path());
+      } else if (recursive && it->is_directory(type_ec) &&
+                 !it->is_symlink(type_ec) && !name.empty() &&
+                 name[0] != '.' && name[0] != '_' && name != "testdata" &&
+                 !skip(name, dir.depth + 1)) {
+        below.push_back({it->path(), dir.depth + 1});
+      }
+    }
+    if (other_module) continue;
+    for (const auto& [name, path] : files) {
+      if (!take(name, path, dir.depth)) return;
+    }
+    pending.insert(pending.end(), std::make_move_iterator(below.begin()),
+                   std::make_move_iterator(below.end()));
+  }
 }
 
 }  // namespace
@@ -270,7 +305,7 @@ std::vector<std::string> GuessPackageFiles(
     size_t limit, const std::atomic<bool>* stop) {
   std::vector<std::string> out;
   for (const std::string& pattern : patterns) {
-    if (stopped(stop)) return out;
+    if (stopped(stop) || out.size() >= limit) return out;
     std::string_view p = pattern;
     const bool recursive = p == "./..." || p.ends_with("/...");
     if (recursive) p.remove_suffix(4);  // "/..."
@@ -280,30 +315,14 @@ std::vector<std::string> GuessPackageFiles(
     const bool local = p == "." || p == ".." || p.substr(0, 2) == "./" ||
                        p.substr(0, 3) == "../" || p.substr(0, 1) == "/";
     if (!local || p.find("...") != std::string_view::npos) continue;
-    fs::path root = (cwd / fs::path(p)).lexically_normal();
-    if (!recursive) {
-      addDirFiles(root, tests, limit, out);
-      continue;
-    }
-    std::error_code ec;
-    fs::recursive_directory_iterator it(root, ec), end;
-    addDirFiles(root, tests, limit, out);
-    for (; !ec && it != end; it.increment(ec)) {
-      if (out.size() >= limit || stopped(stop)) return out;
-      std::error_code type_ec;
-      if (!it->is_directory(type_ec) || it->is_symlink(type_ec)) continue;
-      const std::string name = it->path().filename().string();
-      // go list's walk skips these directories and everything under them;
-      // "./..." matches no vendored package in module mode, and a directory
-      // with its own go.mod is another module.
-      if (name.empty() || name[0] == '.' || name[0] == '_' ||
-          name == "testdata" || name == "vendor" ||
-          fs::exists(it->path() / "go.mod", type_ec)) {
-        it.disable_recursion_pending();
-        continue;
-      }
-      addDirFiles(it->path(), tests, limit, out);
-    }
+    // "./..." matches no vendored package in module mode.
+    walkDirs(
+        (cwd / fs::path(p)).lexically_normal(), recursive, stop,
+        [](const std::string& name, int) { return name == "vendor"; },
+        [&](const std::string& name, const fs::path& path, int) {
+          if (isGoSource(name, tests)) out.push_back(path.string());
+          return out.size() < limit;
+        });
   }
   return out;
 }
@@ -488,23 +507,6 @@ bool headerAllows(const fs::path& file, const BuildTags& tags) {
   return true;
 }
 
-void addStdDirFiles(const fs::path& dir, bool tests, const BuildTags& tags,
-                    size_t limit, std::vector<std::string>& out) {
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (out.size() >= limit) return;
-    std::error_code type_ec;
-    if (!it->is_regular_file(type_ec)) continue;
-    const std::string name = it->path().filename().string();
-    if (isGoSource(name, tests) &&
-        nameFitsPlatform(name, tags.goos, tags.goarch) &&
-        headerAllows(it->path(), tags)) {
-      out.push_back(it->path().string());
-    }
-  }
-}
-
 }  // namespace
 
 std::vector<std::string> GuessStdFiles(std::span<const std::string> patterns,
@@ -535,22 +537,21 @@ std::vector<std::string> GuessStdFiles(std::span<const std::string> patterns,
       if (i > 4) tags.go_minor = minor;
     }
   }
-  std::error_code ec;
-  fs::recursive_directory_iterator it(src, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    if (out.size() >= limit || stopped(stop)) break;
-    std::error_code type_ec;
-    if (!it->is_directory(type_ec) || it->is_symlink(type_ec)) continue;
-    const std::string name = it->path().filename().string();
-    // cmd is a module of its own and no part of std.
-    if (name.empty() || name[0] == '.' || name[0] == '_' ||
-        name == "testdata" || (it.depth() == 0 && name == "cmd") ||
-        fs::exists(it->path() / "go.mod", type_ec)) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    addStdDirFiles(it->path(), tests, tags, limit, out);
-  }
+  // Files right in src belong to no package; cmd is a module of its own
+  // and no part of std.
+  walkDirs(
+      src, /*recursive=*/true, stop,
+      [](const std::string& name, int depth) {
+        return depth == 1 && name == "cmd";
+      },
+      [&](const std::string& name, const fs::path& path, int depth) {
+        if (depth > 0 && isGoSource(name, tests) &&
+            nameFitsPlatform(name, tags.goos, tags.goarch) &&
+            headerAllows(path, tags)) {
+          out.push_back(path.string());
+        }
+        return out.size() < limit;
+      });
   return out;
 }
 
