@@ -221,31 +221,20 @@ void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
     return;
   }
   // On the pool, one task per import path runs the actions on the package
-  // and on its variants, in root order: a package and its test variant
+  // and on its variants in the order of `actions` (each analyzer's in root
+  // order, one analyzer after the other): a package and its test variant
   // share files, so both can reach a position that an analyzer reports
   // only once in the process, by whichever pass claims it first, and this
   // order makes it the same pass on every run. Nothing waits, the later
   // actions find the trees still in the processor's caches (measured: 6%
   // less time on a module of 1,000 packages), and there are fewer, larger
-  // tasks to hand out. The results stay in the analyzer-major order of
-  // `actions`.
-  std::unordered_map<const loader::Package*, size_t> package_rank;
-  for (const Action& a : actions)
-    package_rank.emplace(a.package, package_rank.size());
-  std::vector<Action*> order;
-  order.reserve(actions.size());
-  for (Action& action : actions) order.push_back(&action);
-  std::stable_sort(order.begin(), order.end(),
-                   [&package_rank](const Action* x, const Action* y) {
-                     return package_rank[x->package] < package_rank[y->package];
-                   });
+  // tasks to hand out.
   std::unordered_map<std::string_view, size_t> task_of;  // by import path
   std::vector<std::vector<Action*>> tasks;
-  for (Action* action : order) {
-    auto [it, added] =
-        task_of.emplace(action->package->pkg_path, tasks.size());
+  for (Action& action : actions) {
+    auto [it, added] = task_of.emplace(action.package->pkg_path, tasks.size());
     if (added) tasks.emplace_back();
-    tasks[it->second].push_back(action);
+    tasks[it->second].push_back(&action);
   }
   for (const std::vector<Action*>& task : tasks) {
     group.Run([&execute, &task] {

@@ -111,9 +111,9 @@ void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
 // step of ExecuteAction).
 void ResolveResults(Action& action, const gofront::FileSet& fset);
 
-// Runs every action: on the pool, one task per import path (a package and
-// its variants, in root order), or one by one in order on the calling
-// thread when sequential. Records a span per action in
+// Runs every action: on the pool, one task per import path (the actions on
+// a package and its variants, in order), or one by one in order on the
+// calling thread when sequential. Records a span per action in
 // `recorder` when it is not null. Actions take over what `early` (when not
 // null) already has.
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
