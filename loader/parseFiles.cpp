@@ -1,5 +1,8 @@
 #include "loader/parseFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -486,12 +489,15 @@ class ConstraintEval {
 // Whether the //go:build line of the file (before its package clause)
 // lets it be built; true when it has none or the line cannot be read.
 bool headerAllows(const fs::path& file, const BuildTags& tags) {
+  // Thousands of files per guess: one read of the head, no stdio (whose
+  // stream would also ask for the file's size).
   char buf[4096];
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (f == nullptr) return true;
-  size_t n = std::fread(buf, 1, sizeof buf, f);
-  std::fclose(f);
-  std::string_view head(buf, n);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  if (n < 0) return true;
+  std::string_view head(buf, static_cast<size_t>(n));
   while (!head.empty()) {
     size_t nl = head.find('\n');
     std::string_view line = head.substr(0, nl);
