@@ -66,16 +66,19 @@ void FileParser::queue(std::span<const std::string> names, TaskPool& pool,
   {
     std::lock_guard<std::mutex> lock(mu_);
     for (const std::string& name : names) {
-      if (by_name_.count(name) > 0) continue;
+      if (by_name_.find(name) != by_name_.end()) continue;
       ParsedFile& file = files_.emplace_back();
       file.name = name;
-      std::error_code ec;
-      uintmax_t size = fs::file_size(name, ec);
-      file.size = ec ? 0 : size;
-      by_name_.emplace(name, &file);
+      by_name_.emplace(file.name, &file);
       batch->order.push_back(&file);
     }
-    if (batch->order.empty()) return;
+  }
+  if (batch->order.empty()) return;
+  // Not under the lock: the normal pool's workers may help, and they may
+  // be waiting for the lock themselves.
+  readSizes(batch->order, batch->guess ? nullptr : &pool);
+  {
+    std::lock_guard<std::mutex> lock(mu_);
     if (batch->guess) groupByDirectory(batch->order);
     std::stable_sort(batch->order.begin(), batch->order.end(),
                      [](const ParsedFile* a, const ParsedFile* b) {
@@ -85,6 +88,30 @@ void FileParser::queue(std::span<const std::string> names, TaskPool& pool,
     batches_.push_back(batch);
   }
   startTasks(batch, pool, group);
+}
+
+void FileParser::readSizes(std::span<ParsedFile* const> files,
+                           TaskPool* pool) {
+  auto read = [](std::span<ParsedFile* const> part) {
+    for (ParsedFile* file : part) {
+      std::error_code ec;
+      const uintmax_t size = fs::file_size(file->name, ec);
+      file->size = ec ? 0 : size;
+    }
+  };
+  // A stat call is a path lookup: for thousands of files (a listing the
+  // guess did not foresee) that is milliseconds before the first parse.
+  constexpr size_t kPart = 256;
+  if (pool == nullptr || pool->size() < 2 || files.size() < 2 * kPart) {
+    read(files);
+    return;
+  }
+  TaskGroup group(pool);
+  for (size_t i = 0; i < files.size(); i += kPart) {
+    group.Run([part = files.subspan(i, std::min(kPart, files.size() - i)),
+               &read] { read(part); });
+  }
+  group.Wait();
 }
 
 void FileParser::groupByDirectory(std::span<ParsedFile* const> files) {

@@ -128,6 +128,9 @@ class FileParser {
   struct Batch;
   void queue(std::span<const std::string> names, TaskPool& pool,
              TaskGroup& group);
+  // Fills in the sizes of `files`, which no task has yet, sharing the work
+  // out over `pool` when it is not null and has workers to spare.
+  static void readSizes(std::span<ParsedFile* const> files, TaskPool* pool);
   // Puts the files of a guess into groups by directory. Holds mu_.
   void groupByDirectory(std::span<ParsedFile* const> files);
   // Starts up to one task per worker of `pool` that parse the files of
@@ -148,7 +151,8 @@ class FileParser {
   mutable std::mutex mu_;
   std::deque<ParsedFile>
       files_;  // guarded by mu_ (the deque; each file by its task)
-  std::unordered_map<std::string, ParsedFile*> by_name_;  // guarded by mu_
+  // Keys view the files' names.
+  std::unordered_map<std::string_view, ParsedFile*> by_name_;  // guarded by mu_
   std::vector<std::unique_ptr<Arena>> arenas_;   // guarded by mu_ (the vector)
   std::vector<std::shared_ptr<Batch>> batches_;  // guarded by mu_
   std::deque<GuessedDir> dirs_;                  // guarded by mu_ (the deque)
