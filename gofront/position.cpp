@@ -115,6 +115,9 @@ File* FileSet::AddFile(std::string_view filename, uint32_t size,
 
 const File* FileSet::FileOf(Pos p) const {
   if (p == kNoPos) return nullptr;
+  const File* last = last_.load(std::memory_order_acquire);
+  if (last != nullptr && p >= last->base() && p <= last->base() + last->size())
+    return last;
   std::lock_guard<std::mutex> lock(mu_);
   auto it = std::upper_bound(
       files_.begin(), files_.end(), p,
@@ -122,6 +125,7 @@ const File* FileSet::FileOf(Pos p) const {
   if (it == files_.begin()) return nullptr;
   const File* f = (it - 1)->get();
   if (p > f->base() + f->size()) return nullptr;
+  last_.store(f, std::memory_order_release);
   return f;
 }
 

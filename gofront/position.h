@@ -11,13 +11,16 @@
 // honoured by the adjusted view (PositionFor(pos, true)); the unadjusted view
 // ignores them.
 //
-// Threads: AddFile and the look-ups take the set's mutex. A File's line
+// Threads: AddFile takes the set's mutex, and so does a look-up that is not
+// in the file of the set's last look-up (Go's FileSet keeps the same
+// cache: diagnostics come in runs from one file). A File's line
 // table is written only by the thread that scans it, before any other thread
 // reads it (loading finishes before analysis starts).
 
 #ifndef MODELWARDEN_GOFRONT_POSITION_H_
 #define MODELWARDEN_GOFRONT_POSITION_H_
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -120,6 +123,8 @@ class FileSet {
 
  private:
   mutable std::mutex mu_;
+  // The file of the last look-up; files never move nor leave the set.
+  mutable std::atomic<const File*> last_{nullptr};
   Pos next_base_ = 1;
   std::vector<std::unique_ptr<File>> files_;  // ascending base
 };

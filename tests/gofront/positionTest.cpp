@@ -56,6 +56,8 @@ TEST(FileSet, ResolvesPositionsAcrossFileBoundaries) {
       {"EOF after a final newline", 18, "c.go:3:3", 5},
       {"past the last file", 19, "-", 0},
       {"far past the last file", 1000, "-", 0},
+      // Back to a file looked up before (the set remembers the last one).
+      {"back in a.go", 2, "a.go:1:2", 1},
   };
   for (const Case& c0 : kCases) {
     SCOPED_TRACE(c0.name);
