@@ -382,8 +382,8 @@ void GoListDecoder::Feed(std::string_view bytes) {
   pending_.append(bytes);
   // go list indents what is inside a package's object, and a JSON string
   // holds no raw newline: a "}" that starts a line closes a package. Up to
-  // the last such line, the text is whole packages.
-  // Only the new bytes and the two before them can hold a new end.
+  // the last such line, the text is whole packages; only the new bytes and
+  // the two before them can hold a new one.
   const size_t from = scanned_ < 2 ? 0 : scanned_ - 2;
   const size_t close = std::string_view(pending_).substr(from).rfind("\n}\n");
   if (close == std::string_view::npos) {

@@ -92,26 +92,44 @@ void FileParser::queue(std::span<const std::string> names, TaskPool& pool,
 
 void FileParser::readSizes(std::span<ParsedFile* const> files,
                            TaskPool* pool) {
-  auto read = [](std::span<ParsedFile* const> part) {
-    for (ParsedFile* file : part) {
-      std::error_code ec;
-      const uintmax_t size = fs::file_size(file->name, ec);
-      file->size = ec ? 0 : size;
-    }
-  };
   // A stat call is a path lookup: for thousands of files (a listing the
   // guess did not foresee) that is milliseconds before the first parse.
-  constexpr size_t kPart = 256;
-  if (pool == nullptr || pool->size() < 2 || files.size() < 2 * kPart) {
-    read(files);
-    return;
+  // The caller and the pool's idle workers take parts in turn; a worker
+  // busy with a parse joins later or never, and then finds nothing left,
+  // so the caller waits only for parts already taken.
+  static constexpr size_t kPart = 128;
+  struct Shared {
+    std::span<ParsedFile* const> files;
+    std::atomic<size_t> next{0};
+    std::mutex mu;
+    std::condition_variable cv;
+    size_t done = 0;  // guarded by mu
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->files = files;
+  const size_t parts = (files.size() + kPart - 1) / kPart;
+  auto work = [shared, parts] {
+    for (;;) {
+      const size_t i = shared->next.fetch_add(1);
+      if (i >= parts) return;
+      const std::span<ParsedFile* const> part = shared->files.subspan(
+          i * kPart, std::min(kPart, shared->files.size() - i * kPart));
+      for (ParsedFile* file : part) {
+        std::error_code ec;
+        const uintmax_t size = fs::file_size(file->name, ec);
+        file->size = ec ? 0 : size;
+      }
+      std::lock_guard<std::mutex> lock(shared->mu);
+      if (++shared->done == parts) shared->cv.notify_all();
+    }
+  };
+  if (pool != nullptr && parts > 1) {
+    for (unsigned t = 0; t < pool->size() && t + 1 < parts; t++)
+      pool->Submit(work);
   }
-  TaskGroup group(pool);
-  for (size_t i = 0; i < files.size(); i += kPart) {
-    group.Run([part = files.subspan(i, std::min(kPart, files.size() - i)),
-               &read] { read(part); });
-  }
-  group.Wait();
+  work();
+  std::unique_lock<std::mutex> lock(shared->mu);
+  shared->cv.wait(lock, [&] { return shared->done == parts; });
 }
 
 void FileParser::groupByDirectory(std::span<ParsedFile* const> files) {

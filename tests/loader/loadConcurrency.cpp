@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -272,6 +273,52 @@ TEST(LoadConcurrency, GuessedPackagesAreHandedOverWhileGoListRuns) {
                                                          handed.end());
   for (const Package* p : r.value().roots) {
     EXPECT_EQ(trees.count(p->syntax), 1u) << p->id;
+  }
+}
+
+// Files that no guess foresaw are sized by the caller and the workers
+// together when they are many, then handed out biggest first: with one
+// parsing worker the parse order, seen in the files' position bases,
+// follows size. With two workers each file is still parsed once.
+TEST(LoadConcurrency, UnforeseenFilesAreSizedAndParsedBiggestFirst) {
+  const mw::testing::TempDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  constexpr int kFiles = 300;  // several parts of the size reading
+  std::vector<std::string> names;
+  for (int i = 0; i < kFiles; i++) {
+    const fs::path name =
+        fs::path(scratch.path()) / ("f" + std::to_string(i) + ".go");
+    std::ofstream out(name);
+    out << "package p\n";
+    // Sizes all differ, in no order.
+    for (int line = 0; line < (i * 37) % kFiles; line++) out << "var _ = 1\n";
+    names.push_back(name.string());
+  }
+  for (unsigned threads : {1u, 2u}) {
+    SCOPED_TRACE(threads);
+    gofront::FileSet fset;
+    TaskPool pool(threads);
+    TaskPool idle(1, TaskPool::Priority::kIdle);
+    FileParser parser(fset, pool, idle);
+    parser.Queue(names);
+    parser.Wait();
+    std::vector<std::pair<gofront::Pos, uintmax_t>> by_base;  // base, size
+    std::set<const gofront::File*> files;
+    for (const std::string& name : names) {
+      const ParsedFile* parsed = parser.Find(name);
+      ASSERT_NE(parsed, nullptr);
+      ASSERT_NE(parsed->tree, nullptr) << name;
+      EXPECT_EQ(parsed->size, fs::file_size(name)) << name;
+      const gofront::File* file = fset.FileOf(parsed->tree->Pos());
+      ASSERT_NE(file, nullptr);
+      files.insert(file);
+      by_base.emplace_back(file->base(), parsed->size);
+    }
+    EXPECT_EQ(files.size(), names.size());  // each parsed once
+    if (threads != 1) continue;
+    std::sort(by_base.begin(), by_base.end());
+    for (size_t i = 1; i < by_base.size(); i++)
+      EXPECT_GT(by_base[i - 1].second, by_base[i].second) << i;
   }
 }
 
