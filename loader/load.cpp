@@ -441,6 +441,19 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
 
   std::unordered_map<std::string, Package*> by_id;
   std::unordered_map<std::string, const Module*> modules;
+  // Parse each distinct root file once; a package and its test variant
+  // share the tree. The files are queued while the packages are made, in a
+  // few large batches: the workers start on the first while the rest are
+  // made and the import graph is built, and the tasks (and their arenas)
+  // stay per worker, not per package. Files the guess already has are not
+  // queued again.
+  constexpr size_t kQueueBatch = 512;
+  std::vector<std::string> root_files;
+  size_t queued = 0;  // root_files[0, queued) are queued
+  auto queueRootFiles = [&] {
+    parser.Queue(std::span<const std::string>(root_files).subspan(queued));
+    queued = root_files.size();
+  };
   result.packages.reserve(listed.size());
   for (const ListedPackage& lp : listed) {
     auto pkg = std::make_unique<Package>();
@@ -468,25 +481,21 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
     }
     if (lp.has_module)
       pkg->module = internModule(lp.module, *result.storage, modules);
+    if (pkg->root) {
+      root_files.insert(root_files.end(), pkg->compiled_go_files.begin(),
+                        pkg->compiled_go_files.end());
+      if (root_files.size() - queued >= kQueueBatch) queueRootFiles();
+    }
     by_id.emplace(pkg->id, pkg.get());  // the first of a repeated ID wins
     result.packages.push_back(std::move(pkg));
   }
+  queueRootFiles();
+  // Guessed files that go list does not name are not wanted.
+  parser.DropAllBut(root_files);
+  root_files = std::vector<std::string>();
 
   for (auto& pkg : result.packages) {
     if (pkg->root) result.roots.push_back(pkg.get());
-  }
-  // Parse each distinct root file once; a package and its test variant
-  // share the tree. One batch, so that tasks (and their arenas) are per
-  // worker, not per package. The workers start now, while the package
-  // graph is completed.
-  {
-    std::vector<std::string> root_files;
-    for (Package* pkg : result.roots) {
-      root_files.insert(root_files.end(), pkg->compiled_go_files.begin(),
-                        pkg->compiled_go_files.end());
-    }
-    parser.DropAllBut(root_files);
-    parser.Queue(root_files);
   }
 
   // Imports lists the IDs the package imports; ImportMap says which source

@@ -85,6 +85,63 @@ TEST(LoadConcurrency, ParsesEveryFileOnceOnAnyPool) {
   }
 }
 
+// A listing of more files than one batch holds: the files are queued in
+// several batches while the packages are made (the last few after them),
+// and still every root gets every tree of its own, each file parsed once.
+TEST(LoadConcurrency, ManyFilesAreQueuedInBatchesAndNoneIsLost) {
+  const mw::testing::TempDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const fs::path dir = scratch.path();
+  std::string json;
+  size_t distinct = 0;
+  auto package = [&](const std::string& id, const std::string& name,
+                     const std::vector<std::string>& files) {
+    std::string list;
+    for (const std::string& f : files) {
+      if (!fs::exists(dir / f)) {
+        std::ofstream(dir / f) << "package " << name << "\n";
+        distinct++;
+      }
+      list += std::string(list.empty() ? "" : ",") + "\"" + f + "\"";
+    }
+    json += "{\"ImportPath\": \"" + id + "\", \"Name\": \"" + name +
+            "\", \"Dir\": \"" + dir.string() + "\", \"CompiledGoFiles\": [" +
+            list + "]}\n";
+  };
+  for (int p = 0; p < 3; p++) {
+    const std::string id = "m/p" + std::to_string(p);
+    const std::string name = "p" + std::to_string(p);
+    std::vector<std::string> files;
+    for (int f = 0; f < 450; f++)
+      files.push_back(name + "_" + std::to_string(f) + ".go");
+    package(id, name, files);
+    // The test variant: the same files and one of its own.
+    files.push_back(name + "_test.go");
+    package(id + " [" + id + ".test]", name, files);
+  }
+  package("m/last", "last", {"last_a.go", "last_b.go"});
+
+  TaskPool pool(2);
+  GoListOutput out;
+  out.stdout_text = json;
+  testing::FakeGoListRunner runner(out);
+  Result<LoadResult> r =
+      Load(std::vector<std::string>{"m/..."}, LoadOptions{true, &pool}, runner);
+  ASSERT_TRUE(r.ok()) << r.status().message();
+  const LoadResult& res = r.value();
+  ASSERT_EQ(res.roots.size(), 7u);
+  std::set<const gofront::ast::File*> trees;
+  for (const Package* p : res.roots) {
+    ASSERT_EQ(p->syntax.size(), p->compiled_go_files.size()) << p->id;
+    for (size_t f = 0; f < p->syntax.size(); f++) {
+      trees.insert(p->syntax[f]);
+      EXPECT_EQ(res.fset->PositionFor(p->syntax[f]->Pos()).filename,
+                p->compiled_go_files[f]);
+    }
+  }
+  EXPECT_EQ(trees.size(), distinct);
+}
+
 // Holds the only worker of a pool until released (or destroyed).
 class BlockedPool {
  public:
