@@ -31,7 +31,11 @@
 
 namespace mw {
 
-class Arena {
+// A cache line of its own: each worker allocates from its own arena at
+// every node, and two arenas side by side would make the workers' writes
+// fight over one line (measured: the parse on two workers of a module of
+// 1,000 files took nearly as long as on one).
+class alignas(64) Arena {
  public:
   Arena() = default;
   Arena(const Arena&) = delete;
