@@ -482,6 +482,7 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
     if (lp.has_module)
       pkg->module = internModule(lp.module, *result.storage, modules);
     if (pkg->root) {
+      result.roots.push_back(pkg.get());
       root_files.insert(root_files.end(), pkg->compiled_go_files.begin(),
                         pkg->compiled_go_files.end());
       if (root_files.size() - queued >= kQueueBatch) queueRootFiles();
@@ -493,10 +494,6 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   // Guessed files that go list does not name are not wanted.
   parser.DropAllBut(root_files);
   root_files = std::vector<std::string>();
-
-  for (auto& pkg : result.packages) {
-    if (pkg->root) result.roots.push_back(pkg.get());
-  }
 
   // Imports lists the IDs the package imports; ImportMap says which source
   // path stands for an ID where the two differ (test variants, vendoring).
