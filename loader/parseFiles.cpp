@@ -94,7 +94,7 @@ void FileParser::readSizes(std::span<ParsedFile* const> files,
                            TaskPool* pool) {
   // A stat call is a path lookup: for thousands of files (a listing the
   // guess did not foresee) that is milliseconds before the first parse.
-  // The caller and the pool's idle workers take parts in turn; a worker
+  // The caller and the pool's free workers take parts in turn; a worker
   // busy with a parse joins later or never, and then finds nothing left,
   // so the caller waits only for parts already taken.
   static constexpr size_t kPart = 128;
