@@ -46,14 +46,16 @@ class TaskPool {
 
   enum class Priority { kNormal, kIdle };
 
-  // threads == 0: std::thread::hardware_concurrency(), at least 1.
+  // threads == 0: one per processor the process may run on (its affinity
+  // mask), at least 1.
   explicit TaskPool(unsigned threads = 0,
                     Priority priority = Priority::kNormal);
   ~TaskPool();
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
 
-  // The process-wide pool, created on first call and shut down at exit.
+  // The process-wide pool, created on first call and shut down at exit. Its
+  // size is fixed when it is created.
   static TaskPool& Default();
   // The process-wide idle pool, as many workers as Default().
   static TaskPool& Idle();

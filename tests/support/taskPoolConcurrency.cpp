@@ -109,6 +109,26 @@ TEST(TaskPool, DefaultIsSharedAndHasWorkers) {
   EXPECT_TRUE(ran.load());
 }
 
+#ifdef __linux__
+// A pool sized by default counts the processors the process may run on, not
+// those the machine has: under taskset -c 0 it has one worker.
+TEST(TaskPool, DefaultSizeFollowsTheAffinityMask) {
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(TaskPool().size(), static_cast<unsigned>(CPU_COUNT(&saved)));
+
+  int first = 0;
+  while (!CPU_ISSET(first, &saved)) first++;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  unsigned size = TaskPool().size();
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(size, 1u);
+}
+#endif
+
 // The idle pool is a pool of its own whose workers ask for the lowest
 // priority, while the default pool's workers keep the normal one. Tasks a
 // worker of one pool queues for the other still finish.
