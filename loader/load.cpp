@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "gofront/ast.h"
+#include "loader/guessWatch.h"
 #include "loader/parseFiles.h"
 
 namespace mw::loader {
@@ -393,14 +394,13 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
       // Idle workers get no processor while other programs keep the
       // machine busy. When they finish no file for a while, the normal
       // workers take over the guess, as they would with go list's answer.
-      uint64_t done = parser.FilesDone();
+      GuessWatch watch(kGuessStarvedAfter);
+      watch.Starved(parser.FilesDone(), GuessWatch::Clock::now());
       while (!walk->SleepFor(kGuessWatchPeriod) && parser.GuessesWaiting()) {
-        const uint64_t now = parser.FilesDone();
-        if (now == done) {
+        if (watch.Starved(parser.FilesDone(), GuessWatch::Clock::now())) {
           parser.PromoteGuesses();
           break;
         }
-        done = now;
       }
       walk->End();
     });

@@ -144,10 +144,14 @@ struct LoadOptions {
 // At most this many files are parsed on a guess.
 inline constexpr size_t kMaxGuessedFiles = 20000;
 
-// When the idle workers finish no guessed file in this time while go list
-// runs, the guess goes to the normal workers. Long enough for the largest
-// source file, short beside a busy machine's delay.
+// How often the guess's progress is looked at while go list runs.
 inline constexpr std::chrono::milliseconds kGuessWatchPeriod{50};
+
+// When the idle workers finish no guessed file for this long while go list
+// runs, the guess goes to the normal workers (see GuessWatch). go list
+// itself keeps a small machine busy in bursts (up to 150 ms on two cores,
+// std listed): taking the guess over then would only slow go list down.
+inline constexpr std::chrono::milliseconds kGuessStarvedAfter{500};
 
 // Lists and parses. Fails as a whole only when there is no listing: go cannot
 // be run, go list fails without printing packages (its standard error,
