@@ -6,7 +6,11 @@
 # the end of the "go list" span to the end of the last span. Runs on one
 # processor (taskset -c 0) and on two (taskset -c 0,1) alternate after a
 # warm-up; prints each side's minimum and median and the ratios 1 CPU / 2
-# CPUs, then the same for the whole process.
+# CPUs, then the same for the whole process. On a shared virtual machine
+# each processor's speed follows the host's load, one independently of the
+# other: the two-processor minimum needs both fast at once, which is rarer
+# than one fast, so there the medians of many runs (RUNS=21 or more) are
+# the steadier figure.
 #
 # Usage: bench/scaling.sh [path/to/modelwarden]
 #   RUNS=9          runs per side (at least 5)
