@@ -2,13 +2,14 @@
 
 #include <sched.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
+
+#include "support/cpuLimit.h"
 
 namespace mw {
 
@@ -17,29 +18,10 @@ namespace {
 // The pool whose worker the current thread is, if any.
 thread_local const TaskPool* current_pool = nullptr;
 
-// As many workers as processors this process may run on: under taskset or a
-// container's cpuset that is fewer than the machine has, and more workers
-// would only take turns on the same processors. Go's runtime counts the same
-// way.
-unsigned defaultThreads() {
-  unsigned n = std::thread::hardware_concurrency();
-#ifdef __linux__
-  // The mask is sized for the machine, so that more than CPU_SETSIZE
-  // processors still count.
-  size_t cpus = std::max<size_t>(n, CPU_SETSIZE);
-  cpu_set_t* set = CPU_ALLOC(cpus);
-  if (set != nullptr) {
-    size_t bytes = CPU_ALLOC_SIZE(cpus);
-    CPU_ZERO_S(bytes, set);
-    if (sched_getaffinity(0, bytes, set) == 0) {
-      unsigned allowed = static_cast<unsigned>(CPU_COUNT_S(bytes, set));
-      if (allowed > 0) n = allowed;
-    }
-    CPU_FREE(set);
-  }
-#endif
-  return n == 0 ? 1 : n;
-}
+// As many workers as processors this process can keep busy: under taskset,
+// a container's cpuset or its CPU quota that is fewer than the machine has,
+// and more workers would only take turns on the same processors.
+unsigned defaultThreads() { return UsableProcessors(); }
 
 }  // namespace
 

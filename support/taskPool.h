@@ -46,8 +46,7 @@ class TaskPool {
 
   enum class Priority { kNormal, kIdle };
 
-  // threads == 0: one per processor the process may run on (its affinity
-  // mask), at least 1.
+  // threads == 0: UsableProcessors().
   explicit TaskPool(unsigned threads = 0,
                     Priority priority = Priority::kNormal);
   ~TaskPool();

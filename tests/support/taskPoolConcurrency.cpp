@@ -115,7 +115,8 @@ TEST(TaskPool, DefaultIsSharedAndHasWorkers) {
 TEST(TaskPool, DefaultSizeFollowsTheAffinityMask) {
   cpu_set_t saved;
   ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-  EXPECT_EQ(TaskPool().size(), static_cast<unsigned>(CPU_COUNT(&saved)));
+  // A cgroup CPU quota may lower the count further.
+  EXPECT_LE(TaskPool().size(), static_cast<unsigned>(CPU_COUNT(&saved)));
 
   int first = 0;
   while (!CPU_ISSET(first, &saved)) first++;
