@@ -26,7 +26,9 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 }
 
 std::optional<long long> parseInt(std::string_view s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) {
+    s.remove_suffix(1);
+  }
   long long v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
@@ -86,7 +88,8 @@ std::optional<double> CgroupCpuLimit(std::string_view cgroups,
     }
   }
   if (v1_path) {
-    const std::optional<std::string> dir = cgroupDir(mountinfo, false, *v1_path);
+    const std::optional<std::string> dir =
+        cgroupDir(mountinfo, false, *v1_path);
     if (!dir) return std::nullopt;
     const std::optional<std::string> quota = read(*dir + "/cpu.cfs_quota_us");
     const std::optional<std::string> period = read(*dir + "/cpu.cfs_period_us");
@@ -96,7 +99,8 @@ std::optional<double> CgroupCpuLimit(std::string_view cgroups,
     return static_cast<double>(*q) / static_cast<double>(*p);
   }
   if (v2_path) {
-    const std::optional<std::string> dir = cgroupDir(mountinfo, true, *v2_path);
+    const std::optional<std::string> dir =
+        cgroupDir(mountinfo, true, *v2_path);
     if (!dir) return std::nullopt;
     const std::optional<std::string> max = read(*dir + "/cpu.max");
     if (!max) return std::nullopt;

@@ -12,7 +12,8 @@
 namespace mw {
 
 // Reads a file whole; nullopt when it cannot be read.
-using FileReader = std::function<std::optional<std::string>(const std::string&)>;
+using FileReader =
+    std::function<std::optional<std::string>(const std::string& path)>;
 
 // The CPU bandwidth limit, in processors (1.5 for a quota of 150 ms per
 // 100 ms), of the cgroup that /proc/self/cgroup (`cgroups`) names, found

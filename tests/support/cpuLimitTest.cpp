@@ -64,8 +64,9 @@ TEST(CgroupCpuLimit, ReadsTheLimitOfTheProcesssOwnCgroup) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const auto& files = c.files;
     const FileReader read =
-        [&files = c.files](const std::string& path) -> std::optional<std::string> {
+        [&files](const std::string& path) -> std::optional<std::string> {
       auto it = files.find(path);
       if (it == files.end()) return std::nullopt;
       return it->second;
