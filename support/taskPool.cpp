@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 #include "support/cpuLimit.h"
@@ -50,7 +49,9 @@ TaskPool& TaskPool::Default() {
 }
 
 TaskPool& TaskPool::Idle() {
-  static TaskPool pool(0, Priority::kIdle);
+  // Sized from the default pool, which counts the processors once (and,
+  // made first, is shut down last: idle tasks may hand work to it).
+  static TaskPool pool(Default().size(), Priority::kIdle);
   return pool;
 }
 
