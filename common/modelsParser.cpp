@@ -21,7 +21,8 @@ namespace ast = gofront::ast;
 // The name a field declaration is stored under: its first name (`A, B int`
 // is the single field A), else the base type name of the embedded type.
 // Reports an embedded type that has none; the field is then stored under "".
-std::string fieldName(Pass& pass, const Model& model, const ast::Field& decl) {
+std::string fieldName(analysis::Pass& pass, const Model& model,
+                      const ast::Field& decl) {
   if (!decl.names.empty()) return std::string(decl.names.front()->name());
   std::optional<std::string_view> base = ResolveBaseType(decl.type);
   if (base.has_value()) return std::string(*base);
@@ -71,7 +72,7 @@ const ParsedTag& parseTag(std::string_view literal) {
 }
 
 // Handles the type specification `spec` whose type is the struct type `st`.
-void handleModel(Pass& pass, ModelTable& models,
+void handleModel(analysis::Pass& pass, ModelTable& models,
                  const ast::TypeSpec& spec, const ast::StructType& st) {
   if (Status s = CheckUnnamedModel(&spec); !s.ok()) {
     pass.Report(st.struct_pos, s.message());
@@ -118,7 +119,7 @@ void handleModel(Pass& pass, ModelTable& models,
 
 }  // namespace
 
-void ParseModels(Pass& pass, ModelTable& models) {
+void ParseModels(analysis::Pass& pass, ModelTable& models) {
   for (const ast::File* file : pass.files()) {
     ForEachStructTypeSpec(*file, [&](const ast::TypeSpec& spec,
                                      const ast::StructType& st) {

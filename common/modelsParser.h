@@ -17,7 +17,7 @@
 #ifndef MODELWARDEN_COMMON_MODELSPARSER_H_
 #define MODELWARDEN_COMMON_MODELSPARSER_H_
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "common/models.h"
 #include "gofront/ast.h"
 #include "gofront/walk.h"
@@ -57,7 +57,7 @@ void ForEachStructTypeSpec(const gofront::ast::File& file, F&& f) {
 
 // Adds the models of the pass's files to `models` (the caller's table,
 // usually empty), replacing entries of the same name.
-void ParseModels(Pass& pass, ModelTable& models);
+void ParseModels(analysis::Pass& pass, ModelTable& models);
 
 }  // namespace mw::common
 

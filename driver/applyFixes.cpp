@@ -80,9 +80,9 @@ Status ApplyFixes(std::span<const Action> actions,
   std::map<std::string, std::vector<FileEdit>> by_file;
   for (const Action& a : actions) {
     if (!a.root) continue;
-    for (const common::Diagnostic& d : a.diagnostics) {
-      for (const common::SuggestedFix& fix : d.suggested_fixes) {
-        for (const common::TextEdit& e : fix.edits) {
+    for (const analysis::Diagnostic& d : a.diagnostics) {
+      for (const analysis::SuggestedFix& fix : d.suggested_fixes) {
+        for (const analysis::TextEdit& e : fix.edits) {
           const gofront::File* file = fset.FileOf(e.pos);
           gofront::Pos end = e.end == gofront::kNoPos ? e.pos : e.end;
           if (file == nullptr || fset.FileOf(end) != file) {

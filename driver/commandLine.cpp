@@ -110,8 +110,8 @@ std::string UsageListing(const FlagSet& flags, std::string_view argv0) {
 
 }  // namespace
 
-std::vector<const common::Analyzer*> SelectAnalyzers(
-    std::span<const common::Analyzer* const> suite,
+std::vector<const analysis::Analyzer*> SelectAnalyzers(
+    std::span<const analysis::Analyzer* const> suite,
     std::span<const std::optional<bool>> enabled) {
   bool any_true = false;
   bool any_false = false;
@@ -119,7 +119,7 @@ std::vector<const common::Analyzer*> SelectAnalyzers(
     if (e == true) any_true = true;
     if (e == false) any_false = true;
   }
-  std::vector<const common::Analyzer*> selected;
+  std::vector<const analysis::Analyzer*> selected;
   for (size_t i = 0; i < suite.size(); ++i) {
     bool keep = any_true ? enabled[i] == true
                          : !(any_false && enabled[i] == false);
@@ -143,12 +143,12 @@ std::string FlagsDescription(const FlagSet& flags) {
 ParsedCommandLine ParseCommandLine(
     const Console& console, std::string_view argv0,
     std::span<const std::string> args,
-    std::span<const common::Analyzer* const> suite) {
+    std::span<const analysis::Analyzer* const> suite) {
   ParsedCommandLine parsed;
   FlagSet flags;
 
   std::vector<std::unique_ptr<TriStateValue>> enable;
-  for (const common::Analyzer* a : suite) {
+  for (const analysis::Analyzer* a : suite) {
     enable.push_back(std::make_unique<TriStateValue>());
     flags.Var(enable.back().get(), std::string(a->name),
               "enable " + std::string(a->name) + " analysis");

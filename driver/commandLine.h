@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "driver/console.h"
 #include "driver/standalone.h"
 #include "support/flagSet.h"
@@ -28,7 +28,7 @@ namespace mw::driver {
 // What parsing leaves for the dispatch.
 struct CommandLine {
   // A sub-list of the suite, in suite order.
-  std::vector<const common::Analyzer*> selected;
+  std::vector<const analysis::Analyzer*> selected;
   // The arguments after the flags: "help" and names, one *.cfg file, or
   // package patterns.
   std::vector<std::string> remaining;
@@ -50,7 +50,7 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(
     const Console& console, std::string_view argv0,
     std::span<const std::string> args,
-    std::span<const common::Analyzer* const> suite);
+    std::span<const analysis::Analyzer* const> suite);
 
 // The -flags description: a JSON array, one object {Name, Bool, Usage} per
 // flag in name order, without the flags that go vet must not pass to us
@@ -60,8 +60,8 @@ std::string FlagsDescription(const FlagSet& flags);
 // Applies the selection rule: any enable flag true selects exactly those;
 // else any false deselects those; else all. `enabled[i]` belongs to
 // suite[i]: nullopt unset, true or false.
-std::vector<const common::Analyzer*> SelectAnalyzers(
-    std::span<const common::Analyzer* const> suite,
+std::vector<const analysis::Analyzer*> SelectAnalyzers(
+    std::span<const analysis::Analyzer* const> suite,
     std::span<const std::optional<bool>> enabled);
 
 }  // namespace mw::driver

@@ -22,7 +22,7 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 
 int Dispatch(const Console& console, const std::string& argv0,
              std::span<const std::string> args,
-             std::span<const common::Analyzer* const> suite,
+             std::span<const analysis::Analyzer* const> suite,
              loader::GoListRunner& runner) {
   if (Status s = ValidateSuite(suite); !s.ok()) {
     console.Log(s.message());
@@ -63,7 +63,7 @@ int Dispatch(const Console& console, const std::string& argv0,
 }
 
 void Main(int argc, char** argv,
-          std::span<const common::Analyzer* const> suite) {
+          std::span<const analysis::Analyzer* const> suite) {
   std::string argv0 = argc > 0 ? argv[0] : "";
   Console console(ProgramNameOf(argv0));
   std::vector<std::string> args;

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "driver/console.h"
 #include "loader/goList.h"
 
@@ -21,12 +21,12 @@ namespace mw::driver {
 // vet-tool mode does not come back (it ends the process itself).
 int Dispatch(const Console& console, const std::string& argv0,
              std::span<const std::string> args,
-             std::span<const common::Analyzer* const> suite,
+             std::span<const analysis::Analyzer* const> suite,
              loader::GoListRunner& runner);
 
 // Runs the program with the process's arguments and ends the process.
 [[noreturn]] void Main(int argc, char** argv,
-                       std::span<const common::Analyzer* const> suite);
+                       std::span<const analysis::Analyzer* const> suite);
 
 }  // namespace mw::driver
 

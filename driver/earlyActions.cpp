@@ -10,7 +10,7 @@ namespace mw::driver {
 namespace {
 
 // Holds an early run's trace text until an action adopts the run.
-class HeldTrace : public common::TraceOutput {
+class HeldTrace : public analysis::TraceOutput {
  public:
   void Write(std::string_view text) override { text_.append(text); }
   std::string Take() { return std::move(text_); }
@@ -25,7 +25,7 @@ void EarlyActions::Run(const gofront::FileSet& fset,
                        std::span<const gofront::ast::File* const> files) {
   std::vector<Outcome> outcomes;
   outcomes.reserve(analyzers_.size());
-  for (const common::Analyzer* analyzer : analyzers_) {
+  for (const analysis::Analyzer* analyzer : analyzers_) {
     if (closed_.load()) break;
     Outcome& o = outcomes.emplace_back();
     o.action.analyzer = analyzer;
@@ -43,7 +43,8 @@ void EarlyActions::Run(const gofront::FileSet& fset,
 }
 
 bool EarlyActions::Adopt(Action& action, const gofront::FileSet& fset,
-                         common::TraceOutput* trace, TraceRecorder* recorder) {
+                         analysis::TraceOutput* trace,
+                         TraceRecorder* recorder) {
   Outcome* found = nullptr;
   {
     std::lock_guard<std::mutex> lock(mu_);

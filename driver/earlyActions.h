@@ -11,7 +11,7 @@
 //
 // An early run must leave no trace in what the process shares before it is
 // taken over: it holds its claims on sets of reported positions (see
-// common/reportedPositions.h), and the action that adopts it makes them,
+// analysis/reportedPositions.h), and the action that adopts it makes them,
 // dropping the reports whose position another pass claimed meanwhile.
 //
 // Threads: Run is called on idle workers, any number at once; Close and
@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "common/analysis.h"
-#include "common/reportedPositions.h"
+#include "analysis/pass.h"
+#include "analysis/reportedPositions.h"
 #include "driver/profiling.h"
 #include "driver/standalone.h"
 #include "gofront/position.h"
@@ -41,7 +41,7 @@ namespace mw::driver {
 
 class EarlyActions {
  public:
-  explicit EarlyActions(std::span<const common::Analyzer* const> analyzers)
+  explicit EarlyActions(std::span<const analysis::Analyzer* const> analyzers)
       : analyzers_(analyzers.begin(), analyzers.end()) {}
   EarlyActions(const EarlyActions&) = delete;
   EarlyActions& operator=(const EarlyActions&) = delete;
@@ -60,7 +60,7 @@ class EarlyActions {
   // `recorder` (when not null) and returns true; each early result once.
   // Otherwise changes nothing and returns false.
   bool Adopt(Action& action, const gofront::FileSet& fset,
-             common::TraceOutput* trace, TraceRecorder* recorder);
+             analysis::TraceOutput* trace, TraceRecorder* recorder);
 
   // Frees the results that no action took (packages the guess got wrong).
   // The actions are over; Runs still under way keep theirs, unused.
@@ -72,13 +72,13 @@ class EarlyActions {
  private:
   struct Outcome {
     Action action;  // analyzer and results; no package
-    common::HeldClaims claims;
+    analysis::HeldClaims claims;
     std::string trace;
     TraceRecorder::Clock::time_point start, end;
     bool adopted = false;
   };
 
-  const std::vector<const common::Analyzer*> analyzers_;
+  const std::vector<const analysis::Analyzer*> analyzers_;
   std::atomic<bool> closed_{false};
   std::atomic<size_t> adopted_{0};
   std::mutex mu_;

@@ -39,8 +39,8 @@ bool IsIdentifier(std::string_view name) {
 
 }  // namespace
 
-Status ValidateSuite(std::span<const common::Analyzer* const> suite) {
-  for (const common::Analyzer* a : suite) {
+Status ValidateSuite(std::span<const analysis::Analyzer* const> suite) {
+  for (const analysis::Analyzer* a : suite) {
     if (!IsIdentifier(a->name)) {
       return Status::InvalidArgument(
           GoFormat("invalid analyzer name %q", a->name));
@@ -55,7 +55,7 @@ Status ValidateSuite(std::span<const common::Analyzer* const> suite) {
     }
   }
   std::set<std::string_view> names;
-  for (const common::Analyzer* a : suite) {
+  for (const analysis::Analyzer* a : suite) {
     if (!names.insert(a->name).second) {
       return Status::InvalidArgument(
           GoFormat("duplicate analyzer: %s", a->name));
@@ -81,7 +81,7 @@ std::string_view DocSummary(std::string_view doc) {
 }
 
 std::string HelpText(std::string_view program_name,
-                     std::span<const common::Analyzer* const> selected,
+                     std::span<const analysis::Analyzer* const> selected,
                      std::string_view flag_listing) {
   std::string intro =
       "PROGNAME is a tool for static analysis of Go programs.\n"
@@ -100,12 +100,14 @@ std::string HelpText(std::string_view program_name,
   }
   out.append("\n");
   out.append("Registered analyzers:\n\n");
-  std::vector<const common::Analyzer*> sorted(selected.begin(), selected.end());
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const common::Analyzer* a, const common::Analyzer* b) {
-                     return a->name < b->name;
-                   });
-  for (const common::Analyzer* a : sorted) {
+  std::vector<const analysis::Analyzer*> sorted(selected.begin(),
+                                                selected.end());
+  std::stable_sort(
+      sorted.begin(), sorted.end(),
+      [](const analysis::Analyzer* a, const analysis::Analyzer* b) {
+        return a->name < b->name;
+      });
+  for (const analysis::Analyzer* a : sorted) {
     out.append(GoFormat("    %-12s %s\n", a->name, DocSummary(a->doc)));
   }
   out.append(
@@ -121,17 +123,17 @@ std::string HelpText(std::string_view program_name,
 }
 
 int PrintHelpForNames(const Console& console,
-                      std::span<const common::Analyzer* const> selected,
+                      std::span<const analysis::Analyzer* const> selected,
                       std::span<const std::string> names) {
   for (const std::string& name : names) {
     auto it = std::find_if(
         selected.begin(), selected.end(),
-        [&](const common::Analyzer* a) { return a->name == name; });
+        [&](const analysis::Analyzer* a) { return a->name == name; });
     if (it == selected.end()) {
       console.Log(GoFormat("Analyzer %q not registered", name));
       return kExitError;
     }
-    const common::Analyzer* a = *it;
+    const analysis::Analyzer* a = *it;
     std::string_view summary = DocSummary(a->doc);
     std::string text = GoFormat("%s: %s\n", a->name, summary);
     // Our analyzers have no flags of their own, so no "Analyzer flags:"

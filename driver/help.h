@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "driver/console.h"
 #include "support/status.h"
 
@@ -19,7 +19,7 @@ namespace mw::driver {
 // Checks the suite before anything else runs: every name an identifier
 // (letters, digits, '_', no digit first), every analyzer documented and with
 // a run operation, no name twice. The error is the text of the log line.
-Status ValidateSuite(std::span<const common::Analyzer* const> suite);
+Status ValidateSuite(std::span<const analysis::Analyzer* const> suite);
 
 // The text printed when no package pattern is given.
 std::string UsageText(std::string_view program_name);
@@ -31,14 +31,14 @@ std::string_view DocSummary(std::string_view doc);
 // name with their summaries, how to select analyzers, and `flag_listing`
 // (the core flags with their parsed values as defaults).
 std::string HelpText(std::string_view program_name,
-                     std::span<const common::Analyzer* const> selected,
+                     std::span<const analysis::Analyzer* const> selected,
                      std::string_view flag_listing);
 
 // `help name...`: writes each analyzer's help to standard output; for a
 // name that no selected analyzer has, logs "Analyzer %q not registered" and
 // returns 1 (the earlier names' help stays written). Returns 0 otherwise.
 int PrintHelpForNames(const Console& console,
-                      std::span<const common::Analyzer* const> selected,
+                      std::span<const analysis::Analyzer* const> selected,
                       std::span<const std::string> names);
 
 }  // namespace mw::driver

@@ -7,21 +7,21 @@ namespace mw::driver {
 
 void JsonTree::Add(const gofront::FileSet& fset, std::string_view package_id,
                    std::string_view analyzer,
-                   std::span<const common::Diagnostic> diagnostics,
+                   std::span<const analysis::Diagnostic> diagnostics,
                    std::optional<std::string_view> error) {
   Entry entry;
   if (error.has_value()) {
     entry.error = std::string(*error);
   } else if (!diagnostics.empty()) {
-    for (const common::Diagnostic& d : diagnostics) {
+    for (const analysis::Diagnostic& d : diagnostics) {
       Diag out;
       out.category = d.category;
       out.posn = fset.PositionTextOf(d.pos);
       out.message = d.message;
-      for (const common::SuggestedFix& f : d.suggested_fixes) {
+      for (const analysis::SuggestedFix& f : d.suggested_fixes) {
         Fix fix;
         fix.message = f.message;
-        for (const common::TextEdit& e : f.edits) {
+        for (const analysis::TextEdit& e : f.edits) {
           gofront::Position start = fset.PositionFor(e.pos, false);
           gofront::Position end = fset.PositionFor(e.end, false);
           // An edit without an end replaces nothing: an insertion.
@@ -31,7 +31,7 @@ void JsonTree::Add(const gofront::FileSet& fset, std::string_view package_id,
         }
         out.fixes.push_back(std::move(fix));
       }
-      for (const common::RelatedInformation& r : d.related) {
+      for (const analysis::RelatedInformation& r : d.related) {
         out.related.push_back(Related{fset.PositionTextOf(r.pos), r.message});
       }
       entry.diagnostics.push_back(std::move(out));

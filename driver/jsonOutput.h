@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "gofront/position.h"
 #include "support/status.h"
 
@@ -35,7 +35,7 @@ class JsonTree {
   // the same pair replaces the first.
   void Add(const gofront::FileSet& fset, std::string_view package_id,
            std::string_view analyzer,
-           std::span<const common::Diagnostic> diagnostics,
+           std::span<const analysis::Diagnostic> diagnostics,
            std::optional<std::string_view> error);
 
   bool empty() const { return packages_.empty(); }

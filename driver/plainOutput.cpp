@@ -51,7 +51,7 @@ void AppendContextLines(std::string* out, std::string_view text,
 }
 
 void PrintPlainDiagnostic(std::string* out, const gofront::FileSet& fset,
-                          long long context, const common::Diagnostic& diag,
+                          long long context, const analysis::Diagnostic& diag,
                           SourceCache& sources) {
   gofront::Position start = fset.PositionFor(diag.pos, true);
   gofront::Position end;
@@ -62,7 +62,7 @@ void PrintPlainDiagnostic(std::string* out, const gofront::FileSet& fset,
 
 void PrintPlainDiagnostic(std::string* out, const gofront::Position& start,
                           const gofront::Position& end, long long context,
-                          const common::Diagnostic& diag,
+                          const analysis::Diagnostic& diag,
                           SourceCache* sources) {
   out->append(gofront::PositionText(start));
   out->append(": ");
@@ -73,7 +73,7 @@ void PrintPlainDiagnostic(std::string* out, const gofront::Position& start,
 
 void AppendContextLinesFor(std::string* out, const gofront::Position& start,
                            const gofront::Position& end, long long context,
-                           const common::Diagnostic& diag,
+                           const analysis::Diagnostic& diag,
                            SourceCache& sources) {
   if (context < 0) return;
   long long end_line = start.line;

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "gofront/position.h"
 
 namespace mw::driver {
@@ -45,20 +45,20 @@ void AppendContextLines(std::string* out, std::string_view text,
 // when context >= 0, its context lines read through `sources`. The end line
 // is that of diag.end when it resolves to a line > 0, else the start line.
 void PrintPlainDiagnostic(std::string* out, const gofront::FileSet& fset,
-                          long long context, const common::Diagnostic& diag,
+                          long long context, const analysis::Diagnostic& diag,
                           SourceCache& sources);
 // The same for a caller that has resolved diag.pos and diag.end already
 // (adjusted positions, as FileSet::PositionFor(p, true) gives them).
 // `sources` may be null when context is negative.
 void PrintPlainDiagnostic(std::string* out, const gofront::Position& start,
                           const gofront::Position& end, long long context,
-                          const common::Diagnostic& diag,
+                          const analysis::Diagnostic& diag,
                           SourceCache* sources);
 
 // Only the context lines of a diagnostic whose line is written already.
 void AppendContextLinesFor(std::string* out, const gofront::Position& start,
                            const gofront::Position& end, long long context,
-                           const common::Diagnostic& diag,
+                           const analysis::Diagnostic& diag,
                            SourceCache& sources);
 
 }  // namespace mw::driver

@@ -135,11 +135,11 @@ int AppendLoaderErrors(std::span<loader::Package* const> roots,
 }
 
 std::vector<Action> BuildActions(
-    std::span<const common::Analyzer* const> selected,
+    std::span<const analysis::Analyzer* const> selected,
     std::span<loader::Package* const> roots) {
   std::vector<Action> actions;
   actions.reserve(selected.size() * roots.size());
-  for (const common::Analyzer* analyzer : selected) {
+  for (const analysis::Analyzer* analyzer : selected) {
     for (const loader::Package* pkg : roots) {
       Action& a = actions.emplace_back();
       a.analyzer = analyzer;
@@ -150,7 +150,7 @@ std::vector<Action> BuildActions(
 }
 
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
-                   common::TraceOutput* trace, EarlyActions* early,
+                   analysis::TraceOutput* trace, EarlyActions* early,
                    TraceRecorder* recorder) {
   if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
     action.error = std::string(kSkippedDueToErrors);
@@ -162,14 +162,14 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
 }
 
 void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
-             const gofront::FileSet& fset, common::TraceOutput* trace,
-             common::HeldClaims* held) {
+             const gofront::FileSet& fset, analysis::TraceOutput* trace,
+             analysis::HeldClaims* held) {
   auto start = std::chrono::steady_clock::now();
   {
-    std::optional<common::BufferedTraceOutput> buffered;
+    std::optional<analysis::BufferedTraceOutput> buffered;
     if (trace != nullptr) buffered.emplace(trace);
-    common::Pass pass(*action.analyzer, files, fset, &action.diagnostics,
-                      buffered.has_value() ? &*buffered : nullptr);
+    analysis::Pass pass(*action.analyzer, files, fset, &action.diagnostics,
+                        buffered.has_value() ? &*buffered : nullptr);
     pass.HoldClaims(held);
     Status s = action.analyzer->run(pass);
     if (!s.ok()) action.error = s.message();
@@ -183,7 +183,7 @@ void ResolveResults(Action& action, const gofront::FileSet& fset) {
   action.lines.clear();
   if (action.error.has_value()) return;
   action.resolved.reserve(action.diagnostics.size());
-  for (const common::Diagnostic& d : action.diagnostics) {
+  for (const analysis::Diagnostic& d : action.diagnostics) {
     Action::Resolved& r = action.resolved.emplace_back();
     r.start = fset.PositionFor(d.pos, true);
     r.end = fset.PositionFor(d.end, true);
@@ -199,7 +199,7 @@ void ResolveResults(Action& action, const gofront::FileSet& fset) {
 }
 
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
-                    bool sequential, common::TraceOutput* trace,
+                    bool sequential, analysis::TraceOutput* trace,
                     TraceRecorder* recorder, EarlyActions* early) {
   auto execute = [&](Action& action) {
     auto start = TraceRecorder::Clock::now();
@@ -267,7 +267,7 @@ bool PrintPlainResults(const Console& console,
     const bool resolved =
         action.resolved.size() == action.diagnostics.size();
     for (size_t i = 0; i < action.diagnostics.size(); i++) {
-      const common::Diagnostic& d = action.diagnostics[i];
+      const analysis::Diagnostic& d = action.diagnostics[i];
       gofront::Position start, end;
       if (resolved) {
         start = action.resolved[i].start;
@@ -311,7 +311,7 @@ namespace {
 // Everything of the run after the profiles are open; the caller finishes
 // the profiles on every way out of here.
 int RunAfterProfilesOpen(const Console& console,
-                         std::span<const common::Analyzer* const> selected,
+                         std::span<const analysis::Analyzer* const> selected,
                          std::span<const std::string> patterns,
                          const StandaloneOptions& options,
                          loader::GoListRunner& runner,
@@ -371,8 +371,8 @@ int RunAfterProfilesOpen(const Console& console,
 
   // Trace lines of the analyzers go to standard output, except with -json,
   // where standard output must hold nothing but the JSON document.
-  common::FdTraceOutput trace(options.json ? console.err_fd()
-                                           : console.out_fd());
+  analysis::FdTraceOutput trace(options.json ? console.err_fd()
+                                             : console.out_fd());
   ExecuteActions(actions, *load.fset, sequential, &trace, recorder,
                  early.get());
   if (early != nullptr) early->DropUntaken();
@@ -420,7 +420,7 @@ int RunAfterProfilesOpen(const Console& console,
 }  // namespace
 
 int RunStandalone(const Console& console,
-                  std::span<const common::Analyzer* const> selected,
+                  std::span<const analysis::Analyzer* const> selected,
                   std::span<const std::string> patterns,
                   const StandaloneOptions& options,
                   loader::GoListRunner& runner) {

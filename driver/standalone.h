@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "driver/console.h"
 #include "driver/profiling.h"
 #include "loader/goList.h"
@@ -37,10 +37,10 @@ inline constexpr std::string_view kSkippedDueToErrors =
 
 // One analyzer applied to one loaded package.
 struct Action {
-  const common::Analyzer* analyzer = nullptr;
+  const analysis::Analyzer* analyzer = nullptr;
   const loader::Package* package = nullptr;
   bool root = true;
-  std::vector<common::Diagnostic> diagnostics;  // in report order
+  std::vector<analysis::Diagnostic> diagnostics;  // in report order
   std::optional<std::string> error;
   std::chrono::nanoseconds duration{0};
 
@@ -74,7 +74,7 @@ struct StandaloneOptions {
 // Runs the whole standalone run and returns its exit status. Ends the
 // process itself only where a profile cannot be started or written.
 int RunStandalone(const Console& console,
-                  std::span<const common::Analyzer* const> selected,
+                  std::span<const analysis::Analyzer* const> selected,
                   std::span<const std::string> patterns,
                   const StandaloneOptions& options,
                   loader::GoListRunner& runner);
@@ -88,7 +88,7 @@ int AppendLoaderErrors(std::span<loader::Package* const> roots,
 
 // One action per selected analyzer and root package, analyzer-major.
 std::vector<Action> BuildActions(
-    std::span<const common::Analyzer* const> selected,
+    std::span<const analysis::Analyzer* const> selected,
     std::span<loader::Package* const> roots);
 
 class EarlyActions;
@@ -97,15 +97,15 @@ class EarlyActions;
 // despite errors), else takes the result over from `early` (when not null)
 // if it has one, else runs the analyzer over a pass.
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
-                   common::TraceOutput* trace, EarlyActions* early = nullptr,
+                   analysis::TraceOutput* trace, EarlyActions* early = nullptr,
                    TraceRecorder* recorder = nullptr);
 
 // Runs the action's analyzer over `files` (its package's trees) and fills
 // in the results: diagnostics, error, duration and resolved lines. With
-// `held` the pass holds its claims there (see common/reportedPositions.h).
+// `held` the pass holds its claims there (see analysis/reportedPositions.h).
 void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
-             const gofront::FileSet& fset, common::TraceOutput* trace,
-             common::HeldClaims* held = nullptr);
+             const gofront::FileSet& fset, analysis::TraceOutput* trace,
+             analysis::HeldClaims* held = nullptr);
 
 // Fills action.resolved and action.lines from its diagnostics (the last
 // step of ExecuteAction).
@@ -117,7 +117,7 @@ void ResolveResults(Action& action, const gofront::FileSet& fset);
 // `recorder` when it is not null. Actions take over what `early` (when not
 // null) already has.
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
-                    bool sequential, common::TraceOutput* trace,
+                    bool sequential, analysis::TraceOutput* trace,
                     TraceRecorder* recorder, EarlyActions* early = nullptr);
 
 // Plain-text results: an action's error line is written to the console's

@@ -210,16 +210,16 @@ Status writeFacts(const VetConfig& config) {
 
 // The result of one analyzer over the unit.
 struct AnalyzerResult {
-  const common::Analyzer* analyzer = nullptr;
-  std::vector<common::Diagnostic> diagnostics;
+  const analysis::Analyzer* analyzer = nullptr;
+  std::vector<analysis::Diagnostic> diagnostics;
   Status error;
 };
 
 // Runs every analyzer at once, one task each, and waits for all of them.
 // Each task appends only to its own result.
 std::vector<AnalyzerResult> runAnalyzers(
-    std::span<const common::Analyzer* const> analyzers, const Unit& unit,
-    common::TraceOutput* trace) {
+    std::span<const analysis::Analyzer* const> analyzers, const Unit& unit,
+    analysis::TraceOutput* trace) {
   std::vector<AnalyzerResult> results(analyzers.size());
   const std::span<const gofront::ast::File* const> files(unit.files);
   {
@@ -228,10 +228,11 @@ std::vector<AnalyzerResult> runAnalyzers(
       AnalyzerResult* result = &results[i];
       result->analyzer = analyzers[i];
       group.Run([result, files, &unit, trace] {
-        std::optional<common::BufferedTraceOutput> buffered;
+        std::optional<analysis::BufferedTraceOutput> buffered;
         if (trace != nullptr) buffered.emplace(trace);
-        common::Pass pass(*result->analyzer, files, unit.fset, &result->diagnostics,
-                          buffered.has_value() ? &*buffered : nullptr);
+        analysis::Pass pass(*result->analyzer, files, unit.fset,
+                            &result->diagnostics,
+                            buffered.has_value() ? &*buffered : nullptr);
         result->error = result->analyzer->run(pass);
       });
     }
@@ -244,8 +245,8 @@ std::vector<AnalyzerResult> runAnalyzers(
 // On success *results holds what to print (empty when the analysis ended
 // quietly on a parse or type error).
 Status analyseUnit(const VetConfig& config,
-                   std::span<const common::Analyzer* const> selected,
-                   common::TraceOutput* trace, Unit* unit,
+                   std::span<const analysis::Analyzer* const> selected,
+                   analysis::TraceOutput* trace, Unit* unit,
                    std::vector<AnalyzerResult>* results) {
   Status parsed = parseUnit(config, unit);
   std::vector<std::string> imported;
@@ -256,8 +257,8 @@ Status analyseUnit(const VetConfig& config,
     return checked;
   }
   // With VetxOnly only analyzers that produce facts run; ours produce none.
-  std::span<const common::Analyzer* const> running =
-      config.VetxOnly ? std::span<const common::Analyzer* const>() : selected;
+  std::span<const analysis::Analyzer* const> running =
+      config.VetxOnly ? std::span<const analysis::Analyzer* const>() : selected;
   if (Status s = readImportFacts(config, imported); !s.ok()) return s;
   *results = runAnalyzers(running, *unit, trace);
   return writeFacts(config);
@@ -266,7 +267,7 @@ Status analyseUnit(const VetConfig& config,
 }  // namespace
 
 int RunVetToolUnit(const std::string& cfgPath,
-                   std::span<const common::Analyzer* const> selected,
+                   std::span<const analysis::Analyzer* const> selected,
                    const VetOptions& options) {
   Console console(options.program_name, options.out_fd, options.err_fd);
   auto fail = [&console](const Status& s) {
@@ -303,7 +304,7 @@ int RunVetToolUnit(const std::string& cfgPath,
     out_fd = fd;
   }
   // Trace lines must not break the JSON document on standard output.
-  common::FdTraceOutput trace(options.json ? options.err_fd : out_fd);
+  analysis::FdTraceOutput trace(options.json ? options.err_fd : out_fd);
 
   Unit unit;
   std::vector<AnalyzerResult> results;
@@ -334,7 +335,7 @@ int RunVetToolUnit(const std::string& cfgPath,
   std::string buffer;
   SourceCache sources;
   for (const AnalyzerResult& r : results) {
-    for (const common::Diagnostic& d : r.diagnostics) {
+    for (const analysis::Diagnostic& d : r.diagnostics) {
       PrintPlainDiagnostic(&buffer, unit.fset, options.context_lines, d, sources);
     }
   }
@@ -346,7 +347,7 @@ int RunVetToolUnit(const std::string& cfgPath,
 }
 
 void RunVetTool(const std::string& cfgPath,
-                std::span<const common::Analyzer* const> selected,
+                std::span<const analysis::Analyzer* const> selected,
                 const VetOptions& options) {
   // Every write above went straight to its descriptor: nothing to flush.
   std::exit(RunVetToolUnit(cfgPath, selected, options));

@@ -22,7 +22,7 @@
 #include <span>
 #include <string>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 
 namespace mw::driver {
 
@@ -45,13 +45,14 @@ struct VetOptions {
 // output, or to err_fd with -json so that standard output stays one JSON
 // document.
 int RunVetToolUnit(const std::string& cfgPath,
-                   std::span<const common::Analyzer* const> selected,
+                   std::span<const analysis::Analyzer* const> selected,
                    const VetOptions& options);
 
 // RunVetToolUnit, then ends the process with its status.
-[[noreturn]] void RunVetTool(const std::string& cfgPath,
-                             std::span<const common::Analyzer* const> selected,
-                             const VetOptions& options);
+[[noreturn]] void RunVetTool(
+    const std::string& cfgPath,
+    std::span<const analysis::Analyzer* const> selected,
+    const VetOptions& options);
 
 }  // namespace mw::driver
 

@@ -17,7 +17,7 @@ namespace mw::nullSafetyCheck {
 
 namespace ast = gofront::ast;
 
-const common::Analyzer NullSafetyAnalyzer{
+const analysis::Analyzer NullSafetyAnalyzer{
     .name = "GormNullSafety",
     .doc = "reports problems with nullable fields with unsatisfied tag",
     .url = "",
@@ -60,7 +60,7 @@ const Result<common::Nullability>& tagAnswer(std::string_view literal) {
 }
 
 // Handles one struct type specification; see run.
-void checkModel(common::Pass& pass, const ast::TypeSpec* spec,
+void checkModel(analysis::Pass& pass, const ast::TypeSpec* spec,
                 const ast::StructType* type) {
   if (Status s = common::CheckUnnamedModel(spec); !s.ok()) {
     pass.Report(type->struct_pos, s.message());
@@ -101,7 +101,7 @@ void checkModel(common::Pass& pass, const ast::TypeSpec* spec,
 
 }  // namespace
 
-Status run(common::Pass& pass) {
+Status run(analysis::Pass& pass) {
   for (const ast::File* file : pass.files()) {
     // Only a struct type written directly as the type spec's own type is a
     // model; *struct{...}, (struct{...}) or []struct{...} are not, and the

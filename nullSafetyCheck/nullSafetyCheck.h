@@ -9,17 +9,17 @@
 #ifndef MODELWARDEN_NULLSAFETYCHECK_NULLSAFETYCHECK_H_
 #define MODELWARDEN_NULLSAFETYCHECK_NULLSAFETYCHECK_H_
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "support/status.h"
 
 namespace mw::nullSafetyCheck {
 
 // The descriptor the suite lists first.
-extern const common::Analyzer NullSafetyAnalyzer;
+extern const analysis::Analyzer NullSafetyAnalyzer;
 
 // Checks every struct type specification of the pass's files; each struct
 // type gets at most one null-safety report. Always returns OK.
-Status run(common::Pass& pass);
+Status run(analysis::Pass& pass);
 
 }  // namespace mw::nullSafetyCheck
 

@@ -33,7 +33,7 @@ ReportedPositions& alreadyReported() {
   return *set;
 }
 
-bool checkManyToOne(common::Pass& pass, const common::Field& nested_field,
+bool checkManyToOne(analysis::Pass& pass, const common::Field& nested_field,
                     const common::Model& model,
                     const common::Model& related_model) {
   ReportedPositions& reported = alreadyReported();

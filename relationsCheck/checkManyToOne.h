@@ -6,7 +6,7 @@
 // them can lead to the same key field. alreadyReported makes sure a
 // position gets at most one key report in the whole process: a report is
 // made only by the pass that claims its position first (a pass that holds
-// its claims, see common/reportedPositions.h, claims when its results are
+// its claims, see analysis/reportedPositions.h, claims when its results are
 // taken over).
 //
 // Threads: alreadyReported() is shared by every concurrent pass and guards
@@ -16,14 +16,14 @@
 #ifndef MODELWARDEN_RELATIONSCHECK_CHECKMANYTOONE_H_
 #define MODELWARDEN_RELATIONSCHECK_CHECKMANYTOONE_H_
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
+#include "analysis/reportedPositions.h"
 #include "common/models.h"
-#include "common/reportedPositions.h"
 #include "gofront/position.h"
 
 namespace mw::relationsCheck {
 
-using common::ReportedPositions;
+using analysis::ReportedPositions;
 
 // The one set of the process: created empty on first use, never cleared by
 // the program, alive until the process ends.
@@ -35,7 +35,7 @@ ReportedPositions& alreadyReported();
 // references key (default "Id") a field of model, and both must have a type
 // whose text contains "int". Returns true when the relation has a problem,
 // reported now or at a position reported before; false when it is sound.
-bool checkManyToOne(common::Pass& pass, const common::Field& nested_field,
+bool checkManyToOne(analysis::Pass& pass, const common::Field& nested_field,
                     const common::Model& model,
                     const common::Model& related_model);
 

@@ -42,7 +42,7 @@ const common::Field* findBackReferenceInOneToMany(
   return nullptr;
 }
 
-bool isOneToMany(common::Pass& pass, const common::Model& model,
+bool isOneToMany(analysis::Pass& pass, const common::Model& model,
                  const common::Model& related_model) {
   const common::Field* back_reference =
       findBackReferenceInOneToMany(model, related_model);
@@ -61,7 +61,7 @@ bool isOneToMany(common::Pass& pass, const common::Model& model,
   return !checkManyToOne(pass, *back_reference, related_model, model);
 }
 
-void CheckOneToMany(common::Pass& pass, const common::ModelTable& models) {
+void CheckOneToMany(analysis::Pass& pass, const common::ModelTable& models) {
   for (const common::Model& model : models) {
     for (const common::Field& field : model.Fields) {
       // Slices are the "many" side: they only matter as back-references.

@@ -10,19 +10,19 @@
 #ifndef MODELWARDEN_RELATIONSCHECK_CHECKONETOMANY_H_
 #define MODELWARDEN_RELATIONSCHECK_CHECKONETOMANY_H_
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "common/models.h"
 
 namespace mw::relationsCheck {
 
 // Checks every field of every model that is neither a slice nor a
 // many-to-many field, in the table's order.
-void CheckOneToMany(common::Pass& pass, const common::ModelTable& models);
+void CheckOneToMany(analysis::Pass& pass, const common::ModelTable& models);
 
 // True when `related_model` has a back-reference to `model`
 // (findBackReferenceInOneToMany) whose keys checkManyToOne finds sound.
 // Prints the back-reference trace lines when there is one.
-bool isOneToMany(common::Pass& pass, const common::Model& model,
+bool isOneToMany(analysis::Pass& pass, const common::Model& model,
                  const common::Model& related_model);
 
 // The first field of `related_model`, in field order, that is a slice

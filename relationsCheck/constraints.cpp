@@ -45,7 +45,7 @@ bool isCascade(std::string_view action) {
 
 }  // namespace
 
-bool CheckCascadeDelete(common::Pass& pass, const common::Field& field) {
+bool CheckCascadeDelete(analysis::Pass& pass, const common::Field& field) {
   const tagparser::TagParam* constraint = field.Tags->FindParam("constraint");
   if (constraint == nullptr) {
     pass.Report(field.Pos, kNoConstraint, field.Name);

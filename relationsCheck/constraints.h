@@ -6,7 +6,7 @@
 #ifndef MODELWARDEN_RELATIONSCHECK_CONSTRAINTS_H_
 #define MODELWARDEN_RELATIONSCHECK_CONSTRAINTS_H_
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "common/models.h"
 
 namespace mw::relationsCheck {
@@ -15,7 +15,7 @@ namespace mw::relationsCheck {
 // in it cascades, and that a separate `OnDelete` parameter, if any,
 // cascades too. Trigger and action compare without regard to letter case;
 // nothing is trimmed. Makes at most one report; true when it made one.
-bool CheckCascadeDelete(common::Pass& pass, const common::Field& field);
+bool CheckCascadeDelete(analysis::Pass& pass, const common::Field& field);
 
 }  // namespace mw::relationsCheck
 

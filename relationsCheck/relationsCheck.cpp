@@ -16,7 +16,7 @@
 
 namespace mw::relationsCheck {
 
-const common::Analyzer RelationsAnalyzer{
+const analysis::Analyzer RelationsAnalyzer{
     .name = "GormRelationsCheck",
     .doc = "report about invalid relations in models",
     .url = "",
@@ -41,7 +41,7 @@ constexpr std::string_view kWrongElementType =
 
 }  // namespace
 
-Status run(common::Pass& pass) {
+Status run(analysis::Pass& pass) {
   common::ModelTable models;
   common::ParseModels(pass, models);
   CheckMany2Many(pass, models);
@@ -58,7 +58,7 @@ const common::Field* FindBackReferenceInM2M(
   return nullptr;
 }
 
-bool CheckTypesOfM2M(common::Pass& pass, std::string_view model_name,
+bool CheckTypesOfM2M(analysis::Pass& pass, std::string_view model_name,
                      std::string_view related_model_name,
                      std::string_view relation_name,
                      const common::Field& reference,
@@ -102,7 +102,7 @@ bool CheckTypesOfM2M(common::Pass& pass, std::string_view model_name,
   return false;
 }
 
-void CheckMany2Many(common::Pass& pass, const common::ModelTable& models) {
+void CheckMany2Many(analysis::Pass& pass, const common::ModelTable& models) {
   // Relation names already handled in this package: both sides of a
   // relation name it, and only the first side met is checked.
   std::vector<std::string> processed_relations;

@@ -13,23 +13,23 @@
 
 #include <string_view>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "common/models.h"
 #include "support/status.h"
 
 namespace mw::relationsCheck {
 
 // The descriptor the suite lists second.
-extern const common::Analyzer RelationsAnalyzer;
+extern const analysis::Analyzer RelationsAnalyzer;
 
 // ParseModels, then CheckMany2Many, then CheckOneToMany. Always OK: every
 // problem becomes a report.
-Status run(common::Pass& pass);
+Status run(analysis::Pass& pass);
 
 // Checks each many-to-many relation of the package once, on the first
 // field met (in table order) that names it; later fields naming it are
 // skipped.
-void CheckMany2Many(common::Pass& pass, const common::ModelTable& models);
+void CheckMany2Many(analysis::Pass& pass, const common::ModelTable& models);
 
 // The first field of `related_model`, in field order, whose many2many
 // parameter is exactly `relation_name`, or nullptr. In a self-reference it
@@ -41,7 +41,7 @@ const common::Field* FindBackReferenceInM2M(std::string_view relation_name,
 // other's model: `reference` is held by the model `model_name`,
 // `back_reference` by `related_model_name`. Makes at most one report; true
 // when it made one.
-bool CheckTypesOfM2M(common::Pass& pass, std::string_view model_name,
+bool CheckTypesOfM2M(analysis::Pass& pass, std::string_view model_name,
                      std::string_view related_model_name,
                      std::string_view relation_name,
                      const common::Field& reference,

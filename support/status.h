@@ -3,7 +3,7 @@
 // Our code never throws. An operation that can fail returns a Status (or a
 // Result<T> when it also yields a value); the caller decides what to do with
 // the message. Findings in the analysed Go code are not failures: they are
-// diagnostics, see common/analysis.h.
+// diagnostics, see analysis/pass.h.
 //
 // Both types are plain values and safe to copy between threads.
 

@@ -9,7 +9,7 @@
 #include "relationsCheck/relationsCheck.h"
 
 int main(int argc, char** argv) {
-  static const mw::common::Analyzer* const kSuite[] = {
+  static const mw::analysis::Analyzer* const kSuite[] = {
       &mw::nullSafetyCheck::NullSafetyAnalyzer,
       &mw::relationsCheck::RelationsAnalyzer,
   };

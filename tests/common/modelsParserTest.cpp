@@ -20,7 +20,8 @@ namespace {
 
 namespace ast = gofront::ast;
 
-const Analyzer kAnalyzer{"GormRelationsCheck", "test", "", nullptr, false};
+const analysis::Analyzer kAnalyzer{"GormRelationsCheck", "test", "", nullptr,
+                                   false};
 
 // Escapes line feeds so that a message's trailing "\n" shows in a dump.
 std::string visible(std::string_view s) {
@@ -51,12 +52,13 @@ struct Package {
 
 struct Built {
   ModelTable table;
-  std::vector<Diagnostic> reports;
+  std::vector<analysis::Diagnostic> reports;
 };
 
 Built build(Package& pkg) {
   Built b;
-  Pass pass(kAnalyzer, pkg.files, pkg.sources.fset(), &b.reports, nullptr);
+  analysis::Pass pass(kAnalyzer, pkg.files, pkg.sources.fset(), &b.reports,
+                      nullptr);
   ParseModels(pass, b.table);
   return b;
 }
@@ -92,7 +94,7 @@ std::string dump(const Package& pkg, const Built& b) {
       out += "\n";
     }
   }
-  for (const Diagnostic& d : b.reports) {
+  for (const analysis::Diagnostic& d : b.reports) {
     out += "report " + pos(d.pos) + ": " + visible(d.message) + "\n";
   }
   return out;
@@ -463,8 +465,8 @@ TEST(ParseModels, UnnamedModel) {
   tree.decls = decls;
   const ast::File* files[] = {&tree};
 
-  std::vector<Diagnostic> reports;
-  Pass pass(kAnalyzer, files, fset, &reports, nullptr);
+  std::vector<analysis::Diagnostic> reports;
+  analysis::Pass pass(kAnalyzer, files, fset, &reports, nullptr);
   ModelTable table;
   ParseModels(pass, table);
 

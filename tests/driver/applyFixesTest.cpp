@@ -57,8 +57,8 @@ class ApplyFixesTest : public ::testing::Test {
     pkg_.id = "a";
   }
   std::string Read() { return dir_.Read("a.go"); }
-  Action WithFix(std::vector<common::TextEdit> edits) {
-    common::Diagnostic d;
+  Action WithFix(std::vector<analysis::TextEdit> edits) {
+    analysis::Diagnostic d;
     d.pos = file_->PosAt(0);
     d.message = "m";
     d.suggested_fixes.push_back({"fix", std::move(edits)});
@@ -69,7 +69,7 @@ class ApplyFixesTest : public ::testing::Test {
     return a;
   }
 
-  common::Analyzer analyzer_{"A", "doc", "", nullptr, false};
+  analysis::Analyzer analyzer_{"A", "doc", "", nullptr, false};
   loader::Package pkg_;
   testing::TempDir dir_;
   std::string path_;

@@ -17,16 +17,16 @@
 namespace mw::driver {
 namespace {
 
-Status NoRun(common::Pass&) { return Status::Ok(); }
+Status NoRun(analysis::Pass&) { return Status::Ok(); }
 
-const common::Analyzer kNullSafety{
+const analysis::Analyzer kNullSafety{
     "GormNullSafety",
     "reports problems with nullable fields with unsatisfied tag", "", NoRun,
     false};
-const common::Analyzer kRelations{
-    "GormRelationsCheck", "report about invalid relations in models", "",
-    NoRun, false};
-const common::Analyzer* const kSuite[] = {&kNullSafety, &kRelations};
+const analysis::Analyzer kRelations{"GormRelationsCheck",
+                                    "report about invalid relations in models",
+                                    "", NoRun, false};
+const analysis::Analyzer* const kSuite[] = {&kNullSafety, &kRelations};
 
 constexpr std::string_view kListing =
     "  -GormNullSafety\n"
@@ -135,7 +135,7 @@ Parsed Parse(std::vector<std::string> args,
 
 std::vector<std::string_view> Names(const CommandLine& cl) {
   std::vector<std::string_view> names;
-  for (const common::Analyzer* a : cl.selected) names.push_back(a->name);
+  for (const analysis::Analyzer* a : cl.selected) names.push_back(a->name);
   return names;
 }
 
@@ -309,10 +309,10 @@ struct Dispatched {
   int loads;
 };
 
-Dispatched RunDispatch(std::vector<std::string> args,
-                       std::span<const common::Analyzer* const> suite = kSuite,
-                       Result<loader::GoListOutput> listing =
-                           loader::GoListOutput{}) {
+Dispatched RunDispatch(
+    std::vector<std::string> args,
+    std::span<const analysis::Analyzer* const> suite = kSuite,
+    Result<loader::GoListOutput> listing = loader::GoListOutput{}) {
   CapturedConsole cap("modelwarden");
   FakeRunner runner(std::move(listing));
   int status = Dispatch(cap.console(), "/usr/local/bin/modelwarden", args,
@@ -435,15 +435,15 @@ TEST(Dispatch, LoadFailureIsALogLine) {
 }
 
 TEST(Dispatch, SuiteValidation) {
-  const common::Analyzer digit{"1st", "doc", "", NoRun, false};
-  const common::Analyzer quote{"a\"b", "doc", "", NoRun, false};
-  const common::Analyzer empty{"", "doc", "", NoRun, false};
-  const common::Analyzer unicode{"größe_2", "doc", "", NoRun, false};
-  const common::Analyzer undocumented{"A", "", "", NoRun, false};
-  const common::Analyzer no_run{"B", "doc", "", nullptr, false};
+  const analysis::Analyzer digit{"1st", "doc", "", NoRun, false};
+  const analysis::Analyzer quote{"a\"b", "doc", "", NoRun, false};
+  const analysis::Analyzer empty{"", "doc", "", NoRun, false};
+  const analysis::Analyzer unicode{"größe_2", "doc", "", NoRun, false};
+  const analysis::Analyzer undocumented{"A", "", "", NoRun, false};
+  const analysis::Analyzer no_run{"B", "doc", "", nullptr, false};
   struct Case {
     std::string_view name;
-    std::vector<const common::Analyzer*> suite;
+    std::vector<const analysis::Analyzer*> suite;
     std::string_view want;  // empty: valid, usage follows
   };
   const Case kCases[] = {

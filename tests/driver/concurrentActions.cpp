@@ -3,7 +3,6 @@
 // output stay whole. Run under ThreadSanitizer (label concurrency).
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -14,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "common/reportedPositions.h"
+#include "analysis/reportedPositions.h"
 #include "driver/earlyActions.h"
 #include "driver/standalone.h"
 #include "gofront/ast.h"
@@ -26,7 +25,7 @@ namespace {
 
 constexpr int kReports = 50;
 
-Status ReportMany(common::Pass& pass) {
+Status ReportMany(analysis::Pass& pass) {
   for (int i = 0; i < kReports; ++i) {
     pass.Report(gofront::kNoPos, "%s report %d", pass.analyzer().name, i);
     pass.Trace(std::string(pass.analyzer().name) + " trace line " +
@@ -35,8 +34,8 @@ Status ReportMany(common::Pass& pass) {
   return Status::Ok();
 }
 
-const common::Analyzer kFirst{"First", "doc", "", ReportMany, false};
-const common::Analyzer kSecond{"Second", "doc", "", ReportMany, false};
+const analysis::Analyzer kFirst{"First", "doc", "", ReportMany, false};
+const analysis::Analyzer kSecond{"Second", "doc", "", ReportMany, false};
 
 // Packages p0, p1, ... (each its own import path) and the roots naming
 // them, in that order.
@@ -57,12 +56,12 @@ TEST(ConcurrentActions, EachActionKeepsItsOwnReports) {
   for (size_t i = 0; i < packages.list.size(); ++i) {
     packages.list[i].ill_typed = i % 7 == 0;  // some are skipped
   }
-  const common::Analyzer* suite[] = {&kFirst, &kSecond};
+  const analysis::Analyzer* suite[] = {&kFirst, &kSecond};
   std::vector<Action> actions = BuildActions(suite, packages.roots);
   gofront::FileSet fset;
   FILE* trace_file = std::tmpfile();
   ASSERT_NE(trace_file, nullptr);
-  common::FdTraceOutput trace(fileno(trace_file));
+  analysis::FdTraceOutput trace(fileno(trace_file));
   TraceRecorder recorder;
 
   ExecuteActions(actions, fset, /*sequential=*/false, &trace, &recorder);
@@ -109,7 +108,7 @@ TEST(ConcurrentActions, EachActionKeepsItsOwnReports) {
 // bigger than what a pipe keeps whole by itself.
 constexpr int kTraceLines = 3000;
 
-Status TraceMany(common::Pass& pass) {
+Status TraceMany(analysis::Pass& pass) {
   for (int i = 0; i < kTraceLines; ++i) {
     pass.Trace(std::string(pass.analyzer().name) + " line " +
                std::to_string(i) + " ........................\n");
@@ -117,11 +116,11 @@ Status TraceMany(common::Pass& pass) {
   return Status::Ok();
 }
 
-const common::Analyzer kTracer{"Tracer", "doc", "", TraceMany, false};
+const analysis::Analyzer kTracer{"Tracer", "doc", "", TraceMany, false};
 
 TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
   Packages packages(8);
-  const common::Analyzer* suite[] = {&kTracer};
+  const analysis::Analyzer* suite[] = {&kTracer};
   std::vector<Action> actions = BuildActions(suite, packages.roots);
   gofront::FileSet fset;
   int fds[2];
@@ -138,7 +137,7 @@ TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
     }
   });
   {
-    common::FdTraceOutput trace(fds[1]);
+    analysis::FdTraceOutput trace(fds[1]);
     ExecuteActions(actions, fset, /*sequential=*/false, &trace, nullptr);
   }
   ::close(fds[1]);
@@ -169,7 +168,7 @@ TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
 }
 
 // Reports every file by its package clause and traces a line for each.
-Status ReportFiles(common::Pass& pass) {
+Status ReportFiles(analysis::Pass& pass) {
   for (const gofront::ast::File* f : pass.files()) {
     const std::string name(f->name->name());
     pass.Report(f->Pos(), "a file of package %s", name);
@@ -178,7 +177,7 @@ Status ReportFiles(common::Pass& pass) {
   return Status::Ok();
 }
 
-const common::Analyzer kFiles{"Files", "doc", "", ReportFiles, false};
+const analysis::Analyzer kFiles{"Files", "doc", "", ReportFiles, false};
 
 // Trees of small files, one per source text, in one FileSet.
 class Trees {
@@ -201,7 +200,7 @@ class Trees {
 // What an action's result comes to, for comparing two runs.
 std::string Summary(const Action& a) {
   std::string s = a.error.value_or("") + "|" + a.lines;
-  for (const common::Diagnostic& d : a.diagnostics) s += "|" + d.message;
+  for (const analysis::Diagnostic& d : a.diagnostics) s += "|" + d.message;
   return s;
 }
 
@@ -227,7 +226,7 @@ TEST(EarlyActions, ResultsAreTakenOverOnlyForTheSameTrees) {
   const gofront::ast::File* a1 = t.Parse("package a\n");
   const gofront::ast::File* a2 = t.Parse("\n\npackage a\n");
   const gofront::ast::File* b = t.Parse("package b\n");
-  const common::Analyzer* suite[] = {&kFiles};
+  const analysis::Analyzer* suite[] = {&kFiles};
   EarlyActions early(suite);
   early.Run(t.fset, std::vector<const gofront::ast::File*>{a1, a2});
   early.Run(t.fset, std::vector<const gofront::ast::File*>{b});
@@ -247,7 +246,7 @@ TEST(EarlyActions, ResultsAreTakenOverOnlyForTheSameTrees) {
   FILE* trace_file = std::tmpfile();
   ASSERT_NE(trace_file, nullptr);
   {
-    common::FdTraceOutput trace(fileno(trace_file));
+    analysis::FdTraceOutput trace(fileno(trace_file));
     ExecuteActions(actions, t.fset, /*sequential=*/false, &trace, nullptr,
                    &early);
   }
@@ -285,7 +284,7 @@ TEST(EarlyActions, RacingRunsGiveTheSameResults) {
     p.syntax = {t.Parse("package " + p.id + "\n"),
                 t.Parse("package " + p.id + "\ntype T struct{}\n")};
   }
-  const common::Analyzer* suite[] = {&kFiles, &kFirst};
+  const analysis::Analyzer* suite[] = {&kFiles, &kFirst};
   std::vector<Action> actions = BuildActions(suite, packages.roots);
   const std::vector<std::string> want = ReferenceRun(actions, t.fset);
 
@@ -309,16 +308,16 @@ TEST(EarlyActions, RacingRunsGiveTheSameResults) {
 
 // Reports each file's package clause once in the process, as the relations
 // analyzer reports key fields: only the pass that claims the position.
-common::ReportedPositions claimed;
+analysis::ReportedPositions claimed;
 
-Status ClaimFiles(common::Pass& pass) {
+Status ClaimFiles(analysis::Pass& pass) {
   for (const gofront::ast::File* f : pass.files()) {
     if (claimed.Claim(pass, f->Pos())) pass.Report(f->Pos(), "claimed");
   }
   return Status::Ok();
 }
 
-const common::Analyzer kClaimer{"Claimer", "doc", "", ClaimFiles, false};
+const analysis::Analyzer kClaimer{"Claimer", "doc", "", ClaimFiles, false};
 
 // An early run claims nothing before it is taken over: a package analysed
 // in the meantime reports what the early run found first, and the early
@@ -329,7 +328,7 @@ TEST(EarlyActions, ClaimsAreMadeWhenTakenOver) {
   const gofront::ast::File* a1 = t.Parse("package a\n");
   const gofront::ast::File* a2 = t.Parse("\npackage a\n");
   const gofront::ast::File* b = t.Parse("package b\n");
-  const common::Analyzer* suite[] = {&kClaimer};
+  const analysis::Analyzer* suite[] = {&kClaimer};
   EarlyActions early(suite);
   early.Run(t.fset, std::vector<const gofront::ast::File*>{a1});
   early.Run(t.fset, std::vector<const gofront::ast::File*>{b});
@@ -356,15 +355,15 @@ TEST(EarlyActions, ClaimsAreMadeWhenTakenOver) {
 // The first pass to run takes its time before it claims.
 std::atomic<int> slow_claimer_runs{0};
 
-Status ClaimFilesSlowlyFirst(common::Pass& pass) {
+Status ClaimFilesSlowlyFirst(analysis::Pass& pass) {
   if (slow_claimer_runs.fetch_add(1) == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return ClaimFiles(pass);
 }
 
-const common::Analyzer kSlowClaimer{"Claimer", "doc", "",
-                                    ClaimFilesSlowlyFirst, false};
+const analysis::Analyzer kSlowClaimer{"Claimer", "doc", "",
+                                      ClaimFilesSlowlyFirst, false};
 
 // A package and its test variant reach the same positions; the variant
 // first in root order reports them, however long it takes, so that every
@@ -387,7 +386,7 @@ TEST(ConcurrentActions, TheFirstVariantInRootOrderClaimsFirst) {
       p.pkg_path = "m/p";
       roots.push_back(&p);
     }
-    const common::Analyzer* suite[] = {&kSlowClaimer};
+    const analysis::Analyzer* suite[] = {&kSlowClaimer};
     std::vector<Action> actions = BuildActions(suite, roots);
     ExecuteActions(actions, t.fset, /*sequential=*/false, nullptr, nullptr);
     ASSERT_EQ(actions[0].diagnostics.size(), 1u);

@@ -10,7 +10,7 @@
 namespace mw::driver {
 namespace {
 
-using common::Diagnostic;
+using analysis::Diagnostic;
 
 class JsonTreeTest : public ::testing::Test {
  protected:
@@ -36,11 +36,11 @@ TEST_F(JsonTreeTest, MatchesGoMarshalIndent) {
   full.pos = a_->PosAt(1);
   full.category = "cat";
   full.message = "m <&>\n";
-  common::SuggestedFix fix1;
+  analysis::SuggestedFix fix1;
   fix1.message = "fix1";
   fix1.edits.push_back({a_->PosAt(3), a_->PosAt(5), "new"});
   fix1.edits.push_back({a_->PosAt(7), gofront::kNoPos, ""});
-  common::SuggestedFix fix2;
+  analysis::SuggestedFix fix2;
   fix2.message = "fix2";
   full.suggested_fixes = {fix1, fix2};
   full.related.push_back({b_->PosAt(13), gofront::kNoPos, "rel"});

@@ -66,7 +66,7 @@ class PrintPlainTest : public ::testing::Test {
 };
 
 TEST_F(PrintPlainTest, LineThenContext) {
-  common::Diagnostic d;
+  analysis::Diagnostic d;
   d.pos = file_->PosAt(36);  // line 4, column 2
   d.message = "Null safety error";
   SourceCache sources;
@@ -84,7 +84,7 @@ TEST_F(PrintPlainTest, LineThenContext) {
 }
 
 TEST_F(PrintPlainTest, EachFileIsReadOnce) {
-  common::Diagnostic d;
+  analysis::Diagnostic d;
   d.pos = file_->PosAt(0);
   d.message = "m";
   SourceCache sources;
@@ -97,7 +97,7 @@ TEST_F(PrintPlainTest, EachFileIsReadOnce) {
 }
 
 TEST_F(PrintPlainTest, UnreadableFileCountsAsEmpty) {
-  common::Diagnostic d;
+  analysis::Diagnostic d;
   d.pos = file_->PosAt(0);
   d.message = "m";
   std::remove(path_.c_str());
@@ -109,7 +109,7 @@ TEST_F(PrintPlainTest, UnreadableFileCountsAsEmpty) {
 }
 
 TEST_F(PrintPlainTest, NoPositionPrintsDash) {
-  common::Diagnostic d;
+  analysis::Diagnostic d;
   d.message = "m";
   SourceCache sources;
   std::string out;

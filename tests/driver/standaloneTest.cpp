@@ -73,7 +73,7 @@ TEST(AppendLoaderErrors, CleanPackagesPrintNothing) {
 std::mutex g_mu;
 std::vector<std::string> g_order;
 
-Status ReportTwice(common::Pass& pass) {
+Status ReportTwice(analysis::Pass& pass) {
   {
     std::lock_guard<std::mutex> lock(g_mu);
     g_order.push_back(std::string(pass.analyzer().name));
@@ -82,22 +82,22 @@ Status ReportTwice(common::Pass& pass) {
   pass.Report(gofront::kNoPos, "stray %d");
   return Status::Ok();
 }
-Status Fails(common::Pass&) { return Status::Internal("boom"); }
+Status Fails(analysis::Pass&) { return Status::Internal("boom"); }
 
-const common::Analyzer kReporter{"Reporter", "reports", "", ReportTwice,
-                                 false};
-const common::Analyzer kFailer{"Failer", "fails", "", Fails, false};
-const common::Analyzer kTolerant{"Tolerant", "runs anyway", "", ReportTwice,
-                                 true};
+const analysis::Analyzer kReporter{"Reporter", "reports", "", ReportTwice,
+                                   false};
+const analysis::Analyzer kFailer{"Failer", "fails", "", Fails, false};
+const analysis::Analyzer kTolerant{"Tolerant", "runs anyway", "", ReportTwice,
+                                   true};
 
 TEST(BuildActions, AnalyzerMajor) {
   Package p = MakePackage("p", {});
   Package q = MakePackage("q", {});
-  const common::Analyzer* suite[] = {&kReporter, &kFailer};
+  const analysis::Analyzer* suite[] = {&kReporter, &kFailer};
   Package* roots[] = {&p, &q};
   std::vector<Action> actions = BuildActions(suite, roots);
   ASSERT_EQ(actions.size(), 4u);
-  const std::pair<const common::Analyzer*, const Package*> want[] = {
+  const std::pair<const analysis::Analyzer*, const Package*> want[] = {
       {&kReporter, &p}, {&kReporter, &q}, {&kFailer, &p}, {&kFailer, &q}};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(actions[i].analyzer, want[i].first);
@@ -114,7 +114,7 @@ TEST(ExecuteActions, OutcomesOfEachKind) {
     // Ill-typed through an import only: also skipped.
     Package importer = MakePackage("importer", {});
     importer.ill_typed = true;
-    const common::Analyzer* suite[] = {&kReporter, &kFailer, &kTolerant};
+    const analysis::Analyzer* suite[] = {&kReporter, &kFailer, &kTolerant};
     Package* roots[] = {&clean, &broken, &importer};
     std::vector<Action> actions = BuildActions(suite, roots);
     gofront::FileSet fset;
@@ -157,16 +157,16 @@ class ResultsTest : public ::testing::Test {
     pt_ = MakePackage("p [p.test]", {});
     q_ = MakePackage("q", {{"", "e"}});
   }
-  common::Diagnostic Diag(uint32_t offset, std::string message,
-                          uint32_t end = 0) {
-    common::Diagnostic d;
+  analysis::Diagnostic Diag(uint32_t offset, std::string message,
+                            uint32_t end = 0) {
+    analysis::Diagnostic d;
     d.pos = file_->PosAt(offset);
     if (end != 0) d.end = file_->PosAt(end);
     d.message = std::move(message);
     return d;
   }
-  Action MakeAction(const common::Analyzer& a, const Package& p,
-                    std::vector<common::Diagnostic> ds) {
+  Action MakeAction(const analysis::Analyzer& a, const Package& p,
+                    std::vector<analysis::Diagnostic> ds) {
     Action act;
     act.analyzer = &a;
     act.package = &p;

@@ -2,18 +2,17 @@
 // facts file and the exit status, for each way a unit can end.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "driver/vetTool.h"
 #include "gofront/ast.h"
 #include "tests/testing/tempDir.h"
@@ -24,7 +23,7 @@ namespace {
 std::atomic<int> g_runs{0};
 
 // Reports at the package name of the unit's LAST file.
-Status runFirst(common::Pass& pass) {
+Status runFirst(analysis::Pass& pass) {
   ++g_runs;
   const gofront::ast::File* last = pass.files().back();
   pass.Report(last->name->name_pos, "first: package %s", last->name->name());
@@ -33,28 +32,29 @@ Status runFirst(common::Pass& pass) {
 
 // Reports at the package name of the unit's FIRST file, so its position
 // comes before First's; the message keeps its trailing newline.
-Status runSecond(common::Pass& pass) {
+Status runSecond(analysis::Pass& pass) {
   ++g_runs;
   pass.Report(pass.files().front()->name->name_pos, "second: %d files\n",
               static_cast<int>(pass.files().size()));
   return Status::Ok();
 }
 
-Status runFailing(common::Pass&) {
+Status runFailing(analysis::Pass&) {
   ++g_runs;
   return Status::Internal("failing: cannot go on");
 }
 
-Status runTracing(common::Pass& pass) {
+Status runTracing(analysis::Pass& pass) {
   ++g_runs;
   pass.Trace("tracing: saw the unit\n");
   return Status::Ok();
 }
 
-const common::Analyzer kFirst{"First", "reports first", "", runFirst, false};
-const common::Analyzer kSecond{"Second", "reports second", "", runSecond, false};
-const common::Analyzer kFailing{"Failing", "fails", "", runFailing, false};
-const common::Analyzer kTracing{"Tracing", "traces", "", runTracing, false};
+const analysis::Analyzer kFirst{"First", "reports first", "", runFirst, false};
+const analysis::Analyzer kSecond{"Second", "reports second", "", runSecond,
+                                 false};
+const analysis::Analyzer kFailing{"Failing", "fails", "", runFailing, false};
+const analysis::Analyzer kTracing{"Tracing", "traces", "", runTracing, false};
 
 constexpr std::string_view kFileA =
     "package p\n"
@@ -146,13 +146,15 @@ class VetToolTest : public ::testing::Test {
 
   // Writes `config` (with $D expanded) as unit.cfg and runs the unit.
   Outcome Run(std::string_view config,
-              std::vector<const common::Analyzer*> analyzers = {&kFirst, &kSecond},
+              std::vector<const analysis::Analyzer*> analyzers = {&kFirst,
+                                                                  &kSecond},
               bool json = false, int context = -1) {
     Write("unit.cfg", Expand(config));
     return RunFile(Path("unit.cfg"), analyzers, json, context);
   }
 
-  Outcome RunFile(const std::string& cfg, std::vector<const common::Analyzer*> analyzers,
+  Outcome RunFile(const std::string& cfg,
+                  std::vector<const analysis::Analyzer*> analyzers,
                   bool json = false, int context = -1) {
     const int out_fd = ::open(Path("captured.out").c_str(),
                               O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

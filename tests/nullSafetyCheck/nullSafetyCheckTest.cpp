@@ -1,13 +1,12 @@
-#include "nullSafetyCheck/nullSafetyCheck.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "gofront/ast.h"
+#include "nullSafetyCheck/nullSafetyCheck.h"
 #include "tests/testing/passHarness.h"
 
 namespace mw::nullSafetyCheck {
@@ -275,8 +274,8 @@ TEST(NullSafetyAnalyzer, UnnamedModel) {
   root.decls = decls;
 
   const ast::File* files[] = {&root};
-  std::vector<common::Diagnostic> diags;
-  common::Pass pass(NullSafetyAnalyzer, files, fset, &diags, nullptr);
+  std::vector<analysis::Diagnostic> diags;
+  analysis::Pass pass(NullSafetyAnalyzer, files, fset, &diags, nullptr);
   EXPECT_TRUE(run(pass).ok());
   // The fields of an unnamed model are not looked at.
   ASSERT_EQ(diags.size(), 1u);

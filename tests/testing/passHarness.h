@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "gofront/ast.h"
 #include "gofront/parser.h"
 #include "gofront/sourceFile.h"
@@ -30,7 +30,7 @@ namespace mw::testing {
 
 // Keeps every trace write as one entry, so a test can see both the text and
 // how it was cut into writes.
-class TraceLog : public common::TraceOutput {
+class TraceLog : public analysis::TraceOutput {
  public:
   void Write(std::string_view text) override {
     std::lock_guard<std::mutex> lock(mu_);
@@ -78,15 +78,15 @@ class Sources {
   const gofront::FileSet& fset() const { return fset_; }
 
   // Runs `analyzer` over `files`; returns its diagnostics rendered.
-  std::vector<std::string> Run(const common::Analyzer& analyzer,
+  std::vector<std::string> Run(const analysis::Analyzer& analyzer,
                                std::span<const gofront::ast::File* const> files,
-                               common::TraceOutput* trace) const {
-    std::vector<common::Diagnostic> diags;
-    common::Pass pass(analyzer, files, fset_, &diags, trace);
+                               analysis::TraceOutput* trace) const {
+    std::vector<analysis::Diagnostic> diags;
+    analysis::Pass pass(analyzer, files, fset_, &diags, trace);
     EXPECT_TRUE(analyzer.run(pass).ok());
     std::vector<std::string> out;
     out.reserve(diags.size());
-    for (const common::Diagnostic& d : diags) {
+    for (const analysis::Diagnostic& d : diags) {
       out.push_back(fset_.PositionTextOf(d.pos) + ": " + d.message);
     }
     return out;

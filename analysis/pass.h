@@ -1,6 +1,7 @@
 // The analysis framework that both analyzers are written against: the
 // analyzer descriptor, the pass an analyzer's run receives, and the
-// diagnostics that its reports produce.
+// diagnostics that its reports produce. It knows nothing of GORM; the model
+// helpers the analyzers share live in common/.
 //
 // A Pass belongs to one action (one analyzer applied to one package) and is
 // used only on that action's thread, so its diagnostic list needs no lock.
@@ -8,8 +9,8 @@
 // outlive every pass; analyzers only read them. The TraceOutput is shared by
 // concurrent passes and must be safe for concurrent use.
 
-#ifndef MODELWARDEN_COMMON_ANALYSIS_H_
-#define MODELWARDEN_COMMON_ANALYSIS_H_
+#ifndef MODELWARDEN_ANALYSIS_PASS_H_
+#define MODELWARDEN_ANALYSIS_PASS_H_
 
 #include <mutex>
 #include <span>
@@ -25,7 +26,7 @@ namespace mw::gofront::ast {
 struct File;
 }
 
-namespace mw::common {
+namespace mw::analysis {
 
 // One replacement of the bytes [pos, end) of a file by new_text.
 struct TextEdit {
@@ -99,7 +100,7 @@ class BufferedTraceOutput : public TraceOutput {
 };
 
 class Pass;
-struct HeldClaims;  // common/reportedPositions.h
+struct HeldClaims;  // analysis/reportedPositions.h
 
 // An analyzer's run operation. It always returns OK for our analyzers; a
 // non-OK status becomes the action's error.
@@ -116,7 +117,8 @@ struct Analyzer {
 
 class Pass {
  public:
-  Pass(const Analyzer& analyzer, std::span<const gofront::ast::File* const> files,
+  Pass(const Analyzer& analyzer,
+       std::span<const gofront::ast::File* const> files,
        const gofront::FileSet& fset, std::vector<Diagnostic>* diagnostics,
        TraceOutput* trace)
       : analyzer_(analyzer),
@@ -165,6 +167,6 @@ class Pass {
   HeldClaims* held_claims_ = nullptr;
 };
 
-}  // namespace mw::common
+}  // namespace mw::analysis
 
-#endif  // MODELWARDEN_COMMON_ANALYSIS_H_
+#endif  // MODELWARDEN_ANALYSIS_PASS_H_

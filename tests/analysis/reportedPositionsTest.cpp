@@ -1,12 +1,12 @@
 // ReportedPositions with and without held claims.
 
-#include "common/reportedPositions.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace mw::common {
+#include "analysis/reportedPositions.h"
+
+namespace mw::analysis {
 namespace {
 
 Status Nothing(Pass&) { return Status::Ok(); }
@@ -49,4 +49,4 @@ TEST(ReportedPositions, HeldClaimsCountOnlyOnceCommitted) {
 }
 
 }  // namespace
-}  // namespace mw::common
+}  // namespace mw::analysis

@@ -1,8 +1,8 @@
-#include "common/reportedPositions.h"
+#include "analysis/reportedPositions.h"
 
 #include <algorithm>
 
-namespace mw::common {
+namespace mw::analysis {
 
 bool ReportedPositions::Contains(gofront::Pos pos) const {
   std::lock_guard<std::mutex> lock(mu_);
@@ -43,7 +43,8 @@ bool HeldClaims::Holds(const ReportedPositions* set, gofront::Pos pos) const {
   });
 }
 
-std::vector<size_t> HeldClaims::Commit(std::span<const Diagnostic> diagnostics) {
+std::vector<size_t> HeldClaims::Commit(
+    std::span<const Diagnostic> diagnostics) {
   std::vector<size_t> lost;
   for (const Claim& c : claims) {
     if (c.set->Claim(c.pos)) continue;
@@ -56,4 +57,4 @@ std::vector<size_t> HeldClaims::Commit(std::span<const Diagnostic> diagnostics) 
   return lost;
 }
 
-}  // namespace mw::common
+}  // namespace mw::analysis

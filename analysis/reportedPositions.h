@@ -12,8 +12,8 @@
 // Threads: the set guards itself with its own mutex; a HeldClaims belongs
 // to one pass, and later to the one thread that takes its results over.
 
-#ifndef MODELWARDEN_COMMON_REPORTEDPOSITIONS_H_
-#define MODELWARDEN_COMMON_REPORTEDPOSITIONS_H_
+#ifndef MODELWARDEN_ANALYSIS_REPORTEDPOSITIONS_H_
+#define MODELWARDEN_ANALYSIS_REPORTEDPOSITIONS_H_
 
 #include <cstddef>
 #include <mutex>
@@ -21,10 +21,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common/analysis.h"
+#include "analysis/pass.h"
 #include "gofront/position.h"
 
-namespace mw::common {
+namespace mw::analysis {
 
 class ReportedPositions {
  public:
@@ -65,6 +65,6 @@ struct HeldClaims {
   std::vector<size_t> Commit(std::span<const Diagnostic> diagnostics);
 };
 
-}  // namespace mw::common
+}  // namespace mw::analysis
 
-#endif  // MODELWARDEN_COMMON_REPORTEDPOSITIONS_H_
+#endif  // MODELWARDEN_ANALYSIS_REPORTEDPOSITIONS_H_

@@ -1,10 +1,10 @@
-#include "common/analysis.h"
+#include "analysis/pass.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace mw::common {
+namespace mw::analysis {
 
 void FdTraceOutput::Write(std::string_view text) {
   std::lock_guard<std::mutex> lock(mu_);
@@ -37,4 +37,4 @@ void Pass::ReportArgs(gofront::Pos pos, std::string_view format,
   diagnostics_->push_back(std::move(d));
 }
 
-}  // namespace mw::common
+}  // namespace mw::analysis
