@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/config.h"
 #include "gofront/position.h"
 #include "support/goFormat.h"
 #include "support/status.h"
@@ -120,12 +121,13 @@ class Pass {
   Pass(const Analyzer& analyzer,
        std::span<const gofront::ast::File* const> files,
        const gofront::FileSet& fset, std::vector<Diagnostic>* diagnostics,
-       TraceOutput* trace)
+       TraceOutput* trace, const Config* config = nullptr)
       : analyzer_(analyzer),
         files_(files),
         fset_(fset),
         diagnostics_(diagnostics),
-        trace_(trace) {}
+        trace_(trace),
+        config_(config != nullptr ? config : &Config::Default()) {}
 
   const Analyzer& analyzer() const { return analyzer_; }
   // The package's parsed files, in the loader's order. The drivers parse
@@ -133,6 +135,9 @@ class Pass {
   // specification, those of bodies too, is in File::type_specs.
   std::span<const gofront::ast::File* const> files() const { return files_; }
   const gofront::FileSet& fset() const { return fset_; }
+  // The configuration that governs the package (the built-in behaviour
+  // unless the driver found a configuration file for it).
+  const Config& config() const { return *config_; }
 
   // Appends a diagnostic at pos whose message is `format` formatted with
   // `args` Go-style. The format is always formatted, also with no arguments
@@ -164,6 +169,7 @@ class Pass {
   const gofront::FileSet& fset_;
   std::vector<Diagnostic>* diagnostics_;
   TraceOutput* trace_;
+  const Config* config_;
   HeldClaims* held_claims_ = nullptr;
 };
 

@@ -1,0 +1,39 @@
+// Config: what a package's configuration file asks of the analyzers. The
+// default value is the built-in behaviour, which a run without any
+// configuration file keeps byte for byte.
+//
+// Ownership: the driver owns every Config for the whole run and hands each
+// pass a pointer to the one that governs its package; passes only read it.
+
+#ifndef MODELWARDEN_ANALYSIS_CONFIG_H_
+#define MODELWARDEN_ANALYSIS_CONFIG_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mw::analysis {
+
+struct Config {
+  // Which struct types are models: every struct type declaration, or only
+  // those GORM would map to a table.
+  enum class Models : uint8_t { kAll, kGorm };
+  // Whose conventions the analyzers check: our built-in ones, or GORM's own.
+  enum class Rules : uint8_t { kBuiltin, kGorm };
+
+  Models models = Models::kAll;
+  Rules rules = Rules::kBuiltin;
+  // Further `gorm` tag settings to accept under the GORM rules (those a
+  // plugin reads), upper-cased as GORM compares them.
+  std::vector<std::string> settings;
+
+  // The built-in behaviour, for passes that are given no configuration.
+  static const Config& Default() {
+    static const Config kDefault;
+    return kDefault;
+  }
+};
+
+}  // namespace mw::analysis
+
+#endif  // MODELWARDEN_ANALYSIS_CONFIG_H_
