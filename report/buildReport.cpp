@@ -1,0 +1,178 @@
+#include "report/buildReport.h"
+
+#include <openssl/evp.h>
+
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include "support/goFormat.h"
+
+namespace mw::report {
+
+namespace {
+
+// The number that ends `s` after its last colon, and where that colon is.
+bool takeNumber(std::string_view s, size_t* colon, uint32_t* n) {
+  const size_t at = s.rfind(':');
+  if (at == std::string_view::npos) return false;
+  const std::string_view digits = s.substr(at + 1);
+  if (digits.empty()) return false;
+  const auto [end, ec] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), *n);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return false;
+  *colon = at;
+  return true;
+}
+
+std::string sha256Hex(std::string_view data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(),
+                                                         EVP_MD_CTX_free);
+  if (ctx == nullptr ||
+      EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 ||
+      EVP_DigestFinal_ex(ctx.get(), digest, &len) != 1) {
+    // libcrypto fails here only without memory; a fingerprint of the plain
+    // text would not be stable across versions, so none is better.
+    return "";
+  }
+  return GoFormat("%x", FormatArg::Bytes(std::string_view(
+                            reinterpret_cast<char*>(digest), len)));
+}
+
+// Each part goes in with its length in front, so that no two different
+// lists of parts hash the same text, whatever bytes they hold.
+std::string fingerprint(std::initializer_list<std::string_view> parts) {
+  std::string key = "modelwarden/v1";
+  for (std::string_view part : parts) {
+    key += ' ';
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+  }
+  return sha256Hex(key);
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace
+
+Position ParsePosition(std::string_view posn) {
+  Position p;
+  if (posn == "-") return p;
+  size_t colon;
+  uint32_t last;
+  if (!takeNumber(posn, &colon, &last)) {
+    p.file = std::string(posn);
+    return p;
+  }
+  const std::string_view before = posn.substr(0, colon);
+  size_t colon2;
+  uint32_t line;
+  if (takeNumber(before, &colon2, &line)) {
+    p.file = std::string(before.substr(0, colon2));
+    p.line = line;
+    p.column = last;
+  } else {
+    p.file = std::string(before);
+    p.line = last;
+  }
+  return p;
+}
+
+std::string NormalizeRoot(std::string_view dir, std::string_view cwd) {
+  std::filesystem::path p(dir);
+  if (p.is_relative()) p = std::filesystem::path(cwd) / p;
+  std::string s = p.lexically_normal().generic_string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string AnalyzerAnchor(std::string_view analyzer) {
+  return lower(analyzer);
+}
+
+std::string LocationText(const ReportFinding& f) {
+  if (f.path.empty()) return f.package;
+  std::string s = f.path;
+  if (f.pos.line > 0) s += ":" + std::to_string(f.pos.line);
+  if (f.pos.column > 0) s += ":" + std::to_string(f.pos.column);
+  return s;
+}
+
+Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
+                   const CheckCatalog& catalog, const ReportOptions& options) {
+  Report report;
+  report.docs_uri = options.docs_uri;
+  report.root = options.root;
+  report.rules.assign(suite.begin(), suite.end());
+  auto noteRule = [&](const std::string& analyzer) {
+    for (const RuleInfo& r : report.rules) {
+      if (r.name == analyzer) return;
+    }
+    report.rules.push_back({analyzer, ""});
+  };
+  auto helpUri = [&](TemplateKind kind, std::string_view text,
+                     std::string_view analyzer) {
+    const CatalogEntry* e = catalog.Find(kind, text);
+    return options.docs_uri + "#" +
+           (e != nullptr ? e->anchor : AnalyzerAnchor(analyzer));
+  };
+
+  const std::string root_prefix =
+      options.root == "/" ? "/" : options.root + "/";
+  std::set<std::tuple<std::string_view, std::string_view, std::string_view>>
+      seen;
+  std::map<std::tuple<std::string, std::string, std::string>, size_t>
+      occurrences;
+  for (const Finding& f : results.findings) {
+    if (!seen.emplace(f.analyzer, f.posn, f.message).second) continue;
+    noteRule(f.analyzer);
+    ReportFinding r;
+    r.analyzer = f.analyzer;
+    r.package = f.package;
+    r.message = f.message;
+    r.pos = ParsePosition(f.posn);
+    if (!r.pos.file.empty()) {
+      std::filesystem::path file(r.pos.file);
+      if (file.is_absolute()) {
+        const std::string normal = file.lexically_normal().generic_string();
+        if (normal.starts_with(root_prefix) &&
+            normal.size() > root_prefix.size()) {
+          r.path = normal.substr(root_prefix.size());
+        } else {
+          r.path = normal;
+          r.outside_root = true;
+        }
+      } else {
+        r.path = r.pos.file;
+      }
+    }
+    r.help_uri = helpUri(TemplateKind::kMessage, r.message, r.analyzer);
+    const size_t n = occurrences[{r.analyzer, r.path, r.message}]++;
+    r.fingerprint = fingerprint(
+        {"finding", r.analyzer, r.path, r.message, std::to_string(n)});
+    report.findings.push_back(std::move(r));
+  }
+  for (const ActionError& e : results.errors) {
+    noteRule(e.analyzer);
+    report.errors.push_back(
+        {e.analyzer, e.package, e.text,
+         helpUri(TemplateKind::kError, e.text, e.analyzer),
+         fingerprint({"error", e.analyzer, e.package, e.text})});
+  }
+  return report;
+}
+
+}  // namespace mw::report

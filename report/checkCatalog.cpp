@@ -1,0 +1,376 @@
+#include "report/checkCatalog.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "support/goFormat.h"
+
+namespace mw::report {
+
+namespace {
+
+struct Span {
+  size_t begin, end;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The byte ranges of the verbs of a Go printf template, in order. The
+// syntax is fmt's: '%', flags, an optional [n], a width (digits or '*'),
+// an optional '.' and precision, another optional [n], the verb letter.
+// "%%" is a literal percent, not a verb; a '%' at the very end is text.
+std::vector<Span> verbSpans(std::string_view f) {
+  std::vector<Span> spans;
+  size_t i = 0;
+  while (i < f.size()) {
+    if (f[i] != '%') {
+      i++;
+      continue;
+    }
+    const size_t begin = i++;
+    if (i < f.size() && f[i] == '%') {
+      i++;
+      continue;
+    }
+    auto skipIndex = [&] {
+      if (i < f.size() && f[i] == '[') {
+        const size_t close = f.find(']', i);
+        if (close != std::string_view::npos) i = close + 1;
+      }
+    };
+    while (i < f.size() &&
+           std::string_view("#0+- ").find(f[i]) != std::string_view::npos)
+      i++;
+    skipIndex();
+    while (i < f.size() && (isDigit(f[i]) || f[i] == '*')) i++;
+    if (i < f.size() && f[i] == '.') {
+      i++;
+      while (i < f.size() && (isDigit(f[i]) || f[i] == '*')) i++;
+    }
+    skipIndex();
+    if (i >= f.size()) break;
+    // The verb is one rune; our templates' verbs are ASCII letters, and a
+    // multi-byte rune only widens the wildcard by its continuation bytes.
+    i++;
+    while (i < f.size() && (static_cast<unsigned char>(f[i]) & 0xC0) == 0x80)
+      i++;
+    spans.push_back({begin, i});
+  }
+  return spans;
+}
+
+// The literal pieces between the verbs ("%%" made "%"): one more than the
+// verbs.
+std::vector<std::string> literalPieces(std::string_view f) {
+  std::vector<std::string> pieces(1);
+  size_t at = 0;
+  auto addText = [&](std::string_view text) {
+    for (size_t i = 0; i < text.size(); i++) {
+      pieces.back() += text[i];
+      if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') i++;
+    }
+  };
+  for (const Span& s : verbSpans(f)) {
+    addText(f.substr(at, s.begin - at));
+    pieces.emplace_back();
+    at = s.end;
+  }
+  addText(f.substr(at));
+  return pieces;
+}
+
+// Decodes a Go interpreted string literal with the escapes a template
+// needs: \\ \" \n \t \r. Anything else is refused, so that the page keeps
+// to the one canonical spelling the tests compare with.
+std::optional<std::string> unquoteTemplate(std::string_view lit) {
+  if (lit.size() < 2 || lit.front() != '"' || lit.back() != '"')
+    return std::nullopt;
+  std::string out;
+  for (size_t i = 1; i + 1 < lit.size(); i++) {
+    char c = lit[i];
+    if (c == '"') return std::nullopt;
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (i + 2 >= lit.size()) return std::nullopt;
+    switch (lit[++i]) {
+      case '\\':
+        out += '\\';
+        break;
+      case '"':
+        out += '"';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  return out;
+}
+
+std::string_view trimRight(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// "<a id="NAME"></a>" inside a heading or a line: the NAME, and the line
+// without the tag.
+struct AnchorTag {
+  std::string id;
+  std::string rest;
+};
+std::optional<AnchorTag> findAnchor(std::string_view line) {
+  constexpr std::string_view kOpen = "<a id=\"";
+  const size_t at = line.find(kOpen);
+  if (at == std::string_view::npos) return std::nullopt;
+  const size_t id_begin = at + kOpen.size();
+  const size_t id_end = line.find('"', id_begin);
+  if (id_end == std::string_view::npos) return std::nullopt;
+  constexpr std::string_view kClose = "></a>";
+  if (line.substr(id_end + 1, kClose.size()) != kClose) return std::nullopt;
+  AnchorTag tag;
+  tag.id = std::string(line.substr(id_begin, id_end - id_begin));
+  tag.rest = std::string(line.substr(0, at)) +
+             std::string(line.substr(id_end + 1 + kClose.size()));
+  while (!tag.rest.empty() && tag.rest.back() == ' ') tag.rest.pop_back();
+  while (!tag.rest.empty() && tag.rest.front() == ' ') tag.rest.erase(0, 1);
+  return tag;
+}
+
+Status pageError(int line, std::string_view what) {
+  return Status::InvalidArgument(
+      GoFormat("checks page, line %d: %s", line, what));
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string_view::npos) nl = text.size();
+    lines.emplace_back(text.substr(at, nl - at));
+    at = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool MatchesTemplate(std::string_view format, std::string_view text) {
+  const std::vector<std::string> pieces = literalPieces(format);
+  const std::string& first = pieces.front();
+  const std::string& last = pieces.back();
+  if (pieces.size() == 1) return text == first;
+  if (text.size() < first.size() + last.size()) return false;
+  if (text.substr(0, first.size()) != first) return false;
+  if (text.substr(text.size() - last.size()) != last) return false;
+  // With only "any text" wildcards, taking each middle piece at its
+  // leftmost place never loses a match.
+  size_t at = first.size();
+  const size_t limit = text.size() - last.size();
+  for (size_t i = 1; i + 1 < pieces.size(); i++) {
+    const size_t found = text.substr(0, limit).find(pieces[i], at);
+    if (found == std::string_view::npos) return false;
+    at = found + pieces[i].size();
+  }
+  return true;
+}
+
+size_t LiteralLength(std::string_view format) {
+  size_t n = 0;
+  for (const std::string& p : literalPieces(format)) n += p.size();
+  return n;
+}
+
+size_t VerbCount(std::string_view format) { return verbSpans(format).size(); }
+
+Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
+  CheckCatalog cat;
+  std::string section;
+  int heading_entry = -1;  // the entry of the latest heading, if any
+  int heading_level = 0;
+  int heading_line = 0;
+  std::optional<AnchorTag> heading_anchor;
+  std::string heading_text;
+  int level3_entry = -1;  // the latest "### " entry, for inner entries
+
+  // Block being read: its role and lines.
+  bool in_block = false;
+  std::string block_role;
+  int block_line = 0;
+  std::vector<std::string_view> block;
+
+  auto entryForBlock = [&]() -> Result<CatalogEntry*> {
+    if (heading_entry >= 0)
+      return &cat.entries_[static_cast<size_t>(heading_entry)];
+    if (!heading_anchor.has_value() || heading_level < 3) {
+      return pageError(
+          block_line,
+          "a template block needs an anchored \"### \" or \"#### \" heading");
+    }
+    CatalogEntry e;
+    e.anchor = heading_anchor->id;
+    e.title = heading_text;
+    e.section = section;
+    e.level = heading_level;
+    e.line = heading_line;
+    if (heading_level == 4) e.outer = level3_entry;
+    cat.entries_.push_back(std::move(e));
+    heading_entry = static_cast<int>(cat.entries_.size()) - 1;
+    if (heading_level == 3) level3_entry = heading_entry;
+    return &cat.entries_.back();
+  };
+
+  auto finishBlock = [&]() -> Status {
+    std::optional<TemplateKind> kind;
+    if (block_role == "go message") kind = TemplateKind::kMessage;
+    if (block_role == "go trace") kind = TemplateKind::kTrace;
+    if (block_role == "go error") kind = TemplateKind::kError;
+    if (kind.has_value()) {
+      CatalogEntry* e = nullptr;
+      if (Status s = entryForBlock().get(e); !s.ok()) return s;
+      if (!e->templates.empty() && e->kind != *kind) {
+        return pageError(block_line,
+                         "an entry's templates are all of one kind");
+      }
+      e->kind = *kind;
+      for (std::string_view line : block) {
+        std::optional<std::string> t = unquoteTemplate(trimRight(line));
+        if (!t.has_value()) {
+          return pageError(block_line,
+                           "a template is one Go string literal per line, "
+                           "with no escapes but \\\\ \\\" \\n \\t \\r");
+        }
+        e->templates.push_back(std::move(*t));
+      }
+      if (e->templates.empty())
+        return pageError(block_line, "empty template block");
+      return Status::Ok();
+    }
+    if (heading_entry < 0) return Status::Ok();  // an illustration elsewhere
+    CatalogEntry& e = cat.entries_[static_cast<size_t>(heading_entry)];
+    if (block_role == "go example") {
+      for (std::string_view line : block) {
+        e.example.append(line);
+        e.example += '\n';
+      }
+    } else if (block_role == "text output") {
+      for (std::string_view line : block) e.output.emplace_back(line);
+    }
+    return Status::Ok();
+  };
+
+  const std::vector<std::string> lines = splitLines(page);
+  for (size_t n = 0; n < lines.size(); n++) {
+    const int line_no = static_cast<int>(n) + 1;
+    const std::string_view line = lines[n];
+    if (in_block) {
+      if (trimRight(line) == "```") {
+        in_block = false;
+        if (Status s = finishBlock(); !s.ok()) return s;
+      } else {
+        block.push_back(line);
+      }
+      continue;
+    }
+    if (line.starts_with("```")) {
+      in_block = true;
+      block_role = std::string(trimRight(line.substr(3)));
+      block_line = line_no;
+      block.clear();
+      continue;
+    }
+    if (std::optional<AnchorTag> a = findAnchor(line); a.has_value()) {
+      if (std::find(cat.anchors_.begin(), cat.anchors_.end(), a->id) !=
+          cat.anchors_.end()) {
+        return pageError(line_no, GoFormat("anchor %q is used twice", a->id));
+      }
+      cat.anchors_.push_back(a->id);
+    }
+    int level = 0;
+    while (static_cast<size_t>(level) < line.size() &&
+           line[static_cast<size_t>(level)] == '#')
+      level++;
+    if (level >= 2 && level <= 4 && static_cast<size_t>(level) < line.size() &&
+        line[static_cast<size_t>(level)] == ' ') {
+      heading_level = level;
+      heading_line = line_no;
+      heading_entry = -1;
+      heading_anchor = findAnchor(line);
+      std::string_view text = line.substr(static_cast<size_t>(level) + 1);
+      heading_text =
+          heading_anchor.has_value() ? heading_anchor->rest : std::string(text);
+      if (level == 2) {
+        section = heading_text;
+        level3_entry = -1;
+      } else if (level == 3) {
+        level3_entry = -1;
+      }
+      continue;
+    }
+    if (heading_entry >= 0) {
+      CatalogEntry& e = cat.entries_[static_cast<size_t>(heading_entry)];
+      if (line.starts_with("**No example.**")) e.no_example = true;
+      e.body.append(line);
+      e.body += '\n';
+    }
+  }
+  if (in_block) return pageError(block_line, "a fenced block is not closed");
+
+  // Inner entries: set into the outer template's one verb.
+  for (size_t i = 0; i < cat.entries_.size(); i++) {
+    CatalogEntry& e = cat.entries_[i];
+    e.patterns = e.templates;
+    if (e.outer < 0) continue;
+    const CatalogEntry& o = cat.entries_[static_cast<size_t>(e.outer)];
+    if (o.templates.size() != 1 || VerbCount(o.templates[0]) != 1) {
+      return pageError(
+          e.line,
+          GoFormat("the entry above %q must have one template with one verb",
+                   e.anchor));
+    }
+    if (o.kind != e.kind)
+      return pageError(e.line, "an inner entry is of its outer entry's kind");
+    const Span v = verbSpans(o.templates[0]).front();
+    for (std::string& p : e.patterns) {
+      p = o.templates[0].substr(0, v.begin) + p + o.templates[0].substr(v.end);
+    }
+    cat.entries_[static_cast<size_t>(e.outer)].has_inner = true;
+  }
+  return cat;
+}
+
+bool CheckCatalog::HasAnchor(std::string_view anchor) const {
+  return std::find(anchors_.begin(), anchors_.end(), anchor) != anchors_.end();
+}
+
+const CatalogEntry* CheckCatalog::Find(TemplateKind kind,
+                                       std::string_view text) const {
+  const CatalogEntry* best = nullptr;
+  size_t best_len = 0;
+  for (const CatalogEntry& e : entries_) {
+    if (e.kind != kind) continue;
+    for (const std::string& p : e.patterns) {
+      if (!MatchesTemplate(p, text)) continue;
+      const size_t len = LiteralLength(p);
+      if (best == nullptr || len > best_len) {
+        best = &e;
+        best_len = len;
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace mw::report

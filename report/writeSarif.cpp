@@ -1,0 +1,187 @@
+#include <map>
+
+#include "report/writeReport.h"
+#include "support/jsonWriter.h"
+#include "support/readWholeFile.h"
+#include "support/utf8.h"
+
+namespace mw::report {
+
+namespace {
+
+constexpr std::string_view kFingerprintKey = "modelwarden/v1";
+constexpr std::string_view kRootBase = "SRCROOT";
+
+// A path as a URI path: every byte but the unreserved ones and '/' is
+// percent-encoded, so that no character of a file name (a space, '%', '#',
+// a ':' in the first segment, non-ASCII) can change what the URI means.
+std::string uriPath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                      (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                      c == '_' || c == '~' || c == '/';
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// SARIF counts columns in UTF-16 code units; modelwarden counts bytes. The
+// source line tells how many units the bytes before the column make; when
+// the file or line cannot be read, the byte count stands.
+class ColumnCounter {
+ public:
+  uint32_t Utf16Column(const std::string& file, uint32_t line,
+                       uint32_t column) {
+    auto it = files_.find(file);
+    if (it == files_.end()) {
+      std::string text;
+      if (!ReadWholeFile(file).get(text).ok()) text.clear();
+      it = files_.emplace(file, std::move(text)).first;
+    }
+    std::string_view text = it->second;
+    size_t at = 0;
+    for (uint32_t l = 1; l < line; l++) {
+      at = text.find('\n', at);
+      if (at == std::string_view::npos) return column;
+      at++;
+    }
+    std::string_view rest = text.substr(at);
+    const size_t eol = rest.find('\n');
+    if (eol != std::string_view::npos) rest = rest.substr(0, eol);
+    if (column == 0 || column - 1 > rest.size()) return column;
+    std::string_view before = rest.substr(0, column - 1);
+    uint32_t units = 0;
+    while (!before.empty()) {
+      const DecodedRune d = DecodeRune(before);
+      before.remove_prefix(d.size);
+      units +=
+          d.rune >= 0x10000 && !(d.rune == kRuneError && d.size == 1) ? 2 : 1;
+    }
+    return units + 1;
+  }
+
+ private:
+  std::map<std::string, std::string, std::less<>> files_;
+};
+
+JsonValue text(std::string_view s) {
+  JsonValue m = JsonValue::Object();
+  m.Add("text", JsonValue::String(std::string(s)));
+  return m;
+}
+
+JsonValue helpProperties(const std::string& uri) {
+  JsonValue p = JsonValue::Object();
+  p.Add("helpUri", JsonValue::String(uri));
+  return p;
+}
+
+int64_t ruleIndex(const Report& report, std::string_view analyzer) {
+  for (size_t i = 0; i < report.rules.size(); i++) {
+    if (report.rules[i].name == analyzer) return static_cast<int64_t>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string WriteSarif(const Report& report) {
+  JsonValue driver = JsonValue::Object();
+  driver.Add("name", JsonValue::String("modelwarden"));
+  driver.Add("informationUri", JsonValue::String(report.docs_uri));
+  JsonValue& rules = driver.Add("rules", JsonValue::Array());
+  for (const RuleInfo& r : report.rules) {
+    JsonValue& rule = rules.Append(JsonValue::Object());
+    rule.Add("id", JsonValue::String(r.name));
+    rule.Add("name", JsonValue::String(r.name));
+    if (!r.doc.empty()) rule.Add("shortDescription", text(r.doc));
+    rule.Add("helpUri",
+             JsonValue::String(report.docs_uri + "#" + AnalyzerAnchor(r.name)));
+  }
+
+  JsonValue invocation = JsonValue::Object();
+  invocation.Add("executionSuccessful", JsonValue::Bool(report.errors.empty()));
+  if (!report.errors.empty()) {
+    JsonValue& notes =
+        invocation.Add("toolExecutionNotifications", JsonValue::Array());
+    for (const ReportError& e : report.errors) {
+      JsonValue& n = notes.Append(JsonValue::Object());
+      JsonValue& where =
+          n.Add("locations", JsonValue::Array()).Append(JsonValue::Object());
+      JsonValue& logical = where.Add("logicalLocations", JsonValue::Array())
+                               .Append(JsonValue::Object());
+      logical.Add("fullyQualifiedName", JsonValue::String(e.package));
+      logical.Add("kind", JsonValue::String("namespace"));
+      n.Add("message", text(e.package + ": " + e.text));
+      n.Add("level", JsonValue::String("error"));
+      JsonValue& rule = n.Add("associatedRule", JsonValue::Object());
+      rule.Add("id", JsonValue::String(e.analyzer));
+      rule.Add("index", JsonValue::Int(ruleIndex(report, e.analyzer)));
+      n.Add("properties", helpProperties(e.help_uri));
+    }
+  }
+
+  ColumnCounter columns;
+  JsonValue results = JsonValue::Array();
+  for (const ReportFinding& f : report.findings) {
+    JsonValue& r = results.Append(JsonValue::Object());
+    r.Add("ruleId", JsonValue::String(f.analyzer));
+    r.Add("ruleIndex", JsonValue::Int(ruleIndex(report, f.analyzer)));
+    r.Add("level", JsonValue::String("error"));
+    r.Add("message", text(f.message));
+    if (!f.path.empty()) {
+      JsonValue& physical = r.Add("locations", JsonValue::Array())
+                                .Append(JsonValue::Object())
+                                .Add("physicalLocation", JsonValue::Object());
+      JsonValue& artifact =
+          physical.Add("artifactLocation", JsonValue::Object());
+      if (f.outside_root) {
+        artifact.Add("uri", JsonValue::String("file://" + uriPath(f.path)));
+      } else {
+        artifact.Add("uri", JsonValue::String(uriPath(f.path)));
+        artifact.Add("uriBaseId", JsonValue::String(std::string(kRootBase)));
+      }
+      if (f.pos.line > 0) {
+        JsonValue& region = physical.Add("region", JsonValue::Object());
+        region.Add("startLine", JsonValue::Int(f.pos.line));
+        if (f.pos.column > 0) {
+          region.Add("startColumn", JsonValue::Int(columns.Utf16Column(
+                                        f.pos.file, f.pos.line, f.pos.column)));
+        }
+      }
+    }
+    r.Add("fingerprints", JsonValue::Object())
+        .Add(kFingerprintKey, JsonValue::String(f.fingerprint));
+    r.Add("properties", helpProperties(f.help_uri));
+  }
+
+  JsonValue run = JsonValue::Object();
+  run.Add("tool", JsonValue::Object()).Add("driver", std::move(driver));
+  run.Add("invocations", JsonValue::Array()).Append(std::move(invocation));
+  run.Add("originalUriBaseIds", JsonValue::Object())
+      .Add(kRootBase, JsonValue::Object())
+      .Add("uri", JsonValue::String(
+                      "file://" +
+                      uriPath(report.root == "/" ? "/" : report.root + "/")));
+  run.Add("columnKind", JsonValue::String("utf16CodeUnits"));
+  run.Add("results", std::move(results));
+
+  JsonValue log = JsonValue::Object();
+  log.Add("$schema",
+          JsonValue::String("https://json.schemastore.org/sarif-2.1.0.json"));
+  log.Add("version", JsonValue::String("2.1.0"));
+  log.Add("runs", JsonValue::Array()).Append(std::move(run));
+  std::string out = JsonText(log, JsonStyle::kIndented);
+  out += '\n';
+  return out;
+}
+
+}  // namespace mw::report
