@@ -18,6 +18,10 @@ namespace {
 
 namespace ast = gofront::ast;
 
+constexpr std::string_view kInvalidStructTag = "Invalid struct tag: %s\n";
+constexpr std::string_view kMissingId =
+    "Id field should be presented model \"%s\"";
+
 // The name a field declaration is stored under: its first name (`A, B int`
 // is the single field A), else the base type name of the embedded type.
 // Reports an embedded type that has none; the field is then stored under "".
@@ -26,7 +30,7 @@ std::string fieldName(analysis::Pass& pass, const Model& model,
   if (!decl.names.empty()) return std::string(decl.names.front()->name());
   std::optional<std::string_view> base = ResolveBaseType(decl.type);
   if (base.has_value()) return std::string(*base);
-  pass.Report(decl.Pos(), "Failed to resolve model \"%s\" field type: %s", model.Name,
+  pass.Report(decl.Pos(), kUnresolvedFieldType, model.Name,
               gofront::NodeArg(decl.type));
   return std::string();
 }
@@ -98,7 +102,7 @@ void handleModel(analysis::Pass& pass, ModelTable& models,
         if (parsed.failed) {
           // The rest of the struct is skipped, "Id" test included; what the
           // fields before this one entered stays in the table.
-          pass.Report(decl->Pos(), "Invalid struct tag: %s\n", parsed.error);
+          pass.Report(decl->Pos(), kInvalidStructTag, parsed.error);
           return;
         }
         field.Tags = parsed.gorm;
@@ -113,7 +117,7 @@ void handleModel(analysis::Pass& pass, ModelTable& models,
   }
 
   if (!model.HasField("Id")) {
-    pass.Report(model.Pos, "Id field should be presented model \"%s\"", model.Name);
+    pass.Report(model.Pos, kMissingId, model.Name);
   }
 }
 

@@ -17,6 +17,12 @@ namespace mw::common {
 // no arguments, at the struct type's `struct` keyword.
 inline constexpr std::string_view kUnnamedModel = "Unnamed model\n";
 
+// The message, with the model's name and the type node, of an embedded
+// field whose type has no base type name, so no name to store it under;
+// both analyzers report it at the field.
+inline constexpr std::string_view kUnresolvedFieldType =
+    "Failed to resolve model \"%s\" field type: %s";
+
 // An error with the text "Unnamed model\n" when `type_spec` has no name
 // identifier (or is nullptr), else OK. Go's parser always sets the name;
 // trees made otherwise may lack it.

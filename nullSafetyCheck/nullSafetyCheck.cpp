@@ -27,9 +27,6 @@ const analysis::Analyzer NullSafetyAnalyzer{
 
 namespace {
 
-constexpr std::string_view kUnresolvedFieldType =
-    "Failed to resolve model \"%s\" field type: %s";
-
 // The tag text as the struct-tag reader sees it: the literal without its
 // delimiters, escapes left as written, and every ';' made a ',' so that
 // gorm's `type:int;null` lists "null" as an item of its own.
@@ -78,7 +75,7 @@ void checkModel(analysis::Pass& pass, const ast::TypeSpec* spec,
                    common::ResolveBaseType(field->type)) {
       field_name = *base;
     } else {
-      pass.Report(field->Pos(), kUnresolvedFieldType, model_name,
+      pass.Report(field->Pos(), common::kUnresolvedFieldType, model_name,
                   gofront::NodeArg(field->type));
     }
     if (field->tag == nullptr) continue;

@@ -2,22 +2,25 @@
 
 #include <utf8proc.h>
 
+#include "support/goFormat.h"
 #include "support/utf8.h"
 
 namespace mw::tagparser {
 namespace {
+
+constexpr std::string_view kUnclosedQuote = "unclosed backtick in tag";
+constexpr std::string_view kShortContent = "Invalid `%s` tag syntax";
+constexpr std::string_view kUnquotedContent =
+    "`%s` tag value must be in quotation marks";
+constexpr std::string_view kEmptyParamName =
+    "invalid param with empty name and value \"%s\"";
+constexpr std::string_view kDuplicatedParam = "duplicated param \"%s\" in tag";
 
 bool isAsciiSpace(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 }  // namespace
-
-std::string concat(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (std::string_view p : parts) out += p;
-  return out;
-}
 
 bool NameSet::Insert(std::string_view name) {
   if (set_.empty()) {
@@ -159,7 +162,7 @@ Result<std::vector<std::string>> splitTagItems(std::string_view content,
   }
   finish_item();
   if (!open_quotes.empty()) {
-    return Status::InvalidArgument("unclosed backtick in tag");
+    return Status::InvalidArgument(std::string(kUnclosedQuote));
   }
 
   // An escaped delimiter kept its backslash so far; now it becomes plain.
@@ -189,13 +192,12 @@ std::string_view unquoteParamValue(std::string_view value) {
 Result<std::string_view> unquoteTagContent(std::string_view name,
                                            std::string_view content) {
   if (content.size() < 2) {
-    return Status::InvalidArgument(concat({"Invalid `", name, "` tag syntax"}));
+    return Status::InvalidArgument(GoFormat(kShortContent, name));
   }
   if (content.front() == '"' && content.back() == '"') {
     return content.substr(1, content.size() - 2);
   }
-  return Status::InvalidArgument(
-      concat({"`", name, "` tag value must be in quotation marks"}));
+  return Status::InvalidArgument(GoFormat(kUnquotedContent, name));
 }
 
 Result<Tag> parseTagItems(std::string_view name,
@@ -219,12 +221,10 @@ Result<Tag> parseTagItems(std::string_view name,
     }
     param_value = unquoteParamValue(param_value);
     if (param_name.empty()) {
-      return Status::InvalidArgument(
-          concat({"invalid param with empty name and value \"", param_value, "\""}));
+      return Status::InvalidArgument(GoFormat(kEmptyParamName, param_value));
     }
     if (!seen.Insert(param_name)) {
-      return Status::InvalidArgument(
-          concat({"duplicated param \"", param_name, "\" in tag"}));
+      return Status::InvalidArgument(GoFormat(kDuplicatedParam, param_name));
     }
     TagParam param;
     param.Name = param_name;

@@ -13,7 +13,6 @@
 #define MODELWARDEN_TAGPARSER_PARSER_H_
 
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -76,10 +75,6 @@ Result<std::string_view> unquoteTagContent(std::string_view name,
 // `value` without one enclosing pair of apostrophes or double quotes, when
 // it has one; else `value` itself.
 std::string_view unquoteParamValue(std::string_view value);
-
-// The parts joined, for error texts. (Appending in place also sidesteps a
-// false -Wrestrict warning that GCC 12 gives for "text" + std::string.)
-std::string concat(std::initializer_list<std::string_view> parts);
 
 // True for the code points Go's unicode.IsSpace accepts: \t \n \v \f \r,
 // U+0085, the Zs category (U+0020, U+00A0, U+1680, U+2000..U+200A, U+202F,

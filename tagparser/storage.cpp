@@ -3,9 +3,17 @@
 #include <string>
 #include <utility>
 
+#include "support/goFormat.h"
 #include "tagparser/parser.h"
 
 namespace mw::tagparser {
+
+namespace {
+
+constexpr std::string_view kMissingColon = "missing `:` after key \"%s\"";
+constexpr std::string_view kDuplicatedKey = "duplicated tags with name \"%s\"";
+
+}  // namespace
 
 std::optional<Tag> Storage::GetTag(std::string_view name) const {
   for (const Tag& tag : tags) {
@@ -52,7 +60,7 @@ Result<Storage> Parse(std::string_view tag_content) {
     if (colon == std::string::npos) {
       // Our own wording: a bare word (or a key cut from its content by a
       // space) has no key:"content" form, so the tag is rejected.
-      return Status::InvalidArgument(concat({"missing `:` after key \"", item, "\""}));
+      return Status::InvalidArgument(GoFormat(kMissingColon, item));
     }
     const std::string_view key = std::string_view(item).substr(0, colon);
     std::string_view content;
@@ -68,7 +76,7 @@ Result<Storage> Parse(std::string_view tag_content) {
     // A repeated key is only found after its content parsed, so a broken
     // repeated content reports its own error first.
     if (!keys.Insert(key)) {
-      return Status::InvalidArgument(concat({"duplicated tags with name \"", key, "\""}));
+      return Status::InvalidArgument(GoFormat(kDuplicatedKey, key));
     }
     tag.name = key;
     storage.tags.push_back(std::move(tag));
