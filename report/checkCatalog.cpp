@@ -307,8 +307,8 @@ Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
       heading_level = level;
       heading_line = line_no;
       heading_entry = -1;
-      heading_anchor = findAnchor(line);
       std::string_view text = line.substr(static_cast<size_t>(level) + 1);
+      heading_anchor = findAnchor(text);
       heading_text =
           heading_anchor.has_value() ? heading_anchor->rest : std::string(text);
       if (level == 2) {

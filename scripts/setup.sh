@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libsimdjson-dev libutf8proc-dev libssl-dev libgoogle-perftools-dev
   clang-14 libclang-rt-14-dev
+  python3-jsonschema
 )
 
 missing=()

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+#include <simdjson.h>
+
+#include <string>
+#include <string_view>
+
+#include "report/readResults.h"
+#include "report/writeReport.h"
+
+namespace mw::report {
+namespace {
+
+const CheckCatalog& catalog() {
+  const CheckCatalog* c = nullptr;
+  EXPECT_TRUE(BuiltinCatalog().get(c).ok());
+  return *c;
+}
+
+// Findings that need every escape: a message with %, quotes, markup, a
+// comma and a colon, a CR LF; a file outside the root whose name has a
+// space; a file name with ':' and ','; no position at all; a control
+// character and a byte that is not UTF-8; and an analysis that did not run.
+Report sample() {
+  Results r;
+  r.findings.push_back({"example.com/m/models", "GormRelationsCheck",
+                        "/m/models/a.go:3:2",
+                        "100% \"x\" <y> & 'z', a:b\r\nend"});
+  r.findings.push_back({"example.com/m/models", "GormRelationsCheck",
+                        "/other/b c.go:4:5", "plain"});
+  r.findings.push_back({"example.com/m/models", "GormRelationsCheck",
+                        "/m/x:y,z.go:7:1",
+                        "field Friends should have a constraint"});
+  r.findings.push_back(
+      {"example.com/m/models", "GormRelationsCheck", "-", "nopos"});
+  r.findings.push_back({"example.com/m/models", "GormNullSafety",
+                        "/m/models/a.go:9:2",
+                        std::string("bell\x01 bad\xff end")});
+  r.errors.push_back({"example.com/m/broken", "GormNullSafety",
+                      "analysis skipped due to errors in package"});
+  ReportOptions options;
+  options.root = "/m";
+  options.docs_uri = "https://docs.example/checks.md";
+  const RuleInfo suite[] = {{"GormNullSafety", "null doc"},
+                            {"GormRelationsCheck", "rel doc"}};
+  return BuildReport(r, suite, catalog(), options);
+}
+
+TEST(WriteGithubActions, EscapesDataAndProperties) {
+  EXPECT_EQ(
+      WriteGithubActions(sample()),
+      "::error file=models/a.go,line=3,col=2,title=GormRelationsCheck::"
+      "100%25 \"x\" <y> & 'z', a:b%0D%0Aend\n"
+      "::error file=/other/b "
+      "c.go,line=4,col=5,title=GormRelationsCheck::plain\n"
+      "::error file=x%3Ay%2Cz.go,line=7,col=1,title=GormRelationsCheck::"
+      "field Friends should have a constraint\n"
+      "::error title=GormRelationsCheck::nopos\n"
+      "::error file=models/a.go,line=9,col=2,title=GormNullSafety::bell\x01 "
+      "bad\xff end\n"
+      "::error title=GormNullSafety::example.com/m/broken: analysis skipped "
+      "due to "
+      "errors in package\n");
+}
+
+TEST(WriteCheckstyle, GroupsByFileAndEscapesForXml) {
+  EXPECT_EQ(
+      WriteCheckstyle(sample()),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<checkstyle version=\"4.3\">\n"
+      "  <file name=\"models/a.go\">\n"
+      "    <error line=\"3\" column=\"2\" severity=\"error\" message=\"100% "
+      "&quot;x&quot; "
+      "&lt;y&gt; &amp; &apos;z&apos;, a:b&#13;&#10;end\" "
+      "source=\"GormRelationsCheck\"/>\n"
+      "    <error line=\"9\" column=\"2\" severity=\"error\" "
+      "message=\"bell\xEF\xBF\xBD "
+      "bad\xEF\xBF\xBD end\" source=\"GormNullSafety\"/>\n"
+      "  </file>\n"
+      "  <file name=\"/other/b c.go\">\n"
+      "    <error line=\"4\" column=\"5\" severity=\"error\" message=\"plain\" "
+      "source=\"GormRelationsCheck\"/>\n"
+      "  </file>\n"
+      "  <file name=\"x:y,z.go\">\n"
+      "    <error line=\"7\" column=\"1\" severity=\"error\" message=\"field "
+      "Friends should "
+      "have a constraint\" source=\"GormRelationsCheck\"/>\n"
+      "  </file>\n"
+      "  <file name=\"example.com/m/models\">\n"
+      "    <error line=\"0\" severity=\"error\" message=\"nopos\" "
+      "source=\"GormRelationsCheck\"/>\n"
+      "  </file>\n"
+      "  <file name=\"example.com/m/broken\">\n"
+      "    <error line=\"0\" severity=\"error\" message=\"analysis skipped due "
+      "to errors in "
+      "package\" source=\"GormNullSafety\"/>\n"
+      "  </file>\n"
+      "</checkstyle>\n");
+}
+
+TEST(WriteJunit, OneSuitePerAnalyzerWithFailuresAndErrors) {
+  EXPECT_EQ(
+      WriteJunit(sample()),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<testsuites name=\"modelwarden\" tests=\"6\" failures=\"5\" "
+      "errors=\"1\">\n"
+      "  <testsuite name=\"GormNullSafety\" tests=\"2\" failures=\"1\" "
+      "errors=\"1\">\n"
+      "    <testcase classname=\"example.com/m/models\" "
+      "name=\"models/a.go:9:2\" "
+      "file=\"models/a.go\" line=\"9\">\n"
+      "      <failure message=\"bell\xEF\xBF\xBD bad\xEF\xBF\xBD end\" "
+      "type=\"GormNullSafety\">"
+      "models/a.go:9:2: bell\xEF\xBF\xBD bad\xEF\xBF\xBD end</failure>\n"
+      "    </testcase>\n"
+      "    <testcase classname=\"example.com/m/broken\" "
+      "name=\"example.com/m/broken\">\n"
+      "      <error message=\"analysis skipped due to errors in package\" "
+      "type=\"GormNullSafety\">example.com/m/broken: analysis skipped due to "
+      "errors in "
+      "package</error>\n"
+      "    </testcase>\n"
+      "  </testsuite>\n"
+      "  <testsuite name=\"GormRelationsCheck\" tests=\"4\" failures=\"4\" "
+      "errors=\"0\">\n"
+      "    <testcase classname=\"example.com/m/models\" "
+      "name=\"models/a.go:3:2\" "
+      "file=\"models/a.go\" line=\"3\">\n"
+      "      <failure message=\"100% &quot;x&quot; &lt;y&gt; &amp; "
+      "&apos;z&apos;, "
+      "a:b&#13;&#10;end\" type=\"GormRelationsCheck\">models/a.go:3:2: 100% "
+      "&quot;x&quot; "
+      "&lt;y&gt; &amp; &apos;z&apos;, a:b&#13;\nend</failure>\n"
+      "    </testcase>\n"
+      "    <testcase classname=\"example.com/m/models\" name=\"/other/b "
+      "c.go:4:5\" "
+      "file=\"/other/b c.go\" line=\"4\">\n"
+      "      <failure message=\"plain\" type=\"GormRelationsCheck\">/other/b "
+      "c.go:4:5: "
+      "plain</failure>\n"
+      "    </testcase>\n"
+      "    <testcase classname=\"example.com/m/models\" name=\"x:y,z.go:7:1\" "
+      "file=\"x:y,z.go\" line=\"7\">\n"
+      "      <failure message=\"field Friends should have a constraint\" "
+      "type=\"GormRelationsCheck\">x:y,z.go:7:1: field Friends should have a "
+      "constraint</failure>\n"
+      "    </testcase>\n"
+      "    <testcase classname=\"example.com/m/models\" "
+      "name=\"example.com/m/models\">\n"
+      "      <failure message=\"nopos\" "
+      "type=\"GormRelationsCheck\">example.com/m/models: "
+      "nopos</failure>\n"
+      "    </testcase>\n"
+      "  </testsuite>\n"
+      "</testsuites>\n");
+  // An analyzer without findings still shows as having run.
+  const Report empty = BuildReport(
+      {}, std::vector<RuleInfo>{{"GormNullSafety", ""}}, catalog(), {});
+  EXPECT_NE(
+      WriteJunit(empty).find(
+          "<testcase classname=\"modelwarden\" name=\"GormNullSafety\"/>"),
+      std::string::npos);
+}
+
+simdjson::dom::element parse(simdjson::dom::parser& parser,
+                             const std::string& text) {
+  simdjson::dom::element doc;
+  EXPECT_EQ(parser.parse(text).get(doc), simdjson::SUCCESS) << text;
+  return doc;
+}
+
+std::string str(simdjson::dom::element e, std::string_view pointer) {
+  std::string_view s;
+  EXPECT_EQ(e.at_pointer(pointer).get_string().get(s), simdjson::SUCCESS)
+      << pointer;
+  return std::string(s);
+}
+
+int64_t num(simdjson::dom::element e, std::string_view pointer) {
+  int64_t n = -1;
+  EXPECT_EQ(e.at_pointer(pointer).get_int64().get(n), simdjson::SUCCESS)
+      << pointer;
+  return n;
+}
+
+TEST(WriteSarif, ResultsCarryRuleLocationAndHelp) {
+  simdjson::dom::parser parser;
+  const std::string text = WriteSarif(sample());
+  const auto doc = parse(parser, text);
+  EXPECT_EQ(str(doc, "/version"), "2.1.0");
+  EXPECT_EQ(str(doc, "/runs/0/tool/driver/rules/0/id"), "GormNullSafety");
+  EXPECT_EQ(str(doc, "/runs/0/tool/driver/rules/1/helpUri"),
+            "https://docs.example/checks.md#gormrelationscheck");
+  EXPECT_EQ(str(doc, "/runs/0/originalUriBaseIds/SRCROOT/uri"), "file:///m/");
+  // Inside the root: relative to SRCROOT; outside: an absolute file URI;
+  // special characters percent-encoded.
+  EXPECT_EQ(str(doc,
+                "/runs/0/results/0/locations/0/physicalLocation/"
+                "artifactLocation/uri"),
+            "models/a.go");
+  EXPECT_EQ(str(doc,
+                "/runs/0/results/0/locations/0/physicalLocation/"
+                "artifactLocation/uriBaseId"),
+            "SRCROOT");
+  EXPECT_EQ(
+      num(doc,
+          "/runs/0/results/0/locations/0/physicalLocation/region/startLine"),
+      3);
+  EXPECT_EQ(
+      num(doc,
+          "/runs/0/results/0/locations/0/physicalLocation/region/startColumn"),
+      2);
+  EXPECT_EQ(str(doc, "/runs/0/results/0/message/text"),
+            "100% \"x\" <y> & 'z', a:b\r\nend");
+  EXPECT_EQ(str(doc,
+                "/runs/0/results/1/locations/0/physicalLocation/"
+                "artifactLocation/uri"),
+            "file:///other/b%20c.go");
+  EXPECT_EQ(str(doc,
+                "/runs/0/results/2/locations/0/physicalLocation/"
+                "artifactLocation/uri"),
+            "x%3Ay%2Cz.go");
+  EXPECT_EQ(str(doc, "/runs/0/results/2/properties/helpUri"),
+            "https://docs.example/checks.md#missing-constraint");
+  EXPECT_EQ(num(doc, "/runs/0/results/2/ruleIndex"), 1);
+  EXPECT_EQ(doc.at_pointer("/runs/0/results/3/locations").error(),
+            simdjson::NO_SUCH_FIELD);
+  EXPECT_EQ(num(doc, "/runs/0/results/4/ruleIndex"), 0);
+  EXPECT_EQ(str(doc, "/runs/0/results/4/fingerprints/modelwarden~1v1").size(),
+            64u);
+  // The analysis that did not run is a notification, and the run did not
+  // succeed.
+  bool ok = true;
+  EXPECT_EQ(doc.at_pointer("/runs/0/invocations/0/executionSuccessful")
+                .get_bool()
+                .get(ok),
+            simdjson::SUCCESS);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(
+      str(doc,
+          "/runs/0/invocations/0/toolExecutionNotifications/0/message/text"),
+      "example.com/m/broken: analysis skipped due to errors in package");
+  EXPECT_EQ(str(doc,
+                "/runs/0/invocations/0/toolExecutionNotifications/0/"
+                "associatedRule/id"),
+            "GormNullSafety");
+  EXPECT_EQ(str(doc,
+                "/runs/0/invocations/0/toolExecutionNotifications/0/properties/"
+                "helpUri"),
+            "https://docs.example/checks.md#analysis-skipped");
+}
+
+TEST(WriteGitlab, IssuesWithFingerprintsAndAPathForEach) {
+  simdjson::dom::parser parser;
+  const auto doc = parse(parser, WriteGitlab(sample()));
+  simdjson::dom::array issues;
+  ASSERT_EQ(doc.get_array().get(issues), simdjson::SUCCESS);
+  ASSERT_EQ(issues.size(), 6u);
+  EXPECT_EQ(str(doc, "/0/location/path"), "models/a.go");
+  EXPECT_EQ(num(doc, "/0/location/lines/begin"), 3);
+  EXPECT_EQ(str(doc, "/0/check_name"), "GormRelationsCheck");
+  EXPECT_EQ(str(doc, "/0/severity"), "major");
+  EXPECT_EQ(str(doc, "/3/location/path"), "example.com/m/models");
+  EXPECT_EQ(num(doc, "/3/location/lines/begin"), 1);
+  EXPECT_EQ(str(doc, "/5/description"),
+            "example.com/m/broken: analysis skipped due to errors in package");
+  EXPECT_EQ(str(doc, "/5/severity"), "critical");
+  std::set<std::string> fingerprints;
+  for (size_t i = 0; i < 6; i++)
+    fingerprints.insert(str(doc, "/" + std::to_string(i) + "/fingerprint"));
+  EXPECT_EQ(fingerprints.size(), 6u);
+}
+
+TEST(WriteReport, AnEmptyDocumentIsAnEmptyReportInEveryFormat) {
+  ReportOptions options;
+  options.root = "/m";
+  options.docs_uri = "file:///d/checks.md";
+  const RuleInfo suite[] = {{"GormNullSafety", "d"}};
+  const Report empty = BuildReport({}, suite, catalog(), options);
+  EXPECT_EQ(WriteGithubActions(empty), "");
+  EXPECT_EQ(WriteGitlab(empty), "[]\n");
+  EXPECT_EQ(WriteCheckstyle(empty),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<checkstyle "
+            "version=\"4.3\">\n</checkstyle>\n");
+  simdjson::dom::parser parser;
+  const auto doc = parse(parser, WriteSarif(empty));
+  simdjson::dom::array results;
+  ASSERT_EQ(doc.at_pointer("/runs/0/results").get_array().get(results),
+            simdjson::SUCCESS);
+  EXPECT_EQ(results.size(), 0u);
+  for (std::string_view name :
+       {"sarif", "github", "checkstyle", "gitlab", "junit"}) {
+    EXPECT_TRUE(FormatByName(name).has_value()) << name;
+  }
+  EXPECT_FALSE(FormatByName("SARIF").has_value());
+}
+
+}  // namespace
+}  // namespace mw::report
