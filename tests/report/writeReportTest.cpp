@@ -6,6 +6,7 @@
 
 #include "report/readResults.h"
 #include "report/writeReport.h"
+#include "tests/testing/tempDir.h"
 
 namespace mw::report {
 namespace {
@@ -247,6 +248,44 @@ TEST(WriteSarif, ResultsCarryRuleLocationAndHelp) {
                 "/runs/0/invocations/0/toolExecutionNotifications/0/properties/"
                 "helpUri"),
             "https://docs.example/checks.md#analysis-skipped");
+}
+
+// modelwarden counts columns in bytes; SARIF in UTF-16 code units, which
+// differ once a line holds non-ASCII text before the column.
+TEST(WriteSarif, ColumnsCountUtf16Units) {
+  testing::TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  // Before "struct": "type " (5), "Ünï" (5 bytes, 3 units), " " (1);
+  // before "x": a tab and U+1D538 (4 bytes, a surrogate pair).
+  const std::string file = dir.Write(
+      "m.go",
+      "package m\ntype \xC3\x9Cn\xC3\xAF struct{}\n\t\xF0\x9D\x94\xB8x\n");
+  struct Case {
+    std::string posn;
+    int64_t want_column;
+  };
+  const Case kCases[] = {
+      {file + ":2:12", 10},
+      {file + ":3:6", 4},
+      {file + ":1:3", 3},                 // ASCII: the same
+      {file + ":9:4", 4},                 // no such line: bytes stand
+      {dir.Path("gone.go") + ":1:7", 7},  // no such file: bytes stand
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.posn);
+    Results r;
+    r.findings.push_back({"p", "GormRelationsCheck", c.posn, "m"});
+    ReportOptions options;
+    options.root = dir.path();
+    options.docs_uri = "file:///d/checks.md";
+    simdjson::dom::parser parser;
+    const auto doc =
+        parse(parser, WriteSarif(BuildReport(r, {}, catalog(), options)));
+    EXPECT_EQ(num(doc,
+                  "/runs/0/results/0/locations/0/physicalLocation/region/"
+                  "startColumn"),
+              c.want_column);
+  }
 }
 
 TEST(WriteGitlab, IssuesWithFingerprintsAndAPathForEach) {
