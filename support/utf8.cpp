@@ -1,11 +1,17 @@
 #include "support/utf8.h"
 
+#include <utf8proc.h>
+
 namespace mw {
 namespace {
 
 constexpr DecodedRune kInvalid{kRuneError, 1};
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+bool isAsciiSpace(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 }  // namespace
 
@@ -92,6 +98,36 @@ size_t RuneCount(std::string_view s) {
                                                  : DecodeRune(s.substr(i)).size;
   }
   return count;
+}
+
+bool IsSpace(char32_t r) {
+  if (r < 0x80) return isAsciiSpace(static_cast<unsigned char>(r));
+  // Go's unicode.IsSpace is the White_Space property: besides the ASCII
+  // ones, NEL, the line and paragraph separators, and the Zs category.
+  if (r == 0x85 || r == 0x2028 || r == 0x2029) return true;
+  if (r > kMaxRune) return false;
+  return utf8proc_category(static_cast<utf8proc_int32_t>(r)) ==
+         UTF8PROC_CATEGORY_ZS;
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  while (!s.empty()) {
+    const auto c = static_cast<unsigned char>(s.front());
+    if (c < 0x80) {
+      if (!isAsciiSpace(c)) break;
+      s.remove_prefix(1);
+      continue;
+    }
+    const DecodedRune d = DecodeRune(s);
+    if (!IsSpace(d.rune)) break;
+    s.remove_prefix(d.size);
+  }
+  while (!s.empty()) {
+    const DecodedRune d = DecodeLastRune(s);
+    if (!IsSpace(d.rune)) break;
+    s.remove_suffix(d.size);
+  }
+  return s;
 }
 
 }  // namespace mw

@@ -50,6 +50,15 @@ void AppendRune(std::string* out, char32_t r);
 // (utf8.RuneCountInString).
 size_t RuneCount(std::string_view s);
 
+// Whether r is white space as unicode.IsSpace says: \t \n \v \f \r, U+0085,
+// the Zs category (U+0020, U+00A0, U+1680, U+2000..U+200A, U+202F, U+205F,
+// U+3000), U+2028 and U+2029.
+bool IsSpace(char32_t r);
+
+// s without leading and trailing white space (IsSpace), read as UTF-8 the
+// way strings.TrimSpace reads it: an invalid byte is no space.
+std::string_view TrimSpace(std::string_view s);
+
 }  // namespace mw
 
 #endif  // MODELWARDEN_SUPPORT_UTF8_H_

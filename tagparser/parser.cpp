@@ -1,7 +1,5 @@
 #include "tagparser/parser.h"
 
-#include <utf8proc.h>
-
 #include "support/goFormat.h"
 #include "support/utf8.h"
 
@@ -15,10 +13,6 @@ constexpr std::string_view kUnquotedContent =
 constexpr std::string_view kEmptyParamName =
     "invalid param with empty name and value \"%s\"";
 constexpr std::string_view kDuplicatedParam = "duplicated param \"%s\" in tag";
-
-bool isAsciiSpace(unsigned char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 }  // namespace
 
@@ -34,35 +28,9 @@ bool NameSet::Insert(std::string_view name) {
   return set_.insert(name).second;
 }
 
-bool isSpace(char32_t r) {
-  if (r < 0x80) return isAsciiSpace(static_cast<unsigned char>(r));
-  // Go's unicode.IsSpace is the White_Space property: besides the ASCII
-  // ones, NEL, the line and paragraph separators, and the Zs category.
-  if (r == 0x85 || r == 0x2028 || r == 0x2029) return true;
-  if (r > 0x10FFFF) return false;
-  return utf8proc_category(static_cast<utf8proc_int32_t>(r)) ==
-         UTF8PROC_CATEGORY_ZS;
-}
+bool isSpace(char32_t r) { return IsSpace(r); }
 
-std::string_view trimSpace(std::string_view s) {
-  while (!s.empty()) {
-    const auto c = static_cast<unsigned char>(s.front());
-    if (c < 0x80) {
-      if (!isAsciiSpace(c)) break;
-      s.remove_prefix(1);
-      continue;
-    }
-    const DecodedRune d = DecodeRune(s);
-    if (!isSpace(d.rune)) break;
-    s.remove_prefix(d.size);
-  }
-  while (!s.empty()) {
-    const DecodedRune d = DecodeLastRune(s);
-    if (!isSpace(d.rune)) break;
-    s.remove_suffix(d.size);
-  }
-  return s;
-}
+std::string_view trimSpace(std::string_view s) { return TrimSpace(s); }
 
 EscapedBackslashes findEscapedBackslashesIndexes(std::string_view s) {
   EscapedBackslashes out;
