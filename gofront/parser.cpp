@@ -10,111 +10,14 @@
 #endif
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <tuple>
 
+#include "gofront/buildConstraint.h"
 #include "gofront/checkScopeDepth.h"
 #include "gofront/parserState.h"
 
 namespace mw::gofront {
-
-namespace {
-
-// The minimum Go version that a //go:build expression implies, as
-// go/build/constraint's GoVersion computes it: -1 for none, 0 for go1,
-// n for go1.n. The grammar: or := and {"||" and}; and := not {"&&" not};
-// not := "!" not | "(" or ")" | tag.
-class BuildConstraint {
- public:
-  explicit BuildConstraint(std::string_view s) : s_(s) {}
-
-  // Returns false when the expression does not parse.
-  bool Parse(int64_t* version) {
-    int64_t v = 0;
-    if (!orExpr(+1, &v)) return false;
-    skipSpace();
-    if (i_ != s_.size()) return false;
-    *version = v;
-    return true;
-  }
-
- private:
-  static int64_t andVersion(int64_t x, int64_t y) { return std::max(x, y); }
-  static int64_t orVersion(int64_t x, int64_t y) { return std::min(x, y); }
-
-  void skipSpace() {
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
-  }
-  bool accept(std::string_view op) {
-    skipSpace();
-    if (s_.substr(i_).starts_with(op)) {
-      i_ += op.size();
-      return true;
-    }
-    return false;
-  }
-  // Each returns the version for sign > 0 in *v; parsing does not depend
-  // on the sign, so !x is evaluated as x with the sign flipped.
-  bool orExpr(int sign, int64_t* v) {
-    if (!andExpr(sign, v)) return false;
-    while (accept("||")) {
-      int64_t w = 0;
-      if (!andExpr(sign, &w)) return false;
-      *v = sign > 0 ? orVersion(*v, w) : andVersion(*v, w);
-    }
-    return true;
-  }
-  bool andExpr(int sign, int64_t* v) {
-    if (!notExpr(sign, v)) return false;
-    while (accept("&&")) {
-      int64_t w = 0;
-      if (!notExpr(sign, &w)) return false;
-      *v = sign > 0 ? andVersion(*v, w) : orVersion(*v, w);
-    }
-    return true;
-  }
-  bool notExpr(int sign, int64_t* v) {
-    if (accept("!")) return notExpr(-sign, v);
-    if (accept("(")) {
-      if (!orExpr(sign, v)) return false;
-      return accept(")");
-    }
-    skipSpace();
-    size_t start = i_;
-    while (i_ < s_.size()) {
-      char c = s_[i_];
-      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                (c >= '0' && c <= '9') || c == '_' || c == '.';
-      if (!ok) break;
-      ++i_;
-    }
-    if (i_ == start) return false;
-    std::string_view tag = s_.substr(start, i_ - start);
-    *v = -1;
-    if (sign < 0) return true;  // !tag implies nothing
-    if (tag == "go1") {
-      *v = 0;
-    } else if (tag.starts_with("go1.")) {
-      // Go reads the minor version with strconv.Atoi: what does not fit a
-      // 64-bit int is no version.
-      std::string_view digits = tag.substr(4);
-      int64_t n = 0;
-      auto [end, ec] =
-          std::from_chars(digits.data(), digits.data() + digits.size(), n);
-      if (!digits.empty() && ec == std::errc() &&
-          end == digits.data() + digits.size()) {
-        *v = n;
-      }
-    }
-    return true;
-  }
-
-  std::string_view s_;
-  size_t i_ = 0;
-};
-
-}  // namespace
 
 Parser::Parser(File* file, Arena& arena, std::string_view src,
                const ParseOptions& options)
@@ -133,17 +36,14 @@ Parser::Parser(File* file, Arena& arena, std::string_view src,
 // ------------------------------------------------------- tokens, comments
 
 // A //go:build line before the package clause gives the file's minimum Go
-// version.
+// version; as in go/parser, each line that parses replaces what an earlier
+// one gave, and one that does not parse changes nothing.
 void Parser::noteBuildConstraint() {
   if (!lit_.starts_with("//go:build")) return;
-  std::string_view expr = lit_.substr(10);
-  if (expr.empty() || (expr[0] != ' ' && expr[0] != '\t')) return;
-  BuildConstraint c(expr);
-  int64_t v = -1;
-  if (c.Parse(&v) && v >= 0) {
-    std::string s = v == 0 ? "go1" : "go1." + std::to_string(v);
-    go_version_ = keep_.CopyString(s);
-  }
+  Result<BuildExpr> expr = BuildExpr::Parse(lit_);
+  if (!expr.ok()) return;
+  std::string v = expr.value().GoVersion();
+  go_version_ = v.empty() ? std::string_view() : keep_.CopyString(v);
 }
 
 int Parser::lineFor(Pos pos) const {

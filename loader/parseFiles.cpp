@@ -4,14 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
 
+#include "gofront/buildConstraint.h"
 #include "gofront/parser.h"
 
 namespace mw::loader {
@@ -458,79 +457,6 @@ struct BuildTags {
   }
 };
 
-// Evaluates a build constraint expression (`linux && (amd64 || arm64)`,
-// `!go1.21`); none when it cannot be read.
-class ConstraintEval {
- public:
-  ConstraintEval(std::string_view text, const BuildTags& tags)
-      : text_(text), tags_(tags) {}
-
-  std::optional<bool> Run() {
-    std::optional<bool> v = orExpr(0);
-    skipSpace();
-    if (!v.has_value() || pos_ != text_.size()) return std::nullopt;
-    return v;
-  }
-
- private:
-  void skipSpace() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
-      pos_++;
-  }
-  bool take(std::string_view op) {
-    skipSpace();
-    if (text_.substr(pos_, op.size()) != op) return false;
-    pos_ += op.size();
-    return true;
-  }
-  std::optional<bool> orExpr(int depth) {
-    std::optional<bool> v = andExpr(depth);
-    while (v.has_value() && take("||")) {
-      std::optional<bool> w = andExpr(depth);
-      if (!w.has_value()) return std::nullopt;
-      v = *v || *w;
-    }
-    return v;
-  }
-  std::optional<bool> andExpr(int depth) {
-    std::optional<bool> v = unary(depth);
-    while (v.has_value() && take("&&")) {
-      std::optional<bool> w = unary(depth);
-      if (!w.has_value()) return std::nullopt;
-      v = *v && *w;
-    }
-    return v;
-  }
-  std::optional<bool> unary(int depth) {
-    if (depth > 100) return std::nullopt;
-    if (take("!")) {
-      std::optional<bool> v = unary(depth + 1);
-      if (!v.has_value()) return std::nullopt;
-      return !*v;
-    }
-    if (take("(")) {
-      std::optional<bool> v = orExpr(depth + 1);
-      if (!v.has_value() || !take(")")) return std::nullopt;
-      return v;
-    }
-    skipSpace();
-    size_t start = pos_;
-    while (pos_ < text_.size()) {
-      char c = text_[pos_];
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
-            c == '.'))
-        break;
-      pos_++;
-    }
-    if (pos_ == start) return std::nullopt;
-    return tags_.Has(text_.substr(start, pos_ - start));
-  }
-
-  std::string_view text_;
-  const BuildTags& tags_;
-  size_t pos_ = 0;
-};
-
 // Whether the //go:build line of the file (before its package clause)
 // lets it be built; true when it has none or the line cannot be read.
 bool headerAllows(const fs::path& file, const BuildTags& tags) {
@@ -548,9 +474,11 @@ bool headerAllows(const fs::path& file, const BuildTags& tags) {
     std::string_view line = head.substr(0, nl);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.substr(0, 7) == "package") return true;
-    if (line.substr(0, 11) == "//go:build ") {
-      std::optional<bool> ok = ConstraintEval(line.substr(11), tags).Run();
-      return !ok.has_value() || *ok;
+    if (gofront::IsGoBuildLine(line)) {
+      Result<gofront::BuildExpr> expr = gofront::BuildExpr::Parse(line);
+      return !expr.ok() || expr.value().Eval([&tags](std::string_view tag) {
+        return tags.Has(tag);
+      });
     }
     if (nl == std::string_view::npos) break;
     head.remove_prefix(nl + 1);

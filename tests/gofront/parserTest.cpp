@@ -824,12 +824,35 @@ TEST(ParseFile, GoVersionFromBuildConstraint) {
       {"package p\n//go:build go1.21\n", ""},
       {"//go:build go1.21 &&\n\npackage p\n", ""},
       {"// Doc.\n//go:build go1.3\n\npackage p\n", "go1.3"},
+      {"//go:build xgo1.21\n\npackage p\n", "go1.21"},
+      {"//go:build !!go1.21\n\npackage p\n", ""},
+      {"//go:build\tgo1.4\r\n\npackage p\n", "go1.4"},
+      // Each line that parses replaces what the one before gave.
+      {"//go:build go1.21\n//go:build linux\n\npackage p\n", ""},
+      {"//go:build go1.21\n//go:build linux &&\n\npackage p\n", "go1.21"},
+      {"//go:build go1.21\n\n//go:build go1.5 && go1.7\n/* x */ package p\n",
+       "go1.7"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.src);
     auto p = parse(c.src);
     ASSERT_NE(p->file, nullptr) << p->error.message;
     EXPECT_EQ(p->file->go_version, c.want);
+  }
+}
+
+// A //go:build line too large for go/build/constraint gives the file no
+// version, as in go/parser, and is not read any deeper than that limit:
+// two million open parentheses once overflowed the stack here.
+TEST(ParseFile, HugeBuildConstraintIsIgnored) {
+  for (std::string_view open : {"(", "!("}) {
+    SCOPED_TRACE(open);
+    std::string src = "//go:build ";
+    for (int i = 0; i < 2'000'000; ++i) src += open;
+    src += "go1.21\n\npackage p\n";
+    auto p = parse(src);
+    ASSERT_NE(p->file, nullptr) << p->error.message;
+    EXPECT_EQ(p->file->go_version, "");
   }
 }
 
