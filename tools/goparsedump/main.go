@@ -29,6 +29,7 @@
 //
 //	FILE <name>
 //	ERROR <l:c> <message>             first syntax error (adjusted); nothing else follows
+//	GOVERSION <version>               the file's GoVersion, from its //go:build line, if any
 //	TYPE <l:c> <file:l:c> <name> <comment>
 //	FIELD <l:c> <file:l:c> <names> <type> <tag> <doc> <comment>
 //
@@ -203,6 +204,9 @@ func dumpFile(out *bufio.Writer, name string, mode parser.Mode) {
 		}
 		fmt.Fprintf(out, "ERROR %d:%d %s\n", line, col, escape(msg))
 		return
+	}
+	if file.GoVersion != "" {
+		fmt.Fprintf(out, "GOVERSION %s\n", file.GoVersion)
 	}
 	ast.Inspect(file, func(n ast.Node) bool {
 		spec, ok := n.(*ast.TypeSpec)

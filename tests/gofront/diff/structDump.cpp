@@ -66,6 +66,9 @@ std::string DumpStructs(const std::string& path, bool all_errors,
                "\n");
     return out;
   }
+  if (!file->go_version.empty()) {
+    out.append("GOVERSION " + std::string(file->go_version) + "\n");
+  }
   auto dumpSpec = [&](const ast::TypeSpec* spec) {
     const auto* st = ast::As<ast::StructType>(spec->type);
     if (st == nullptr) return;
