@@ -26,6 +26,7 @@ Parser::Parser(File* file, Arena& arena, std::string_view src,
       keep_(arena),
       drop_bodies_(options.drop_function_bodies),
       all_errors_(options.all_errors),
+      go_release_(options.go_release),
       scanner_(file, src, Scanner::Mode::kScanComments,
                [this](Pos pos, std::string_view msg) {
                  if (!bailed_) errors_.push_back({pos, std::string(msg)});
@@ -644,7 +645,8 @@ ast::GenDecl* Parser::ParseGenDecl(TokenKind keyword) {
 }
 
 // FunctionDecl = "func" FunctionName [ TypeParameters ] Signature [ FunctionBody ] .
-// MethodDecl   = "func" Receiver MethodName Signature [ FunctionBody ] .
+// MethodDecl   = "func" Receiver MethodName [ TypeParameters ] Signature [ FunctionBody ] .
+// (Methods may have type parameters since Go 1.27.)
 ast::FuncDecl* Parser::ParseFuncDecl() {
   auto* decl = make<ast::FuncDecl>();
   decl->doc = lead_comment_;
@@ -655,8 +657,8 @@ ast::FuncDecl* Parser::ParseFuncDecl() {
   ast::FieldList* tparams = nullptr;
   if (tok_ == TokenKind::kLBrack) {
     tparams = ParseTypeParameters();
-    if (decl->recv != nullptr && tparams != nullptr) {
-      // Parsed for a better message and recovery only.
+    if (decl->recv != nullptr && tparams != nullptr && go_release_ < 27) {
+      // Before Go 1.27: parsed for a better message and recovery only.
       error(tparams->opening, "method must have no type parameters");
       tparams = nullptr;
     }

@@ -32,6 +32,10 @@ namespace mw::gofront {
 
 inline constexpr int kMaxNestLev = 100000;
 
+// The newest Go release whose go/parser grammar we follow, as its minor
+// version (Go 1.27).
+inline constexpr int kNewestGoRelease = 27;
+
 struct SyntaxError {
   Pos pos = kNoPos;
   std::string message;
@@ -50,6 +54,13 @@ struct ParseOptions {
   // File::comments. For callers that read declarations only: bodies are
   // most of a tree.
   bool drop_function_bodies = false;
+  // Whose go/parser to follow, by the minor version of its release. Go
+  // 1.27 accepts type parameters on methods; before, go/parser reported
+  // "method must have no type parameters". go/parser does not look at a
+  // file's language version for this, and neither do we: the newest
+  // grammar is the default, and an older one is there to compare with
+  // that release's go/parser.
+  int go_release = kNewestGoRelease;
 };
 
 // Parses src as the Go file `filename`, adding it to fset. src.data()[

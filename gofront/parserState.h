@@ -258,6 +258,7 @@ class Parser {
   std::string_view lit_;
   bool bailed_ = false;
   bool all_errors_ = true;
+  int go_release_ = kNewestGoRelease;
 
   std::vector<ast::Node*> comments_;  // CommentGroups
   ast::CommentGroup* lead_comment_ = nullptr;

@@ -107,6 +107,8 @@ const char* const kValid[] = {
     "package p; type I interface { ~int | ~string; M(); comparable; fmt.Stringer; "
     "G[int] }",
     "package p; func (r *R[P]) m() {}",
+    "package p; func (T) _[A, B C[A, B]](a A) B",
+    "package p; func (b *Box) Map[T any](f func(*Box) T) T { return f(b) }",
     "package p; func _() { _ = []int{1, 2,\n3,\n} }",
     "package p; type _ struct { a, b int `json:\"a\"`; c \"tag\" }",
     "package p; var _ chan<- <-chan int",
@@ -221,7 +223,6 @@ const char* const kInvalid[] = {
     "package p; type T[P, Q] /* ERROR \"missing type constraint\" */ struct{}",
     "package p; type T[P any, * /* ERROR \"missing type parameter name\" */ Q] struct{}",
     "package p; func f[] /* ERROR \"empty type parameter list\" */ () {}",
-    "package p; func (T) m[ /* ERROR \"method must have no type parameters\" */ P any]() {}",
     "package p; type I interface { m[ /* ERROR \"interface method must have no type parameters\" */ P any]() }",
     "package p; var _ func[ /* ERROR \"function type must have no type parameters\" */ P any](P)",
     "package p; func f(a int, b) /* ERROR \"missing parameter type\" */ {}",
@@ -252,6 +253,51 @@ TEST(ParseFile, ReportsTheFirstErrorAtItsMarker) {
     EXPECT_EQ(file->OffsetOf(p->error.pos), want.offset) << p->error.message;
     EXPECT_TRUE(std::regex_search(p->error.message, std::regex(want.re)))
         << p->error.message << " !~ " << want.re;
+  }
+}
+
+// Go 1.27's go/parser keeps a method's type parameters; Go 1.26's
+// reported them at their '['. Interface methods and function types still
+// may not have any.
+TEST(ParseFile, MethodTypeParametersByRelease) {
+  struct Case {
+    std::string_view src;
+    int release;
+    std::string_view want;  // the error at the first '[', or the names kept
+  };
+  const Case kCases[] = {
+      {"package p; func (b *Box) Map[T any](f func(*Box) T) T", 27, "T"},
+      {"package p; func (T) m[A, B C[A, B]](a A) B", 27, "A,B"},
+      {"package p; func (b *Box) Map[T any](f func(*Box) T) T", 26,
+       "method must have no type parameters"},
+      {"package p; type I interface { m[P any]() }", 27,
+       "interface method must have no type parameters"},
+      {"package p; func (T) m() { _ = func[P any]() {} }", 27,
+       "function type must have no type parameters"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.src);
+    ParseOptions options;
+    options.go_release = c.release;
+    auto p = parse(c.src, options);
+    if (p->file == nullptr) {
+      EXPECT_EQ(p->error.message, c.want);
+      EXPECT_EQ(p->fset.PositionFor(p->error.pos, false).offset,
+                c.src.find('['));
+      continue;
+    }
+    ASSERT_EQ(p->file->decls.size(), 1u);
+    const auto* fn = ast::As<ast::FuncDecl>(p->file->decls[0]);
+    ASSERT_NE(fn, nullptr);
+    ASSERT_NE(fn->type->type_params, nullptr);
+    std::string names;
+    for (const ast::Field* f : fn->type->type_params->list) {
+      for (const ast::Ident* id : f->names) {
+        if (!names.empty()) names += ',';
+        names += id->name();
+      }
+    }
+    EXPECT_EQ(names, c.want);
   }
 }
 
