@@ -30,3 +30,11 @@ if ! command -v go >/dev/null 2>&1; then
   echo "setup: the go command is not on PATH; modelwarden needs Go 1.22 or later at run time" >&2
   exit 1
 fi
+
+# The tests also compare with the next Go release; the go command fetches
+# that toolchain through the module proxy once per machine.
+next_go=go1.27.3
+if ! GOTOOLCHAIN=$next_go go version >/dev/null 2>&1; then
+  echo "setup: cannot get the Go toolchain $next_go (GOTOOLCHAIN=$next_go go version)" >&2
+  exit 1
+fi

@@ -11,19 +11,27 @@
 // carriage returns, errors that go/parser's two error modes report
 // differently.
 //
+// The comparison is with whichever go command runs: CTest runs these tests
+// once with the machine's own Go and once more with GOTOOLCHAIN=go1.27.3,
+// so that each release's go/parser is compared over its own source tree,
+// our parser following that release's grammar.
+//
 // Slow (each test reads the whole tree); labelled so the sanitizer run
 // skips them. MW_GO_DIFF_ROOT names another tree to compare instead of
 // $GOROOT/src.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,28 +76,58 @@ std::string envOr(const char* name, std::string fallback) {
 struct DiffInput {
   std::vector<std::string> roots;  // the trees to compare
   std::string list_file;           // their .go files, one per line
+  std::shared_ptr<void> remove_list;  // removes list_file with the last copy
   std::vector<std::string> files;
   std::string tools_dir;           // where the Go tools are built
+  std::string go_version;          // of the go command: "go1.27.3"
+  int go_release = kNewestGoRelease;  // its minor version, for our parser
   std::string error;               // why the setup failed
   bool no_go = false;              // no `go` on this machine
 };
 
+// The minor version of a Go release ("go1.27.3" -> 27), or the newest
+// grammar's for a version we cannot read (a development build).
+int releaseOf(std::string_view version) {
+  if (!version.starts_with("go1.")) return kNewestGoRelease;
+  int minor = 0;
+  for (char c : version.substr(4)) {
+    if (c < '0' || c > '9') break;
+    minor = minor * 10 + (c - '0');
+  }
+  return minor > 0 ? std::min(minor, kNewestGoRelease) : kNewestGoRelease;
+}
+
 // Finds the trees, lists their .go files (sorted) and builds the Go tools.
 DiffInput prepare() {
   DiffInput s;
-  std::string goroot;
-  if (!runCommand("go env GOROOT 2>/dev/null", &goroot)) {
-    s.no_go = true;
+  std::string env;
+  if (!runCommand("go env GOROOT GOVERSION 2>&1", &env)) {
+    // No go command at all is a machine without Go; a go command that
+    // fails (a toolchain that GOTOOLCHAIN names and that cannot be had)
+    // must not pass for that.
+    std::string ignored;
+    s.no_go = !runCommand("command -v go", &ignored);
+    s.error = "go env failed: " + env;
     return s;
   }
-  while (!goroot.empty() && (goroot.back() == '\n' || goroot.back() == '\r')) {
-    goroot.pop_back();
+  size_t nl = env.find('\n');
+  std::string goroot = env.substr(0, nl);
+  s.go_version = nl == std::string::npos ? "" : env.substr(nl + 1);
+  while (!s.go_version.empty() &&
+         std::isspace(static_cast<unsigned char>(s.go_version.back()))) {
+    s.go_version.pop_back();
   }
+  s.go_release = releaseOf(s.go_version);
+  std::printf("comparing with %s over %s/src\n", s.go_version.c_str(),
+              goroot.c_str());
   // CTest sets both directories; a direct run falls back to the build's.
   std::string source_dir = envOr("MW_SOURCE_DIR", MW_DIFF_SOURCE_DIR);
   s.roots = {envOr("MW_GO_DIFF_ROOT", goroot + "/src"),
              source_dir + "/tests/gofront/diff/testdata"};
-  s.tools_dir = envOr("MW_BINARY_DIR", MW_DIFF_BINARY_DIR) + "/tools";
+  // One folder per Go release: the runs for two releases may be at work
+  // at the same time.
+  s.tools_dir =
+      envOr("MW_BINARY_DIR", MW_DIFF_BINARY_DIR) + "/tools/" + s.go_version;
   std::error_code ec;
   fs::create_directories(s.tools_dir, ec);
 
@@ -118,7 +156,10 @@ DiffInput prepare() {
     }
   }
   std::sort(s.files.begin(), s.files.end());
-  s.list_file = s.tools_dir + "/files.txt";
+  // Per process: the tests of one release run at the same time too.
+  s.list_file = s.tools_dir + "/files-" + std::to_string(::getpid()) + ".txt";
+  s.remove_list = std::shared_ptr<void>(
+      nullptr, [path = s.list_file](void*) { std::remove(path.c_str()); });
   std::ofstream list(s.list_file);
   for (const std::string& f : s.files) list << f << '\n';
   if (!list) s.error = "cannot write " + s.list_file;
@@ -201,8 +242,8 @@ void compareParses(bool all_errors, bool drop_bodies = false) {
                              s.list_file + "'",
                          &dump));
   compareAll(s, splitBlocks(dump),
-             [all_errors, drop_bodies](const std::string& path) {
-               return DumpStructs(path, all_errors, drop_bodies);
+             [all_errors, drop_bodies, &s](const std::string& path) {
+               return DumpStructs(path, all_errors, drop_bodies, s.go_release);
              });
 }
 
@@ -234,8 +275,8 @@ TEST(Walk, NodesAndExtentsAgreeWithGoAstInspectOnGoSources) {
   ASSERT_TRUE(runCommand("'" + s.tools_dir + "/goparsedump' -nodes < '" +
                              s.list_file + "'",
                          &dump));
-  compareAll(s, splitBlocks(dump), [](const std::string& path) {
-    return DumpNodes(path, /*all_errors=*/false, /*full=*/false);
+  compareAll(s, splitBlocks(dump), [&s](const std::string& path) {
+    return DumpNodes(path, /*all_errors=*/false, /*full=*/false, s.go_release);
   });
 }
 

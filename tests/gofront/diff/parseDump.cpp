@@ -2,12 +2,14 @@
 // standard input, one per line) what tools/goparsedump prints for it, from
 // our own parser (`-allerrors` as goparsedump's); `-tokens` prints
 // gotokencount's lines instead, `-nodes` and `-nodelist` goparsedump's
-// node hashes and node lists. For
-// looking at one disagreement of the differential test by hand:
+// node hashes and node lists; `-release N` parses with the grammar of
+// Go 1.N's go/parser (default: the newest). For looking at one
+// disagreement of the differential test by hand:
 //
 //   diff <(goparsedump f.go) <(parseDump f.go)
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -19,10 +21,13 @@ int main(int argc, char** argv) {
   bool tokens = false;
   bool all_errors = false;
   bool nodes = false, node_list = false;
+  int release = mw::gofront::kNewestGoRelease;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "-tokens") {
+    if (arg == "-release" && i + 1 < argc) {
+      release = std::atoi(argv[++i]);
+    } else if (arg == "-tokens") {
       tokens = true;
     } else if (arg == "-nodes") {
       nodes = true;
@@ -45,9 +50,9 @@ int main(int argc, char** argv) {
     if (tokens) {
       out = mw::gofront::diff::CountTokens(f);
     } else if (nodes || node_list) {
-      out = mw::gofront::diff::DumpNodes(f, all_errors, node_list);
+      out = mw::gofront::diff::DumpNodes(f, all_errors, node_list, release);
     } else {
-      out = mw::gofront::diff::DumpStructs(f, all_errors);
+      out = mw::gofront::diff::DumpStructs(f, all_errors, false, release);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
   }

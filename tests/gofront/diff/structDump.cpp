@@ -44,7 +44,7 @@ std::string EscapeField(std::string_view s) {
 }
 
 std::string DumpStructs(const std::string& path, bool all_errors,
-                        bool drop_bodies) {
+                        bool drop_bodies, int go_release) {
   std::string out = "FILE " + path + "\n";
   SourceFile src;
   if (Status s = ReadSourceFile(path).get(src); !s.ok()) {
@@ -57,6 +57,7 @@ std::string DumpStructs(const std::string& path, bool all_errors,
   ParseOptions options;
   options.all_errors = all_errors;
   options.drop_function_bodies = drop_bodies;
+  options.go_release = go_release;
   const ast::File* file =
       ParseFile(fset, arena, path, src.text(), &error, options);
   if (file == nullptr) {
@@ -105,7 +106,8 @@ std::string DumpStructs(const std::string& path, bool all_errors,
   return out;
 }
 
-std::string DumpNodes(const std::string& path, bool all_errors, bool full) {
+std::string DumpNodes(const std::string& path, bool all_errors, bool full,
+                      int go_release) {
   std::string out = "FILE " + path + "\n";
   SourceFile src;
   if (Status s = ReadSourceFile(path).get(src); !s.ok()) {
@@ -117,6 +119,7 @@ std::string DumpNodes(const std::string& path, bool all_errors, bool full) {
   SyntaxError error;
   ParseOptions options;
   options.all_errors = all_errors;
+  options.go_release = go_release;
   const ast::File* file =
       ParseFile(fset, arena, path, src.text(), &error, options);
   if (file == nullptr) {

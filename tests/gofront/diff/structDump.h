@@ -18,19 +18,25 @@
 #include <string>
 #include <string_view>
 
+#include "gofront/parser.h"
+
 namespace mw::gofront::diff {
 
 // The goparsedump block of the file at `path`, starting "FILE <path>\n";
 // `all_errors` as goparsedump's -allerrors. With `drop_bodies` the file is
 // parsed without keeping function bodies and the structs are read from the
 // file's list of type specifications, as the analyzers read them.
+// `go_release` picks the grammar (ParseOptions::go_release) of the go/parser
+// that goparsedump was built with.
 std::string DumpStructs(const std::string& path, bool all_errors,
-                        bool drop_bodies = false);
+                        bool drop_bodies = false,
+                        int go_release = kNewestGoRelease);
 
 // goparsedump -nodes (or -nodelist when `full`) for the file at `path`:
 // every node our Walk visits, with its kind, Pos() and End() (and for an
 // expression its ExprString), hashed.
-std::string DumpNodes(const std::string& path, bool all_errors, bool full);
+std::string DumpNodes(const std::string& path, bool all_errors, bool full,
+                      int go_release = kNewestGoRelease);
 
 // The gotokencount line of the file at `path`: "<path> <tokens> <errors>\n".
 std::string CountTokens(const std::string& path);
