@@ -1,7 +1,6 @@
 #include "driver/vetTool.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,26 +41,32 @@ class OwnedFd {
 };
 
 // Creates or truncates `path` (mode 0666 less the umask) and opens it for
-// writing, as os.Create does.
+// writing, as os.Create does. The open does not wait: a FIFO that nobody
+// reads fails at once ("no such device or address") instead of holding the
+// run; one that has a reader is written as usual.
 Result<int> createFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(
+      path.c_str(),
+      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) return Status::IoError(PathErrorText("open", path, errno));
+  // Writes to a pipe or a device then block as usual.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Status::IoError(PathErrorText("open", path, err));
+  }
   return fd;
 }
 
-// Whether the export data file of an import can be opened, and is not a
-// directory. We do not decode export data (there is no type checker to feed
-// it to), but a file that the compiler's importer could not even open is
-// still an import that fails. Opened without blocking, so that a FIFO in
-// its place cannot stop the run.
+// Whether the export data file of an import can be opened, and is a
+// regular file. We do not decode export data (there is no type checker to
+// feed it to), but a file that the compiler's importer could not even open
+// is still an import that fails.
 Status checkReadable(const std::string& path) {
-  OwnedFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) return Status::IoError(PathErrorText("open", path, errno));
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) {
-    return Status::IoError(PathErrorText("stat", path, errno));
-  }
-  if (S_ISDIR(st.st_mode)) return Status::IoError(PathErrorText("read", path, EISDIR));
+  int fd = -1;
+  if (Status s = OpenRegularFile(path).get(fd); !s.ok()) return s;
+  OwnedFd owned(fd);
   return Status::Ok();
 }
 

@@ -2,8 +2,6 @@
 
 #include "gofront/sourceFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,24 +30,18 @@ Status osError(std::string_view op, const std::string& path, int err) {
 }  // namespace
 
 Result<SourceFile> ReadSourceFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return osError("open", path, errno);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int err = errno;
-    ::close(fd);
-    return osError("stat", path, err);
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return osError("read", path, EISDIR);
-  }
-  // The size is a hint: the file may change while we read it, and special
-  // files report 0. Read until the system says end of file, straight into
-  // the buffer the SourceFile keeps (one spare byte for the sentinel).
+  // Regular files only: a FIFO or a device named as a source file must not
+  // stop the run.
+  int fd = -1;
+  uint64_t size = 0;
+  if (Status s = OpenRegularFile(path, &size).get(fd); !s.ok()) return s;
+  // The size is a hint: the file may change while we read it, and some
+  // files (in /proc) report 0. Read until the system says end of file,
+  // straight into the buffer the SourceFile keeps (one spare byte for the
+  // sentinel).
   // One byte more than the size, so that the read which finds the end has
   // room and the buffer need not grow (and be copied) just to learn that.
-  size_t cap = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096;
+  size_t cap = size > 0 ? static_cast<size_t>(size) + 1 : 4096;
   // new char[] rather than make_unique: no need to zero what read() fills.
   std::unique_ptr<char[]> buf(new char[cap + 1]);
   size_t used = 0;

@@ -50,8 +50,9 @@ class SourceFile {
   size_t size_ = 0;
 };
 
-// Reads the whole file at `path`. The error names the path and the
-// system's reason ("open x.go: no such file or directory").
+// Reads the whole file at `path`, which must be a regular file (see
+// OpenRegularFile). The error names the path and the reason ("open x.go:
+// no such file or directory", "read x.go: not a regular file").
 Result<SourceFile> ReadSourceFile(const std::string& path);
 
 }  // namespace mw::gofront

@@ -11,6 +11,7 @@
 #ifndef MODELWARDEN_SUPPORT_READWHOLEFILE_H_
 #define MODELWARDEN_SUPPORT_READWHOLEFILE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,17 @@ std::string ErrnoText(int err);
 // "<op> <path>: <reason>", the text of Go's *os.PathError.
 std::string PathErrorText(std::string_view op, std::string_view path, int err);
 
-// The whole contents of the file at `path`, as os.ReadFile gives them. A
-// failure is an IoError "open <path>: <reason>" or "read <path>: <reason>"
-// (a directory opens, then fails to read with "is a directory").
+// Opens `path` for reading, close-on-exec, if it is a regular file. The
+// open does not block and nothing else is accepted: a FIFO would wait for a
+// writer (and its reads for data), a device such as /dev/zero never ends,
+// a directory cannot be read. A failure is an IoError "open <path>:
+// <reason>", "read <path>: is a directory" (os.ReadFile's words), or
+// "read <path>: not a regular file". `size`, when given, receives the
+// file's size at the open.
+Result<int> OpenRegularFile(const std::string& path, uint64_t* size = nullptr);
+
+// The whole contents of the regular file at `path`, as os.ReadFile gives
+// them; failures as OpenRegularFile's, or "read <path>: <reason>".
 Result<std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace mw

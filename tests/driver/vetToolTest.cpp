@@ -15,6 +15,7 @@
 #include "analysis/pass.h"
 #include "driver/vetTool.h"
 #include "gofront/ast.h"
+#include "tests/testing/boundedRun.h"
 #include "tests/testing/tempDir.h"
 
 namespace mw::driver {
@@ -425,14 +426,60 @@ TEST_F(VetToolTest, FailuresEndTheRunWithOneLogLine) {
   }
 }
 
-// A FIFO where export data should be must not stop the run: nothing would
-// ever write to it.
-TEST_F(VetToolTest, ExportDataFifoDoesNotBlock) {
-  std::filesystem::remove(Path("fmt.a"));
-  ASSERT_EQ(::mkfifo(Path("fmt.a").c_str(), 0600), 0);
-  Outcome o = Run(kGoodConfig, {&kSecond}, /*json=*/true);
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.err, "");
+// Every file that a configuration names is opened without waiting, and
+// only a regular file is read: a FIFO (which nothing may ever write), a
+// device or a directory ends the unit with one log line naming it. A FIFO
+// to write to fails when nobody reads it. Each run has a deadline, so that
+// one that blocks fails the test instead of hanging it.
+TEST_F(VetToolTest, FilesThatAreNotRegularAreRefused) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Path("fifo.cfg").c_str(), 0600), 0);
+  struct Case {
+    std::string_view name;
+    std::string config;     // empty: run the FIFO fifo.cfg as the configuration
+    std::string_view want;  // the log line's text, $D expanded
+  };
+  const std::string good(kGoodConfig);
+  const std::string base = R"("example.com/p/base": "$D/base.a")";
+  const Case kCases[] = {
+      {"configuration is a FIFO", "", "read $D/fifo.cfg: not a regular file"},
+      {"source file is a FIFO",
+       withKey(good, "GoFiles", R"(["$D/a.go", "$D/fifo"])"),
+       "read $D/fifo: not a regular file"},
+      {"source file is a device", withKey(good, "GoFiles", R"(["/dev/null"])"),
+       "read /dev/null: not a regular file"},
+      {"source file is a directory", withKey(good, "GoFiles", R"(["$D"])"),
+       "read $D: is a directory"},
+      {"export data is a FIFO",
+       withKey(good, "PackageFile", "{\"fmt\": \"$D/fifo\", " + base + "}"),
+       "$D/a.go:4:2: could not import fmt (read $D/fifo: not a regular file)"},
+      {"export data is a device",
+       withKey(good, "PackageFile", "{\"fmt\": \"/dev/null\", " + base + "}"),
+       "$D/a.go:4:2: could not import fmt (read /dev/null: not a regular "
+       "file)"},
+      {"facts file is a FIFO",
+       withKey(good, "PackageVetx", R"({"fmt": "$D/fifo"})"),
+       "in example.com/p, can't import facts for package \"fmt\": read "
+       "$D/fifo: not a regular file"},
+      {"facts output is a FIFO nobody reads",
+       withKey(good, "VetxOutput", R"("$D/fifo")"),
+       "failed to export analysis facts: open $D/fifo: no such device or "
+       "address"},
+      {"standard output file is a FIFO nobody reads",
+       withKey(good, "VetxOutput", R"("$D/vet.out", "Stdout": "$D/fifo")"),
+       "open $D/fifo: no such device or address"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (!c.config.empty()) Write("unit.cfg", Expand(c.config));
+    const std::string cfg = Path(c.config.empty() ? "fifo.cfg" : "unit.cfg");
+    // No analyzer: the child process has none of the pool's workers.
+    const int status =
+        testing::RunBounded(10, [&](FILE*) { return RunFile(cfg, {}).status; });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(Read("captured.out"), "");
+    EXPECT_EQ(Read("captured.err"), "modelwarden: " + Expand(c.want) + "\n");
+  }
 }
 
 TEST_F(VetToolTest, MissingConfigurationFileGivesTheSystemsError) {

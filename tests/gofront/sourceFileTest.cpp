@@ -4,12 +4,15 @@
 #include "gofront/sourceFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/testing/boundedRun.h"
 
 namespace mw::gofront {
 namespace {
@@ -54,22 +57,36 @@ TEST(ReadSourceFile, ReadsWholeFileAndKeepsViewsAcrossMoves) {
   std::filesystem::remove_all(dir);
 }
 
+// Only regular files are read: a FIFO named as a source file would block
+// the open, a device might never end. Each read has a deadline.
 TEST(ReadSourceFile, ErrorsNameThePathAndReason) {
   std::string dir = tempDir();
   struct Case {
     std::string name, path, want;
   };
+  const std::string fifo = dir + "/pipe.go";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Case kCases[] = {
       {"missing", dir + "/nope.go",
        "open " + dir + "/nope.go: no such file or directory"},
       {"directory", dir, "read " + dir + ": is a directory"},
+      {"FIFO", fifo, "read " + fifo + ": not a regular file"},
+      {"device", "/dev/null", "read /dev/null: not a regular file"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Result<SourceFile> r = ReadSourceFile(c.path);
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.status().code(), StatusCode::kIoError);
-    EXPECT_EQ(r.status().message(), c.want);
+    std::string message;
+    const int status = testing::RunBounded(
+        10,
+        [&c](FILE* out) {
+          Result<SourceFile> r = ReadSourceFile(c.path);
+          if (r.ok()) return 1;
+          std::fputs(r.status().message().c_str(), out);
+          return r.status().code() == StatusCode::kIoError ? 0 : 2;
+        },
+        &message);
+    EXPECT_EQ(status, 0) << "1: read without an error; 2: not an IoError";
+    EXPECT_EQ(message, c.want);
   }
   std::filesystem::remove_all(dir);
 }

@@ -3,10 +3,12 @@
 #include "support/readWholeFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
 
+#include "tests/testing/boundedRun.h"
 #include "tests/testing/tempDir.h"
 
 namespace mw {
@@ -40,23 +42,38 @@ TEST_F(ReadWholeFileTest, ReadsEveryByte) {
 }
 
 // Go reports "open" for a path that is not there and "read" for a
-// directory, which opens but cannot be read; reasons in lower case.
+// directory, which opens but cannot be read; reasons in lower case. A FIFO
+// or a device is refused before any read: the open of a FIFO would wait
+// for a writer, and a device may never end. Each read runs with a deadline,
+// so that one that blocks fails the test.
 TEST_F(ReadWholeFileTest, FailuresAsGoWordsThem) {
   struct Case {
     std::string name, path, want;
   };
+  const std::string fifo = dir_.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Case kCases[] = {
       {"missing file", dir_.Path("none.go"),
        "open " + dir_.Path("none.go") + ": no such file or directory"},
       {"directory", dir_.path(), "read " + dir_.path() + ": is a directory"},
       {"empty path", "", "open : no such file or directory"},
+      {"FIFO without a writer", fifo, "read " + fifo + ": not a regular file"},
+      {"character device", "/dev/null", "read /dev/null: not a regular file"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Result<std::string> r = ReadWholeFile(c.path);
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.status().code(), StatusCode::kIoError);
-    EXPECT_EQ(r.status().message(), c.want);
+    std::string message;
+    const int status = testing::RunBounded(
+        10,
+        [&c](FILE* out) {
+          Result<std::string> r = ReadWholeFile(c.path);
+          if (r.ok()) return 1;
+          std::fputs(r.status().message().c_str(), out);
+          return r.status().code() == StatusCode::kIoError ? 0 : 2;
+        },
+        &message);
+    EXPECT_EQ(status, 0) << "1: read without an error; 2: not an IoError";
+    EXPECT_EQ(message, c.want);
   }
 }
 
