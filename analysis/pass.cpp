@@ -1,21 +1,13 @@
 #include "analysis/pass.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "support/writeAll.h"
 
 namespace mw::analysis {
 
 void FdTraceOutput::Write(std::string_view text) {
   std::lock_guard<std::mutex> lock(mu_);
-  while (!text.empty()) {
-    ssize_t n = ::write(fd_, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // nothing sensible to do with a broken trace stream
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
+  // A failure is remembered as lost output; the run ends with it.
+  WriteOutput(fd_, text);
 }
 
 void BufferedTraceOutput::Write(std::string_view text) {

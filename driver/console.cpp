@@ -1,25 +1,15 @@
 #include "driver/console.h"
 
 #include <sys/time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 
-namespace mw::driver {
+#include "driver/exitStatus.h"
+#include "support/readWholeFile.h"
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
+namespace mw::driver {
 
 std::string Console::LogText(std::string_view text) const {
   std::string line;
@@ -43,6 +33,13 @@ std::string Console::LogText(std::string_view text) const {
 }
 
 void Console::Log(std::string_view text) const { Err(LogText(text)); }
+
+int FinishOutput(const Console& console, int status) {
+  const int err = LostOutputErrno();
+  if (err == 0) return status;
+  if (err != EPIPE) console.Log("write error: " + ErrnoText(err));
+  return kExitError;
+}
 
 std::string ProgramNameOf(std::string_view argv0) {
   // As Go's filepath.Base: "." for nothing, trailing slashes dropped, "/"

@@ -6,7 +6,9 @@
 // log package prints with Ltime|Lmicroseconds and an empty prefix.
 //
 // Every write is a loop of write(2) calls on the file descriptor, so a text
-// is written whole (a log line in one piece unless the pipe is short).
+// is written whole (a log line in one piece unless the pipe is short). A
+// write that fails is remembered (support/writeAll.h), and FinishOutput
+// turns it into a log line and a failing exit status at the end of the run.
 // The descriptors are parameters so that tests can capture the output.
 //
 // Threads: the write operations may be called from any thread; SetTimestamps
@@ -18,10 +20,9 @@
 #include <string>
 #include <string_view>
 
-namespace mw::driver {
+#include "support/writeAll.h"
 
-// Writes all of text to fd; false when the system refused (not EINTR).
-bool WriteAll(int fd, std::string_view text);
+namespace mw::driver {
 
 class Console {
  public:
@@ -43,8 +44,8 @@ class Console {
   // The text that Log would write, for tests and for callers that buffer.
   std::string LogText(std::string_view text) const;
 
-  bool Out(std::string_view text) const { return WriteAll(out_fd_, text); }
-  bool Err(std::string_view text) const { return WriteAll(err_fd_, text); }
+  bool Out(std::string_view text) const { return WriteOutput(out_fd_, text); }
+  bool Err(std::string_view text) const { return WriteOutput(err_fd_, text); }
 
  private:
   std::string program_name_;
@@ -52,6 +53,13 @@ class Console {
   int err_fd_;
   bool timestamps_ = false;
 };
+
+// The exit status of a run that would end with `status`, once its output
+// is written: `status` when nothing was lost, else 1, after the log line
+// "write error: <reason>" as Go's tools word it (on standard error, if that
+// still works). A broken pipe stays quiet: the reader has gone, as when
+// SIGPIPE ends the process, which it does unless the process ignores it.
+int FinishOutput(const Console& console, int status);
 
 // The last element of a slash-separated path ("/usr/bin/modelwarden" ->
 // "modelwarden"), as Go's filepath.Base gives it.

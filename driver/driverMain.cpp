@@ -57,7 +57,7 @@ int Dispatch(const Console& console, const std::string& argv0,
     vet.context_lines = c > 1000000000 ? 1000000000 : c < -1 ? -1 : static_cast<int>(c);
     vet.out_fd = console.out_fd();
     vet.err_fd = console.err_fd();
-    RunVetTool(cl.remaining[0], cl.selected, vet);
+    return RunVetToolUnit(cl.remaining[0], cl.selected, vet);
   }
   return RunStandalone(console, cl.selected, cl.remaining, cl.options, runner);
 }
@@ -69,7 +69,8 @@ void Main(int argc, char** argv,
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   loader::SpawnGoListRunner runner;
-  std::exit(Dispatch(console, argv0, args, suite, runner));
+  std::exit(
+      FinishOutput(console, Dispatch(console, argv0, args, suite, runner)));
 }
 
 }  // namespace mw::driver

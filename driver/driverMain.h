@@ -17,14 +17,14 @@
 namespace mw::driver {
 
 // Everything Main does short of ending the process: returns the exit
-// status. The console's program name must be the last element of argv0;
-// vet-tool mode does not come back (it ends the process itself).
+// status. The console's program name must be the last element of argv0.
 int Dispatch(const Console& console, const std::string& argv0,
              std::span<const std::string> args,
              std::span<const analysis::Analyzer* const> suite,
              loader::GoListRunner& runner);
 
-// Runs the program with the process's arguments and ends the process.
+// Runs the program with the process's arguments and ends the process; a
+// run that lost output ends as FinishOutput says.
 [[noreturn]] void Main(int argc, char** argv,
                        std::span<const analysis::Analyzer* const> suite);
 

@@ -1,7 +1,11 @@
 #include "driver/jsonOutput.h"
 
+#include <cerrno>
+
 #include "driver/console.h"
 #include "support/jsonWriter.h"
+#include "support/readWholeFile.h"
+#include "support/writeAll.h"
 
 namespace mw::driver {
 
@@ -97,8 +101,8 @@ std::string JsonTree::Text() const {
 }
 
 Status JsonTree::Print(int fd) const {
-  if (!WriteAll(fd, Text())) {
-    return Status::IoError("write error on JSON output");
+  if (!WriteOutput(fd, Text())) {
+    return Status::IoError("write error: " + ErrnoText(errno));
   }
   return Status::Ok();
 }

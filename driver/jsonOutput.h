@@ -44,7 +44,9 @@ class JsonTree {
   // an empty tree is "{}\n".
   std::string Text() const;
 
-  // Writes Text() to the file descriptor; gives the write error or OK.
+  // Writes Text() to the file descriptor as the program's output (a
+  // failure is remembered as lost output); gives "write error: <reason>"
+  // or OK.
   Status Print(int fd) const;
 
  private:

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <vector>
@@ -326,7 +325,9 @@ int RunVetToolUnit(const std::string& cfgPath,
       if (!r.error.ok()) error = r.error.message();
       tree.Add(unit.fset, config.ID, r.analyzer->name, r.diagnostics, error);
     }
-    if (Status s = tree.Print(out_fd); !s.ok()) return fail(s);
+    // A tree that cannot be written is lost output: the end of the run
+    // says so.
+    if (!tree.Print(out_fd).ok()) return 1;
     return 0;
   }
 
@@ -349,13 +350,6 @@ int RunVetToolUnit(const std::string& cfgPath,
     wrote = true;
   }
   return wrote ? 1 : 0;
-}
-
-void RunVetTool(const std::string& cfgPath,
-                std::span<const analysis::Analyzer* const> selected,
-                const VetOptions& options) {
-  // Every write above went straight to its descriptor: nothing to flush.
-  std::exit(RunVetToolUnit(cfgPath, selected, options));
 }
 
 }  // namespace mw::driver

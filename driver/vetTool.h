@@ -48,12 +48,6 @@ int RunVetToolUnit(const std::string& cfgPath,
                    std::span<const analysis::Analyzer* const> selected,
                    const VetOptions& options);
 
-// RunVetToolUnit, then ends the process with its status.
-[[noreturn]] void RunVetTool(
-    const std::string& cfgPath,
-    std::span<const analysis::Analyzer* const> selected,
-    const VetOptions& options);
-
 }  // namespace mw::driver
 
 #endif  // MODELWARDEN_DRIVER_VETTOOL_H_
