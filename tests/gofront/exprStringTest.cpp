@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +124,67 @@ TEST(ExprString, LongTypeChainsNeedNoStack) {
   std::string text = ExprString(&stars[0]);
   EXPECT_EQ(text.size(), kDepth + 1);
   EXPECT_EQ(text.substr(kDepth - 2), "**T");
+}
+
+// The other forms nest their inner expression in the middle of their
+// text. go/parser accepts such nesting 100,000 deep, and our writer's call
+// per level once overflowed a worker's 64 MB stack at 50,000 nested
+// parentheses in a key field's type; a million of each must need no stack.
+TEST(ExprString, DeeplyNestedFormsNeedNoStack) {
+  constexpr size_t kDepth = 1'000'000;
+  ast::Ident base;
+  base.SetName("T");
+  struct Case {
+    std::string_view name, open, close;  // the text around each level
+    std::function<ast::Expr*(ast::Expr* inner)> wrap;
+  };
+  std::vector<ast::ParenExpr> parens(kDepth);
+  std::vector<ast::MapType> maps(kDepth);
+  std::vector<ast::IndexExpr> indices(kDepth);
+  std::vector<ast::FuncType> funcs(kDepth);
+  std::vector<ast::FieldList> results(kDepth);
+  std::vector<ast::Field> fields(kDepth);
+  std::vector<ast::Field*> field_ptrs(kDepth);
+  size_t used = 0;
+  const Case kCases[] = {
+      {"parentheses", "(", ")",
+       [&](ast::Expr* inner) {
+         parens[used].x = inner;
+         return &parens[used++];
+       }},
+      {"map keys", "map[", "]T",
+       [&](ast::Expr* inner) {
+         maps[used].key = inner;
+         maps[used].value = &base;
+         return &maps[used++];
+       }},
+      {"index expressions", "T[", "]",
+       [&](ast::Expr* inner) {
+         indices[used].x = &base;
+         indices[used].index = inner;
+         return &indices[used++];
+       }},
+      {"function results", "func() ", "",
+       [&](ast::Expr* inner) {
+         fields[used].type = inner;
+         field_ptrs[used] = &fields[used];
+         results[used].list = std::span<ast::Field*>(&field_ptrs[used], 1);
+         funcs[used].results = &results[used];
+         return &funcs[used++];
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    used = 0;
+    ast::Expr* e = &base;
+    for (size_t i = 0; i < kDepth; ++i) e = c.wrap(e);
+    const std::string text = ExprString(e);
+    ASSERT_EQ(text.size(), kDepth * (c.open.size() + c.close.size()) + 1);
+    EXPECT_EQ(text.substr(0, 2 * c.open.size()),
+              std::string(c.open) + std::string(c.open));
+    EXPECT_EQ(text.substr(kDepth * c.open.size(), 1 + c.close.size()),
+              "T" + std::string(c.close));
+  }
 }
 
 TEST(ExprString, AppendsToExistingText) {
