@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace mw::driver {
@@ -216,37 +217,56 @@ Status decodeField(element value, const FieldInfo& info, void* target) {
   return Status::Internal("unknown field kind");
 }
 
-// Whether the text stops inside a string or with an array or object still
-// open: the usual shape of a file cut short by a full disk or a killed
-// writer.
-bool endsEarly(std::string_view json) {
-  int depth = 0;
-  bool in_string = false;
+// encoding/json refuses a document nested deeper than this (the top-level
+// value counts as one level); simdjson's own default is 1024. simdjson
+// counts a level more for a container that holds a value than for an empty
+// one, so it is given one level to spare and the limit is checked on the
+// text.
+constexpr int kMaxNestingDepth = 10000;
+
+// How the text nests, read the way a JSON scanner reads it.
+struct Nesting {
+  bool in_string = false;  // the text stops inside a string
+  int depth = 0;           // arrays and objects still open at the end
+  char too_deep = 0;       // the bracket that first passes kMaxNestingDepth
+};
+
+Nesting scanNesting(std::string_view json) {
+  Nesting n;
   for (size_t i = 0; i < json.size(); ++i) {
     const char c = json[i];
-    if (in_string) {
+    if (n.in_string) {
       if (c == '\\') {
         ++i;
       } else if (c == '"') {
-        in_string = false;
+        n.in_string = false;
       }
     } else if (c == '"') {
-      in_string = true;
+      n.in_string = true;
     } else if (c == '{' || c == '[') {
-      ++depth;
+      if (++n.depth > kMaxNestingDepth && n.too_deep == 0) n.too_deep = c;
     } else if (c == '}' || c == ']') {
-      --depth;
+      --n.depth;
     }
   }
-  return in_string || depth > 0;
+  return n;
+}
+
+// encoding/json's text for nesting past its limit.
+std::string depthErrorText(const Nesting& n) {
+  return std::string("invalid character '") + n.too_deep +
+         "' exceeded max depth";
 }
 
 // A reader's text for a document that is not JSON at all: encoding/json's
-// wording for input that ends too early, simdjson's own description of the
-// fault otherwise.
-std::string syntaxErrorText(simdjson::error_code code, std::string_view json) {
+// wording for input that ends too early or nests too deeply, simdjson's own
+// description of the fault otherwise.
+std::string syntaxErrorText(simdjson::error_code code, const Nesting& n) {
+  if (code == simdjson::DEPTH_ERROR && n.too_deep != 0) {
+    return depthErrorText(n);
+  }
   if (code == simdjson::EMPTY || code == simdjson::INCOMPLETE_ARRAY_OR_OBJECT ||
-      code == simdjson::UNCLOSED_STRING || endsEarly(json)) {
+      code == simdjson::UNCLOSED_STRING || n.in_string || n.depth > 0) {
     return "unexpected end of JSON input";
   }
   std::string text = simdjson::error_message(code);
@@ -260,10 +280,18 @@ std::string syntaxErrorText(simdjson::error_code code, std::string_view json) {
 
 Result<VetConfig> DecodeVetConfig(std::string_view json) {
   simdjson::dom::parser parser;
+  if (parser.allocate(std::max<size_t>(json.size(), 64),
+                      kMaxNestingDepth + 1) != simdjson::SUCCESS) {
+    return Status::Internal("cannot allocate the JSON reader");
+  }
   simdjson::padded_string padded(json);
   element doc;
+  const Nesting nesting = scanNesting(json);
   if (auto code = parser.parse(padded).get(doc); code != simdjson::SUCCESS) {
-    return Status::InvalidArgument(syntaxErrorText(code, json));
+    return Status::InvalidArgument(syntaxErrorText(code, nesting));
+  }
+  if (nesting.too_deep != 0) {
+    return Status::InvalidArgument(depthErrorText(nesting));
   }
   VetConfig config;
   if (doc.type() == element_type::NULL_VALUE) return config;

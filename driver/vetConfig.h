@@ -54,7 +54,9 @@ struct VetConfig {
 // Decodes the text of a configuration file. The error message is the
 // decoder's reason alone, in encoding/json's words where the fault is a
 // value of the wrong JSON type ("json: cannot unmarshal number into Go
-// struct field Config.GoFiles of type string"); the caller adds the file.
+// struct field Config.GoFiles of type string"), a text cut short, or
+// nesting deeper than encoding/json's limit of 10000 levels ("invalid
+// character '[' exceeded max depth"); the caller adds the file.
 Result<VetConfig> DecodeVetConfig(std::string_view json);
 
 }  // namespace mw::driver

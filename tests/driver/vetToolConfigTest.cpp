@@ -158,6 +158,53 @@ TEST(DecodeVetConfig, ValuesOfTheWrongTypeAreErrorsInEncodingJsonWords) {
   }
 }
 
+// encoding/json reads values nested 10000 deep (the top-level object
+// counts) and refuses one level more, naming the bracket; a key it skips
+// is no exception. Go 1.27's go command nests an object under "Module".
+TEST(DecodeVetConfig, NestingDepthAsEncodingJsonLimitsIt) {
+  auto nested = [](char open, char close, int levels,
+                   std::string_view inner = "null") {
+    std::string json = "{\"GoFiles\": [\"a.go\"], \"Module\": ";
+    for (int i = 0; i < levels; ++i) {
+      json += open;
+      if (open == '{') json += "\"Replace\": ";
+    }
+    json += inner;
+    for (int i = 0; i < levels; ++i) json += close;
+    return json + "}";
+  };
+  struct Case {
+    std::string name, json, want;  // want: the error, empty for none
+  };
+  const Case kCases[] = {
+      {"Go 1.27's module object",
+       R"({"GoFiles": ["a.go"], "Module": {"Path": "m", "Main": true,)"
+       R"( "Replace": {"Path": "r"}, "Error": {"Err": "x"}}})",
+       ""},
+      {"arrays at the limit", nested('[', ']', 9999), ""},
+      {"objects at the limit", nested('{', '}', 9999), ""},
+      {"arrays past the limit", nested('[', ']', 10000),
+       "invalid character '[' exceeded max depth"},
+      {"empty arrays past the limit", nested('[', ']', 10000, ""),
+       "invalid character '[' exceeded max depth"},
+      {"a bracket in a text is no nesting",
+       nested('[', ']', 9999, "\"[\\\"[\""), ""},
+      {"objects past the limit", nested('{', '}', 10000),
+       "invalid character '{' exceeded max depth"},
+      {"far past the limit", nested('[', ']', 1000000),
+       "invalid character '[' exceeded max depth"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    VetConfig config;
+    Status s = DecodeVetConfig(c.json).get(config);
+    EXPECT_EQ(s.message(), c.want);
+    if (s.ok()) {
+      EXPECT_EQ(config.GoFiles, std::vector<std::string>{"a.go"});
+    }
+  }
+}
+
 TEST(DecodeVetConfig, MalformedJsonIsAnError) {
   const std::string_view kBad[] = {
       R"({"ID": })", R"({"ID" "x"})", R"({"ID": "x",})", R"({"ID": "x"} extra)",

@@ -184,6 +184,27 @@ TEST(DecodeGoList, RejectsWhatIsNotAListing) {
   }
 }
 
+// go list nests a few levels at most; the reader stops at 1024 (the
+// package object counts), and deeper input is an error like any other
+// malformed listing, read without recursion however deep it goes.
+TEST(DecodeGoList, NestingPastTheReadersLimitIsAnError) {
+  auto listing = [](int levels) {
+    return "{\"ImportPath\": \"a\", \"Target\": " + std::string(levels, '[') +
+           std::string(levels, ']') + "}\n{\"ImportPath\": \"b\"}\n";
+  };
+  Result<std::vector<ListedPackage>> at = DecodeGoList(listing(1023));
+  ASSERT_TRUE(at.ok()) << at.status().message();
+  EXPECT_EQ(at.value().size(), 2u);
+  for (int levels : {1024, 1'000'000}) {
+    SCOPED_TRACE(levels);
+    Result<std::vector<ListedPackage>> r = DecodeGoList(listing(levels));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().message(),
+              "cannot decode go list output: The JSON document was too deep "
+              "(too many nested objects and arrays) (at byte 0)");
+  }
+}
+
 // A package object larger than the decoder's batch (a package of many
 // thousand files) between small ones still decodes, with nothing lost.
 TEST(DecodeGoList, ObjectLargerThanABatch) {
