@@ -10,5 +10,13 @@ if(TARGET modelwarden)
     add_test(NAME govet.${case_name}
       COMMAND ${vet_root}/runGoVet.sh $<TARGET_FILE:modelwarden> ${case_dir})
     set_tests_properties(govet.${case_name} PROPERTIES LABELS "slow;e2e" TIMEOUT 180)
+    # The same with the next Go release's go command.
+    if(MW_GO_NEXT_TOOLCHAIN)
+      add_test(NAME govet.${case_name}.${MW_GO_NEXT_TOOLCHAIN}
+        COMMAND ${vet_root}/runGoVet.sh $<TARGET_FILE:modelwarden> ${case_dir})
+      set_tests_properties(govet.${case_name}.${MW_GO_NEXT_TOOLCHAIN} PROPERTIES
+        LABELS "slow;e2e" TIMEOUT 180
+        ENVIRONMENT "MW_GO_TOOLCHAIN=${MW_GO_NEXT_TOOLCHAIN}")
+    endif()
   endforeach()
 endif()

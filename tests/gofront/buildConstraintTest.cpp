@@ -3,12 +3,12 @@
 // expression's value, its Go version, every error text, and the size limit
 // that keeps hostile lines from exhausting the stack.
 
+#include "gofront/buildConstraint.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
-
-#include "gofront/buildConstraint.h"
 
 namespace mw::gofront {
 namespace {

@@ -15,6 +15,10 @@
 #                 lines. go vet prints a package's findings analyzer by
 #                 analyzer in Go map order, which varies from run to run.
 #
+# The go command is the machine's own (GOTOOLCHAIN=local), or the release
+# that MW_GO_TOOLCHAIN names (for example go1.27.3, whose vet configuration
+# carries a Module object instead of ModulePath and ModuleVersion).
+#
 # Each run gets a fresh, empty build cache: go vet caches a tool's results
 # and would otherwise replay them without running modelwarden (and without
 # its standard error). The fixtures import nothing from the standard library
@@ -38,7 +42,7 @@ tmp=$(mktemp -d)
 trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 mkdir "$tmp/gocache"
 
-(cd "$run_dir" && GOCACHE="$tmp/gocache" GOTOOLCHAIN=local GOPROXY=off \
+(cd "$run_dir" && GOCACHE="$tmp/gocache" GOTOOLCHAIN="${MW_GO_TOOLCHAIN:-local}" GOPROXY=off \
   GOFLAGS= GOWORK=off GOENV=off \
   go vet -vettool="$bin" "${args[@]}" >"$tmp/stdout" 2>"$tmp/stderr")
 echo $? >"$tmp/status"
