@@ -75,18 +75,10 @@ TEST(ReadSourceFile, ErrorsNameThePathAndReason) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    std::string message;
-    const int status = testing::RunBounded(
-        10,
-        [&c](FILE* out) {
-          Result<SourceFile> r = ReadSourceFile(c.path);
-          if (r.ok()) return 1;
-          std::fputs(r.status().message().c_str(), out);
-          return r.status().code() == StatusCode::kIoError ? 0 : 2;
-        },
-        &message);
-    EXPECT_EQ(status, 0) << "1: read without an error; 2: not an IoError";
-    EXPECT_EQ(message, c.want);
+    const Status s = testing::RunBoundedStatus(
+        10, [&c] { return ReadSourceFile(c.path).status(); });
+    EXPECT_EQ(s.code(), StatusCode::kIoError);
+    EXPECT_EQ(s.message(), c.want);
   }
   std::filesystem::remove_all(dir);
 }

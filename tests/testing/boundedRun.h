@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 
+#include "support/status.h"
+
 namespace mw::testing {
 
 // Runs `body` in a child and returns the number it returns (0..255). When
@@ -72,6 +74,24 @@ inline int RunBounded(unsigned seconds,
     return -1;
   }
   return WEXITSTATUS(wstatus);
+}
+
+// RunBounded for a body that ends in a Status: the child's Status (code and
+// message) comes back whole. A child that blocks or dies has already failed
+// the test; its result is an Internal status saying so.
+inline Status RunBoundedStatus(unsigned seconds,
+                               const std::function<Status()>& body) {
+  std::string message;
+  const int code = RunBounded(
+      seconds,
+      [&body](FILE* out) {
+        const Status s = body();
+        std::fputs(s.message().c_str(), out);
+        return static_cast<int>(s.code());
+      },
+      &message);
+  if (code < 0) return Status::Internal("the child did not finish");
+  return Status(static_cast<StatusCode>(code), std::move(message));
 }
 
 }  // namespace mw::testing
