@@ -1,0 +1,217 @@
+#include "common/gormTag.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+
+#include "common/structTag.h"
+#include "support/utf8.h"
+#include "tagparser/parser.h"
+
+namespace mw::common {
+namespace {
+
+using CaseMap = utf8proc_int32_t (*)(utf8proc_int32_t);
+
+std::string mapCase(std::string_view s, CaseMap map, char lo, char hi,
+                    int shift) {
+  std::string out;
+  out.reserve(s.size());
+  while (!s.empty()) {
+    const auto c = static_cast<unsigned char>(s.front());
+    if (c < 0x80) {
+      out.push_back(c >= lo && c <= hi ? static_cast<char>(c + shift)
+                                       : static_cast<char>(c));
+      s.remove_prefix(1);
+      continue;
+    }
+    const DecodedRune d = DecodeRune(s);
+    s.remove_prefix(d.size);
+    AppendRune(&out, static_cast<char32_t>(
+                         map(static_cast<utf8proc_int32_t>(d.rune))));
+  }
+  return out;
+}
+
+// Splits s at every `sep`, as strings.Split does (n+1 pieces for n seps).
+std::vector<std::string_view> split(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == sep) {
+      out.push_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  out.push_back(s.substr(start));
+  return out;
+}
+
+std::string replaceEscapedQuotes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '"') {
+      out.push_back('"');
+      ++i;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+// One step of reflect.StructTag.Lookup's scan: the next key and its quoted
+// value at the front of *tag, consumed. false when the text ends or is
+// malformed (*malformed tells which).
+bool nextTagPair(std::string_view* tag, std::string_view* key,
+                 std::string_view* quoted, bool* malformed) {
+  std::string_view t = *tag;
+  size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  t.remove_prefix(i);
+  if (t.empty()) return false;
+  i = 0;
+  while (i < t.size() && static_cast<unsigned char>(t[i]) > ' ' &&
+         t[i] != ':' && t[i] != '"' && t[i] != 0x7f) {
+    ++i;
+  }
+  if (i == 0 || i + 1 >= t.size() || t[i] != ':' || t[i + 1] != '"') {
+    *malformed = true;
+    return false;
+  }
+  *key = t.substr(0, i);
+  t.remove_prefix(i + 1);
+  i = 1;
+  while (i < t.size() && t[i] != '"') {
+    if (t[i] == '\\') ++i;
+    ++i;
+  }
+  if (i >= t.size()) {
+    *malformed = true;
+    return false;
+  }
+  *quoted = t.substr(0, i + 1);
+  *tag = t.substr(i + 1);
+  return true;
+}
+
+}  // namespace
+
+std::string GoToUpper(std::string_view s) {
+  return mapCase(s, &utf8proc_toupper, 'a', 'z', 'A' - 'a');
+}
+
+std::string GoToLower(std::string_view s) {
+  return mapCase(s, &utf8proc_tolower, 'A', 'Z', 'a' - 'A');
+}
+
+std::optional<std::string> DecodeTagLiteral(std::string_view literal) {
+  if (literal.size() >= 2 && literal.front() == '`' && literal.back() == '`') {
+    // Carriage returns are dropped from raw string literals.
+    std::string out;
+    for (char c : literal.substr(1, literal.size() - 2)) {
+      if (c != '\r') out.push_back(c);
+    }
+    return out;
+  }
+  return UnquoteInterpreted(literal);
+}
+
+std::optional<std::string> LookupStructTag(std::string_view tag,
+                                           std::string_view key) {
+  std::string_view name, quoted;
+  bool malformed = false;
+  while (nextTagPair(&tag, &name, &quoted, &malformed)) {
+    if (name == key) return UnquoteInterpreted(quoted);
+  }
+  return std::nullopt;
+}
+
+StructTagKeys ListStructTagKeys(std::string_view tag) {
+  StructTagKeys out;
+  std::string_view name, quoted;
+  while (nextTagPair(&tag, &name, &quoted, &out.malformed)) {
+    out.keys.emplace_back(name);
+  }
+  return out;
+}
+
+TagSettings::TagSettings(std::string_view str, char sep) {
+  const std::vector<std::string_view> names = split(str, sep);
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string item(names[i]);
+    // A separator after a backslash belongs to the item.
+    while (!item.empty() && item.back() == '\\' && i + 1 < names.size()) {
+      item.back() = sep;
+      item.append(names[++i]);
+    }
+    const size_t colon = item.find(':');
+    TagSettingItem parsed;
+    parsed.key = std::string(tagparser::trimSpace(
+        GoToUpper(std::string_view(item).substr(0, colon))));
+    if (colon != std::string::npos) {
+      parsed.has_value = true;
+      parsed.value = replaceEscapedQuotes(std::string_view(item).substr(colon + 1));
+    } else if (!parsed.key.empty()) {
+      parsed.value = parsed.key;
+    } else {
+      continue;
+    }
+    parsed.written = std::move(item);
+    items_.push_back(std::move(parsed));
+    const TagSettingItem& stored = items_.back();
+    auto it = std::find_if(index_.begin(), index_.end(),
+                           [&](const auto& e) { return e.first == stored.key; });
+    if (it != index_.end()) {
+      it->second = items_.size() - 1;
+    } else {
+      index_.emplace_back(stored.key, items_.size() - 1);
+    }
+  }
+}
+
+const std::string* TagSettings::Find(std::string_view key) const {
+  for (const auto& [k, i] : index_) {
+    if (k == key) return &items_[i].value;
+  }
+  return nullptr;
+}
+
+std::string_view TagSettings::Get(std::string_view key) const {
+  const std::string* v = Find(key);
+  return v != nullptr ? std::string_view(*v) : std::string_view();
+}
+
+void TagSettings::Set(std::string_view key, std::string_view value) {
+  for (auto& [k, i] : index_) {
+    if (k == key) {
+      items_[i].value = std::string(value);
+      return;
+    }
+  }
+  TagSettingItem item;
+  item.key = std::string(key);
+  item.value = std::string(value);
+  item.has_value = true;
+  items_.push_back(std::move(item));
+  index_.emplace_back(std::string(key), items_.size() - 1);
+}
+
+std::vector<std::pair<std::string, std::string>> TagSettings::SortedEntries()
+    const {
+  std::vector<std::pair<std::string, std::string>> out;
+  out.reserve(index_.size());
+  for (const auto& [k, i] : index_) out.emplace_back(k, items_[i].value);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool CheckTruth(std::string_view value) {
+  // strings.EqualFold(value, "false"): Unicode case folding, so the long s
+  // (U+017F) counts as an s.
+  return !value.empty() && GoToUpper(value) != "FALSE" &&
+         GoToLower(value) != "false";
+}
+
+}  // namespace mw::common
