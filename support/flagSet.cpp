@@ -198,6 +198,19 @@ Result<int64_t> ParseGoInt(std::string_view text) {
   return static_cast<int64_t>(negative ? 0 - un : un);
 }
 
+Result<uint64_t> ParseGoUint(std::string_view text) {
+  uint64_t n = 0;
+  switch (parseUint(text, &n)) {
+    case IntError::kNone:
+      return n;
+    case IntError::kSyntax:
+      return Status::InvalidArgument("parse error");
+    case IntError::kRange:
+      break;
+  }
+  return Status::InvalidArgument("value out of range");
+}
+
 void FlagSet::add(FlagValue* value, std::string name, std::string usage) {
   if (flags_.count(name) != 0) {
     // Flag tables are fixed in code, so this is a programmer error, as it

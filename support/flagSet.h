@@ -145,6 +145,9 @@ std::optional<bool> ParseGoBool(std::string_view text);
 // "value out of range", the flag package's texts.
 Result<int64_t> ParseGoInt(std::string_view text);
 
+// strconv.ParseUint(text, 0, 64): as ParseGoInt, without a sign.
+Result<uint64_t> ParseGoUint(std::string_view text);
+
 }  // namespace mw
 
 #endif  // MODELWARDEN_SUPPORT_FLAGSET_H_

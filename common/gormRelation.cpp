@@ -1,0 +1,511 @@
+// GORM's resolution of relation fields (gorm.io/gorm v1.31,
+// schema/relationship.go): polymorphic, many2many, then the guesses of
+// has one / has many / belongs to, each level tried in GORM's order.
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+#include "common/gormNaming.h"
+#include "common/gormSchema.h"
+#include "gofront/exprString.h"
+#include "tagparser/parser.h"
+
+namespace mw::common {
+namespace {
+
+namespace ast = gofront::ast;
+
+// schema's toColumns: the comma-separated names, trimmed.
+std::vector<std::string> toColumns(std::string_view value) {
+  std::vector<std::string> out;
+  if (value.empty()) return out;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = value.find(',', start);
+    out.emplace_back(tagparser::trimSpace(value.substr(start, comma - start)));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+bool hasPolymorphic(const TagSettings& set) {
+  return set.Has("POLYMORPHIC") ||
+         (set.Has("POLYMORPHICTYPE") && set.Has("POLYMORPHICID"));
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+bool equalFoldAt(std::string_view s, size_t pos, std::string_view word) {
+  if (pos + word.size() > s.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (lowerAscii(s[pos + i]) != lowerAscii(word[i])) return false;
+  }
+  return true;
+}
+
+// The regular expression `(?i)(gorm:.*?)(NAME(:.*?)?)(;|("))` of GORM's
+// removeSettingFromTag, replaced everywhere by "${1}${5}": drops the first
+// setting NAME (with its value) after each "gorm:", and the ';' behind it.
+// `.` matches no line feed.
+std::string removeSetting(std::string_view tag, std::string_view name) {
+  std::string out;
+  size_t pos = 0;
+  while (pos <= tag.size()) {
+    bool matched = false;
+    for (size_t start = pos; start < tag.size() && !matched; ++start) {
+      if (!equalFoldAt(tag, start, "gorm:")) continue;
+      for (size_t p = start + 5; p <= tag.size(); ++p) {
+        if (equalFoldAt(tag, p, name)) {
+          const size_t q = p + name.size();
+          size_t end = 0;
+          bool quote = false;
+          if (q < tag.size() && tag[q] == ':') {
+            for (size_t r = q + 1; r < tag.size() && tag[r] != '\n'; ++r) {
+              if (tag[r] == ';' || tag[r] == '"') {
+                end = r + 1;
+                quote = tag[r] == '"';
+                break;
+              }
+            }
+          }
+          if (end == 0 && q < tag.size() && (tag[q] == ';' || tag[q] == '"')) {
+            end = q + 1;
+            quote = tag[q] == '"';
+          }
+          if (end != 0) {
+            out.append(tag.substr(pos, p - pos));
+            if (quote) out.push_back('"');
+            pos = end;
+            matched = true;
+            break;
+          }
+        }
+        if (p < tag.size() && tag[p] == '\n') break;
+      }
+    }
+    if (!matched) break;
+  }
+  out.append(tag.substr(std::min(pos, tag.size())));
+  return out;
+}
+
+// The struct tag GORM gives a join table's key column: the key's own tag
+// with primaryKey added and its column, autoincrement, index and unique
+// settings removed.
+std::string joinColumnTag(std::string_view tag) {
+  std::string t;
+  const std::string gorm = LookupStructTag(tag, "gorm").value_or("");
+  if (gorm.find("primaryKey") != std::string::npos) {
+    t = std::string(tag);
+  } else {
+    t = "gorm:\"primaryKey;" + gorm + "\"";
+  }
+  for (std::string_view name :
+       {"column", "autoincrement", "index", "unique", "uniqueindex"}) {
+    t = removeSetting(t, name);
+  }
+  return t;
+}
+
+std::string joinList(const std::vector<std::string>& names) {
+  std::string out = "[";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out.push_back(' ');
+    out += names[i];
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+// fmt's %+v of the pointer GORM failed to parse as a schema, or the named
+// type it reached ("unsupported data type: &[]").
+std::string GormSchemaParser::unsupportedText(const GormField* field) const {
+  const TypeInfo elem = package_.Element(field->type);
+  std::string out = "unsupported data type: ";
+  if (elem.named) {
+    const std::string_view path =
+        elem.package_path.empty() ? std::string_view(package_path_)
+                                  : elem.package_path;
+    return out + std::string(path) + "." + std::string(elem.name);
+  }
+  switch (field->info.kind) {
+    case GoKind::kSlice:
+      return out + "&[]";
+    case GoKind::kMap:
+      return out + "&map[]";
+    case GoKind::kArray: {
+      const auto* arr = ast::As<ast::ArrayType>(field->type.expr);
+      const auto* lit = arr != nullptr ? ast::As<ast::BasicLit>(arr->len)
+                                       : nullptr;
+      int n = 0;
+      if (lit != nullptr) n = std::atoi(std::string(lit->value()).c_str());
+      out += "&[";
+      for (int i = 0; i < n; ++i) out += i == 0 ? "0" : " 0";
+      return out + "]";
+    }
+    default:
+      // fmt prints other pointers as their address.
+      return out + "0x0";
+  }
+}
+
+void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
+                                     Cache* cache, int depth) {
+  GormRelation* rel = &relations_.emplace_back();
+  rel->field = field;
+  rel->schema = s;
+  rel->foreign_keys = toColumns(field->settings.Get("FOREIGNKEY"));
+  rel->primary_keys = toColumns(field->settings.Get("REFERENCES"));
+
+  const TypeInfo elem = package_.Element(field->type);
+  if (elem.kind != GoKind::kStruct) {
+    if (elem.kind == GoKind::kUnknown) {
+      s->uncertain = true;
+      return;
+    }
+    fail(s, FaultKind::kUnsupportedType, field, "",
+         "failed to parse field: " + field->name + ", error: " +
+             unsupportedText(field));
+    return;
+  }
+  if (elem.source.key == nullptr) {
+    s->uncertain = true;
+    return;
+  }
+  GormSchema* fs = parse(elem.source, cache, false, nullptr, depth + 1);
+  if (mode_ == Mode::kExact && fs->error.has_value()) {
+    fail(s, FaultKind::kRelatedSchema, field, fs->name,
+         "failed to parse field: " + field->name + ", error: " + *fs->error);
+    return;
+  }
+  rel->field_schema = fs;
+
+  const size_t before = s->faults.size();
+  const TagSettings& set = field->settings;
+  if (hasPolymorphic(set)) {
+    buildPolymorphic(s, rel, field, before);
+  } else if (std::string_view m2m = set.Get("MANY2MANY"); !m2m.empty()) {
+    buildMany2Many(s, rel, field, m2m, depth);
+  } else if (!set.Get("BELONGSTO").empty()) {
+    guessRelation(s, rel, field, Guess::kBelongs);
+  } else if (field->info.kind == GoKind::kStruct) {
+    guessRelation(s, rel, field, Guess::kGuess);
+  } else if (field->info.kind == GoKind::kSlice) {
+    guessRelation(s, rel, field, Guess::kHas);
+  } else {
+    fail(s, FaultKind::kArrayRelation, field, "",
+         "unsupported data type " + fs->Display() + " for " + s->Display() +
+             " on field " + field->name,
+         fs);
+  }
+
+  if (rel->kind == RelationKind::kHas) {
+    if (field->info.kind == GoKind::kStruct) rel->kind = RelationKind::kHasOne;
+    if (field->info.kind == GoKind::kSlice) rel->kind = RelationKind::kHasMany;
+  }
+  if (failedSince(s, before)) return;
+  s->relations.push_back(rel);
+  switch (rel->kind) {
+    case RelationKind::kHasOne: s->has_one.push_back(rel); break;
+    case RelationKind::kHasMany: s->has_many.push_back(rel); break;
+    case RelationKind::kBelongsTo: s->belongs_to.push_back(rel); break;
+    case RelationKind::kMany2Many: s->many2many.push_back(rel); break;
+    case RelationKind::kHas: break;
+  }
+}
+
+void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
+                                        GormField* field,
+                                        size_t faults_before) {
+  const TagSettings& set = field->settings;
+  GormSchema* fs = rel->field_schema;
+  const std::string polymorphic(set.Get("POLYMORPHIC"));
+  rel->polymorphic = true;
+  rel->polymorphic_value = s->table;
+  std::string type_name = polymorphic + "Type";
+  std::string id_name = polymorphic + "ID";
+  if (const std::string* v = set.Find("POLYMORPHICTYPE")) {
+    type_name = std::string(tagparser::trimSpace(*v));
+  }
+  if (const std::string* v = set.Find("POLYMORPHICID")) {
+    id_name = std::string(tagparser::trimSpace(*v));
+  }
+  rel->polymorphic_type = fs->FieldByName(type_name);
+  rel->polymorphic_id = fs->FieldByName(id_name);
+  if (const std::string* v = set.Find("POLYMORPHICVALUE")) {
+    rel->polymorphic_value = std::string(tagparser::trimSpace(*v));
+  }
+  // GORM's message names the default field name even when another was
+  // asked for.
+  const std::string prefix = "invalid polymorphic type " + fs->Display() +
+                             " for " + s->Display() + " on field " +
+                             field->name;
+  if (rel->polymorphic_type == nullptr) {
+    fail(s, FaultKind::kPolymorphicField, field, type_name,
+         prefix + ", missing field " + polymorphic + "Type", fs);
+  }
+  if (rel->polymorphic_id == nullptr) {
+    fail(s, FaultKind::kPolymorphicField, field, id_name,
+         prefix + ", missing field " + polymorphic + "ID", fs);
+  }
+  if (!failedSince(s, faults_before)) {
+    rel->references.push_back(
+        GormReference{nullptr, rel->polymorphic_value.value_or(""),
+                      rel->polymorphic_type, false});
+    const GormField* pk = s->prioritized_primary_field;
+    if (!rel->foreign_keys.empty()) {
+      pk = s->LookUpField(rel->foreign_keys.front());
+      if (pk == nullptr || rel->foreign_keys.size() > 1) {
+        fail(s, FaultKind::kPolymorphicKeys, field,
+             rel->foreign_keys.front(),
+             "invalid polymorphic foreign keys " + joinList(rel->foreign_keys) +
+                 " for " + s->Display() + " on field " + field->name,
+             fs);
+      }
+    }
+    if (pk == nullptr) {
+      fail(s, FaultKind::kPolymorphicPrimary, field, "",
+           prefix + ", missing primaryKey field", fs);
+      return;
+    }
+    rel->references.push_back(
+        GormReference{pk, "", rel->polymorphic_id, true});
+  }
+  rel->kind = RelationKind::kHas;
+}
+
+void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
+                                      GormField* field,
+                                      std::string_view many2many, int depth) {
+  rel->kind = RelationKind::kMany2Many;
+  GormSchema* fs = rel->field_schema;
+  const std::vector<std::string> join_foreign_keys =
+      toColumns(field->settings.Get("JOINFOREIGNKEY"));
+  const std::vector<std::string> join_references =
+      toColumns(field->settings.Get("JOINREFERENCES"));
+
+  std::vector<GormField*> own_fields = s->primary_fields;
+  std::vector<GormField*> ref_fields = fs->primary_fields;
+  if (!rel->foreign_keys.empty()) {
+    own_fields.clear();
+    for (const std::string& key : rel->foreign_keys) {
+      GormField* f = s->LookUpField(key);
+      if (f == nullptr) {
+        fail(s, FaultKind::kMany2ManyKey, field, key,
+             "invalid foreign key: " + key, s);
+        return;
+      }
+      own_fields.push_back(f);
+    }
+  }
+  if (!rel->primary_keys.empty()) {
+    ref_fields.clear();
+    for (const std::string& key : rel->primary_keys) {
+      GormField* f = fs->LookUpField(key);
+      if (f == nullptr) {
+        fail(s, FaultKind::kMany2ManyKey, field, key,
+             "invalid foreign key: " + key, fs);
+        return;
+      }
+      ref_fields.push_back(f);
+    }
+  }
+
+  // The join table's columns, named after the models and their keys.
+  std::vector<FieldInput> inputs;
+  std::unordered_map<std::string, GormField*> fields_map, own_map, ref_map;
+  std::deque<std::string> names;  // keeps the names FieldInput views
+  for (size_t i = 0; i < own_fields.size(); ++i) {
+    std::string name = i < join_foreign_keys.size()
+                           ? TitleWords(join_foreign_keys[i])
+                           : TitleWords(s->name) + own_fields[i]->name;
+    own_map[name] = own_fields[i];
+    fields_map[name] = own_fields[i];
+    names.push_back(std::move(name));
+    inputs.push_back(FieldInput{names.back(), own_fields[i]->type,
+                                joinColumnTag(own_fields[i]->tag), false,
+                                nullptr, field->pos});
+  }
+  for (size_t i = 0; i < ref_fields.size(); ++i) {
+    std::string name = TitleWords(fs->name) + ref_fields[i]->name;
+    if (own_map.contains(name)) {
+      if (field->name != fs->name) {
+        name = InflectSingular(field->name) + ref_fields[i]->name;
+      } else {
+        name += "Reference";
+      }
+    }
+    if (i < join_references.size()) name = TitleWords(join_references[i]);
+    ref_map[name] = ref_fields[i];
+    if (!fields_map.contains(name)) {
+      fields_map[name] = ref_fields[i];
+      names.push_back(std::move(name));
+      inputs.push_back(FieldInput{names.back(), ref_fields[i]->type,
+                                  joinColumnTag(ref_fields[i]->tag), false,
+                                  nullptr, field->pos});
+    }
+  }
+  names.push_back(TitleWords(s->name) + field->name);
+  inputs.push_back(FieldInput{names.back(), TypeRef{}, "gorm:\"-\"", false,
+                              nullptr, field->pos});
+
+  GormSchema* join = &schemas_.emplace_back();
+  join->name = std::string(many2many);
+  join->package_path = package_path_;
+  join->table = GormJoinTableName(many2many);
+  parseFields(join, inputs, depth + 1);
+  if (join->error.has_value()) {
+    fail(s, FaultKind::kJoinTable, field, "", *join->error);
+  }
+  rel->join_table = join;
+  join->primary_fields.clear();
+  for (GormField* f : join->fields) {
+    if (!(f->creatable || f->readable || f->updatable)) continue;
+    join->primary_fields.push_back(f);
+    if (auto it = own_map.find(f->name); it != own_map.end()) {
+      rel->references.push_back(GormReference{it->second, "", f, true});
+    }
+    if (auto it = ref_map.find(f->name); it != ref_map.end()) {
+      rel->references.push_back(GormReference{it->second, "", f, false});
+    }
+  }
+}
+
+void GormSchemaParser::guessRelation(GormSchema* s, GormRelation* rel,
+                                     GormField* field, Guess level) {
+  GormSchema* fs = rel->field_schema;
+  Guess gl = level;
+  if (gl == Guess::kGuess) {
+    gl = field->schema == fs ? Guess::kBelongs : Guess::kHas;
+  }
+  // Each failed guess tries the next level; after the last, GORM gives up.
+  auto reguess = [&] {
+    switch (level) {
+      case Guess::kGuess:
+        return guessRelation(s, rel, field, Guess::kBelongs);
+      case Guess::kBelongs:
+        return guessRelation(s, rel, field, Guess::kEmbeddedBelongs);
+      case Guess::kEmbeddedBelongs:
+        return guessRelation(s, rel, field, Guess::kHas);
+      case Guess::kHas:
+        return guessRelation(s, rel, field, Guess::kEmbeddedHas);
+      case Guess::kEmbeddedHas:
+        break;
+    }
+    fail(s, FaultKind::kNoForeignKey, field, "",
+         "invalid field found for struct " + s->Display() + "'s field " +
+             field->name +
+             ": define a valid foreign key for relations or implement the "
+             "Valuer/Scanner interface",
+         fs);
+  };
+
+  GormSchema* primary = s;
+  GormSchema* foreign = fs;
+  switch (gl) {
+    case Guess::kBelongs:
+      primary = fs;
+      foreign = s;
+      break;
+    case Guess::kEmbeddedBelongs:
+      if (field->owner_schema == nullptr) return reguess();
+      primary = fs;
+      foreign = field->owner_schema;
+      break;
+    case Guess::kEmbeddedHas:
+      if (field->owner_schema == nullptr) return reguess();
+      primary = field->owner_schema;
+      foreign = fs;
+      break;
+    default:
+      break;
+  }
+
+  std::vector<GormField*> primary_fields, foreign_fields;
+  if (!rel->foreign_keys.empty()) {
+    for (const std::string& key : rel->foreign_keys) {
+      GormField* f = foreign->LookUpField(key);
+      if (f == nullptr) return reguess();
+      foreign_fields.push_back(f);
+    }
+  } else {
+    const std::string& primary_name =
+        primary->name.empty() ? fs->name : primary->name;
+    if (!rel->primary_keys.empty()) {
+      for (const std::string& key : rel->primary_keys) {
+        if (GormField* f = primary->LookUpField(key)) {
+          primary_fields.push_back(f);
+        }
+      }
+    } else {
+      primary_fields = primary->primary_fields;
+    }
+    // The list grows as keys are found; GORM walks only its first part.
+    const size_t count = primary_fields.size();
+    for (size_t i = 0; i < count; ++i) {
+      GormField* pf = primary_fields[i];
+      const std::string look_up =
+          (gl == Guess::kBelongs ? field->name : primary_name) + pf->name;
+      std::vector<std::string> look_ups = {look_up};
+      if (count == 1) {
+        const std::string base = look_up.substr(0, look_up.size() - pf->name.size());
+        look_ups.push_back(base + "ID");
+        look_ups.push_back(base + "Id");
+        look_ups.push_back(GormColumnName(base + "ID"));
+      }
+      GormField* found = nullptr;
+      for (const std::string& name : look_ups) {
+        if ((found = foreign->LookUpFieldByBindName(field->bind_names, name))) {
+          break;
+        }
+      }
+      if (found == nullptr) {
+        for (const std::string& name : look_ups) {
+          if ((found = foreign->LookUpField(name))) break;
+        }
+      }
+      if (found != nullptr) {
+        foreign_fields.push_back(found);
+        primary_fields.push_back(pf);
+      }
+    }
+  }
+
+  if (foreign_fields.empty()) return reguess();
+  if (!rel->primary_keys.empty()) {
+    for (size_t i = 0; i < rel->primary_keys.size(); ++i) {
+      GormField* f = primary->LookUpField(rel->primary_keys[i]);
+      if (f == nullptr) return reguess();
+      if (primary_fields.size() < i + 1) {
+        primary_fields.push_back(f);
+      } else if (f != primary_fields[i]) {
+        return reguess();
+      }
+    }
+  } else if (primary_fields.empty()) {
+    if (foreign_fields.size() == 1 &&
+        primary->prioritized_primary_field != nullptr) {
+      primary_fields.push_back(primary->prioritized_primary_field);
+    } else if (primary->primary_fields.size() == foreign_fields.size()) {
+      primary_fields = primary->primary_fields;
+    } else {
+      return reguess();
+    }
+  }
+
+  for (size_t i = 0; i < foreign_fields.size(); ++i) {
+    rel->references.push_back(GormReference{
+        primary_fields[i], "", foreign_fields[i],
+        (s == primary && gl == Guess::kHas) ||
+            (field->owner_schema == primary && gl == Guess::kEmbeddedHas)});
+  }
+  rel->kind = gl == Guess::kHas || gl == Guess::kEmbeddedHas
+                  ? RelationKind::kHas
+                  : RelationKind::kBelongsTo;
+}
+
+}  // namespace mw::common

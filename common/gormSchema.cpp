@@ -1,0 +1,536 @@
+#include "common/gormSchema.h"
+
+#include <algorithm>
+
+#include "common/gormDefault.h"
+#include "common/gormNaming.h"
+#include "support/goFormat.h"
+#include "tagparser/parser.h"
+
+namespace mw::common {
+namespace {
+
+namespace ast = gofront::ast;
+
+// Nested parses (a relation's struct, an embedded struct) deeper than this
+// are left unknown: no real model graph needs it, and the stack stays small.
+constexpr int kMaxParseDepth = 200;
+
+// The name reflect gives an embedded field: its type's name, through
+// pointers (and the generic type of an instantiation).
+std::string_view embeddedName(const ast::Expr* e) {
+  for (;;) {
+    if (const auto* p = ast::As<ast::ParenExpr>(e)) {
+      e = p->x;
+    } else if (const auto* s = ast::As<ast::StarExpr>(e)) {
+      e = s->x;
+    } else if (const auto* i = ast::As<ast::IndexExpr>(e)) {
+      e = i->x;
+    } else if (const auto* l = ast::As<ast::IndexListExpr>(e)) {
+      e = l->x;
+    } else {
+      break;
+    }
+  }
+  if (const auto* id = ast::As<ast::Ident>(e)) return id->name();
+  if (const auto* sel = ast::As<ast::SelectorExpr>(e)) return sel->sel->name();
+  return {};
+}
+
+bool knownSerializer(std::string_view name) {
+  const std::string lower = GoToLower(name);
+  return lower == "json" || lower == "unixtime" || lower == "gob";
+}
+
+// The kind of the value GORM reads from a field of a well-known Valuer
+// type (the first field of a sql.Null* struct; time for NullTime and
+// gorm.DeletedAt).
+GoKind valuerKind(KnownType known, bool* time_like) {
+  *time_like = false;
+  switch (known) {
+    case KnownType::kNullString: return GoKind::kString;
+    case KnownType::kNullInt64:
+    case KnownType::kNullInt32:
+    case KnownType::kNullInt16: return GoKind::kInt;
+    case KnownType::kNullByte: return GoKind::kUint;
+    case KnownType::kNullFloat64: return GoKind::kFloat;
+    case KnownType::kNullBool: return GoKind::kBool;
+    case KnownType::kNullTime:
+    case KnownType::kGormDeletedAt:
+      *time_like = true;
+      return GoKind::kStruct;
+    default: return GoKind::kUnknown;
+  }
+}
+
+// Whether reflect.Indirect(fieldValue).Kind() makes an embedded field
+// invalid.
+bool invalidEmbeddedKind(GoKind kind) {
+  switch (kind) {
+    case GoKind::kUintptr:
+    case GoKind::kArray:
+    case GoKind::kChan:
+    case GoKind::kFunc:
+    case GoKind::kInterface:
+    case GoKind::kMap:
+    case GoKind::kPointer:
+    case GoKind::kSlice:
+    case GoKind::kUnsafePointer:
+    case GoKind::kComplex:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string joinNames(const std::vector<std::string>& names, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out.push_back('.');
+    out += names[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string GormField::BindName() const {
+  return joinNames(bind_names, bind_names.size());
+}
+
+std::string_view RelationKindName(RelationKind kind) {
+  switch (kind) {
+    case RelationKind::kHasOne: return "has_one";
+    case RelationKind::kHasMany: return "has_many";
+    case RelationKind::kBelongsTo: return "belongs_to";
+    case RelationKind::kMany2Many: return "many_to_many";
+    case RelationKind::kHas: return "has";
+  }
+  return "";
+}
+
+GormField* GormSchema::LookUpField(std::string_view field) const {
+  const std::string key(field);
+  if (auto it = by_db_name.find(key); it != by_db_name.end()) return it->second;
+  if (auto it = by_name.find(key); it != by_name.end()) return it->second;
+  if (auto it = by_db_name.find(GormColumnName(field)); it != by_db_name.end()) {
+    return it->second;
+  }
+  return nullptr;
+}
+
+GormField* GormSchema::LookUpFieldByBindName(
+    const std::vector<std::string>& bind_names, std::string_view field) const {
+  for (size_t i = bind_names.size(); i-- > 0;) {
+    const std::string find = joinNames(bind_names, i) + "." + std::string(field);
+    if (auto it = by_bind_name.find(find); it != by_bind_name.end()) {
+      return it->second;
+    }
+  }
+  return nullptr;
+}
+
+GormField* GormSchema::FieldByName(std::string_view field) const {
+  auto it = by_name.find(std::string(field));
+  return it != by_name.end() ? it->second : nullptr;
+}
+
+std::string GormSchema::Display() const {
+  if (name.empty()) return "(" + table.value_or("") + ")";
+  const std::string_view path = source.package_path.empty()
+                                    ? std::string_view(package_path)
+                                    : source.package_path;
+  return std::string(path) + "." + name;
+}
+
+GormSchemaParser::GormSchemaParser(const GormPackage& package, Mode mode,
+                                   std::string package_path)
+    : package_(package), mode_(mode), package_path_(std::move(package_path)) {}
+
+GormSchema* GormSchemaParser::Parse(const StructSource& source) {
+  return parse(source, &cache_, false, nullptr, 0);
+}
+
+void GormSchemaParser::fail(GormSchema* s, FaultKind kind,
+                            const GormField* field, std::string detail,
+                            std::string text, const GormSchema* related) {
+  s->faults.push_back(
+      GormFault{kind, field, std::move(detail), text, related});
+  s->error = std::move(text);
+}
+
+bool GormSchemaParser::failedSince(const GormSchema* s,
+                                   size_t faults_before) const {
+  // GORM asks whether the schema has any error; in kCheck mode each
+  // relation stands on its own.
+  return mode_ == Mode::kExact ? s->error.has_value()
+                               : s->faults.size() > faults_before;
+}
+
+std::vector<GormSchemaParser::FieldInput> GormSchemaParser::inputsOf(
+    const StructSource& source) const {
+  std::vector<FieldInput> out;
+  if (source.type == nullptr || source.type->fields == nullptr) return out;
+  for (const ast::Field* f : source.type->fields->list) {
+    std::string tag;
+    if (f->tag != nullptr) {
+      tag = DecodeTagLiteral(f->tag->value()).value_or(std::string());
+    }
+    const TypeRef type{f->type, source.file};
+    if (f->names.empty()) {
+      const std::string_view name = embeddedName(f->type);
+      if (name.empty()) continue;
+      out.push_back(FieldInput{name, type, std::move(tag), true, f, f->Pos()});
+      continue;
+    }
+    for (const ast::Ident* id : f->names) {
+      out.push_back(FieldInput{id->name(), type, tag, false, f, id->Pos()});
+    }
+  }
+  return out;
+}
+
+GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
+                                    bool embedded,
+                                    const std::optional<std::string>* table,
+                                    int depth) {
+  if (auto it = cache->schemas.find(source.key); it != cache->schemas.end()) {
+    return it->second;
+  }
+  GormSchema* s = &schemas_.emplace_back();
+  s->name = std::string(source.name);
+  s->source = source;
+  s->embedded = embedded;
+  s->package_path = package_path_;
+  if (embedded) {
+    s->table = *table;
+  } else if (mode_ == Mode::kExact) {
+    // Only GORM's own output shows table names; the checks need none.
+    const std::string* custom =
+        source.spec != nullptr ? package_.TableName(source.name) : nullptr;
+    if (custom == nullptr) {
+      s->table = GormTableName(source.name);
+    } else if (custom != &GormPackage::kUnknownTableName) {
+      s->table = *custom;
+    }
+  }
+  if (depth > kMaxParseDepth) {
+    s->uncertain = true;
+    return s;
+  }
+  parseFields(s, inputsOf(source), depth);
+
+  std::vector<GormField*> relation_fields;
+  if (!embedded) {
+    for (GormField* f : s->fields) {
+      if (f->data_type == DataState::kEmpty &&
+          f->gorm_data_type == DataState::kEmpty &&
+          (f->creatable || f->updatable || f->readable)) {
+        relation_fields.push_back(f);
+        s->by_name[f->name] = f;
+        s->by_bind_name[f->BindName()] = f;
+      }
+    }
+  }
+  cache->schemas[source.key] = s;
+  for (GormField* f : relation_fields) {
+    parseRelation(s, f, cache, depth);
+    if (mode_ == Mode::kExact && s->error.has_value()) break;
+  }
+  if (mode_ == Mode::kExact && s->error.has_value()) {
+    cache->schemas.erase(source.key);
+  }
+  return s;
+}
+
+GormSchema* GormSchemaParser::parseFields(GormSchema* s,
+                                          const std::vector<FieldInput>& inputs,
+                                          int depth) {
+  for (const FieldInput& in : inputs) {
+    if (!IsExportedName(in.name)) continue;
+    parseField(s, in, depth);
+  }
+  registerFields(s);
+  return s;
+}
+
+GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
+                                        int depth) {
+  GormField* f = &fields_.emplace_back();
+  const std::optional<std::string> gorm = LookupStructTag(in.tag, "gorm");
+  f->settings = TagSettings(gorm.value_or(std::string()), ';');
+  const TagSettings& set = f->settings;
+  f->name = std::string(in.name);
+  f->db_name = std::string(set.Get("COLUMN"));
+  f->bind_names = {f->name};
+  f->embedded_bind_names = {f->name};
+  f->tag = in.tag;
+  f->primary_key =
+      CheckTruth(set.Get("PRIMARYKEY")) || CheckTruth(set.Get("PRIMARY_KEY"));
+  f->auto_increment = CheckTruth(set.Get("AUTOINCREMENT"));
+  f->has_default = f->auto_increment;
+  f->not_null = CheckTruth(set.Get("NOT NULL")) || CheckTruth(set.Get("NOTNULL"));
+  f->anonymous = in.anonymous;
+  f->schema = s;
+  f->type = in.type;
+  f->decl = in.decl;
+  f->pos = in.pos;
+  f->info = package_.Resolve(in.type);
+  const TypeInfo& info = f->info;
+
+  // The data type, as ParseField derives it from the value it makes.
+  const bool type_known = info.kind != GoKind::kUnknown &&
+                          info.valuer != Tri::kUnknown &&
+                          info.gorm_data_type != Tri::kUnknown &&
+                          info.serializer != Tri::kUnknown;
+  const bool valuer = info.valuer == Tri::kYes;
+  GoKind kind = info.kind;  // reflect.Indirect(fieldValue).Kind()
+  bool time_like = info.time_like;
+  DataState data = DataState::kEmpty;
+  std::string data_value;
+  if (!type_known) {
+    data = DataState::kUnknown;
+  } else {
+    if (valuer && info.gorm_data_type != Tri::kYes) {
+      if (info.known != KnownType::kNone) {
+        kind = valuerKind(info.known, &time_like);
+      } else {
+        // What Value returns for the zero value is known only at run time;
+        // a Valuer is a column in practice. A struct Valuer may pass the
+        // settings of its own fields' tags on to this field.
+        kind = GoKind::kUnknown;
+        data = DataState::kSet;
+        f->settings_known = info.kind != GoKind::kStruct;
+      }
+    }
+    if (info.serializer == Tri::kYes) {
+      data = DataState::kSet;
+      data_value = "string";
+    } else {
+      std::string_view name = set.Get("JSON");
+      if (name.empty()) name = set.Get("SERIALIZER");
+      if (!name.empty()) {
+        if (knownSerializer(name)) {
+          data = DataState::kSet;
+          data_value = "string";
+        } else {
+          fail(s, FaultKind::kSerializer, f, std::string(name),
+               "invalid serializer type " + std::string(name));
+        }
+      }
+    }
+  }
+  if (const std::string* v = set.Find("DEFAULT")) {
+    f->has_default = true;
+    f->default_value = *v;
+  }
+  f->default_value = std::string(tagparser::trimSpace(f->default_value));
+  if (type_known) {
+    switch (kind) {
+      case GoKind::kBool:
+      case GoKind::kInt:
+      case GoKind::kUint:
+      case GoKind::kFloat:
+        data = DataState::kSet;
+        data_value = DefaultKindName(kind);
+        if (f->has_default) {
+          if (std::optional<std::string> err =
+                  DefaultValueError(kind, f->default_value)) {
+            fail(s, FaultKind::kDefaultValue, f, f->default_value,
+                 "failed to parse " + f->default_value +
+                     " as default value for " + data_value +
+                     ", got error: " + *err);
+          }
+        }
+        break;
+      case GoKind::kString:
+        data = DataState::kSet;
+        data_value = "string";
+        break;
+      case GoKind::kStruct:
+        if (time_like) {
+          data = DataState::kSet;
+          data_value = "time";
+        }
+        break;
+      case GoKind::kArray:
+      case GoKind::kSlice:
+        if (package_.ElemIsByte(info) && data == DataState::kEmpty) {
+          data = DataState::kSet;
+          data_value = "bytes";
+        }
+        break;
+      default:
+        break;
+    }
+    if (info.gorm_data_type == Tri::kYes) {
+      data = DataState::kSet;
+      data_value.clear();
+    }
+  }
+  f->gorm_data_type = data;
+  const std::string gorm_data_value = data_value;
+  if (const std::string* v = set.Find("TYPE")) {
+    data = v->empty() ? DataState::kEmpty : DataState::kSet;
+  }
+
+  // Permissions.
+  if (const std::string* v = set.Find("-")) {
+    const std::string val = GoToLower(tagparser::trimSpace(*v));
+    if (val == "-" || val == "all") {
+      f->creatable = f->updatable = f->readable = false;
+      data = DataState::kEmpty;
+    }
+  }
+  if (const std::string* v = set.Find("->")) {
+    f->creatable = f->updatable = false;
+    f->readable = GoToLower(*v) != "false";
+  }
+  if (const std::string* v = set.Find("<-")) {
+    f->creatable = f->updatable = true;
+    if (*v != "<-") {
+      f->creatable = v->find("create") != std::string::npos;
+      f->updatable = v->find("update") != std::string::npos;
+    }
+  }
+  f->data_type = data;
+
+  // An embedded struct: its fields join the schema in its place.
+  const bool tagged_embedded = set.Has("EMBEDDED");
+  const bool perms = f->creatable || f->updatable || f->readable;
+  if (tagged_embedded || (in.anonymous && perms)) {
+    bool embeds = tagged_embedded;
+    bool known = true;
+    if (!embeds) {
+      if (!type_known || f->gorm_data_type == DataState::kUnknown) {
+        known = false;
+      } else {
+        embeds = gorm_data_value != "time" && gorm_data_value != "bytes" &&
+                 !valuer;
+      }
+    }
+    if (!known || (embeds && kind == GoKind::kUnknown)) {
+      // It may bring fields we cannot see.
+      s->open = true;
+      if (in.anonymous || tagged_embedded) return nullptr;
+    } else if (embeds && kind == GoKind::kStruct) {
+      mergeEmbedded(s, f, in, time_like, depth);
+      return nullptr;
+    } else if (embeds && invalidEmbeddedKind(kind)) {
+      fail(s, FaultKind::kInvalidEmbedded, f, "",
+           "invalid embedded struct for " + s->name + "'s field " + f->name +
+               ", should be struct, but got " + package_.TypeString(in.type));
+    }
+  }
+  if (f->data_type == DataState::kUnknown) s->uncertain = true;
+  s->fields.push_back(f);
+  return f;
+}
+
+void GormSchemaParser::mergeEmbedded(GormSchema* s, GormField* field,
+                                     const FieldInput& in, bool time_like,
+                                     int depth) {
+  field->creatable = field->updatable = field->readable = false;
+  if (time_like) return;  // time.Time has no exported fields
+  if (field->info.source.key == nullptr) {
+    s->open = true;
+    return;
+  }
+  Cache* fresh = &caches_.emplace_back();
+  GormSchema* es =
+      parse(field->info.source, fresh, true, &s->table, depth + 1);
+  for (const GormFault& fault : es->faults) s->faults.push_back(fault);
+  if (es->error.has_value()) s->error = es->error;
+  s->open = s->open || es->open;
+  s->uncertain = s->uncertain || es->uncertain;
+  const std::string* prefix = field->settings.Find("EMBEDDEDPREFIX");
+  const bool tagged = field->settings.Has("EMBEDDED");
+  for (GormField* ef : es->fields) {
+    ef->schema = s;
+    ef->owner_schema = es;
+    ef->bind_names.insert(ef->bind_names.begin(), field->name);
+    if (tagged || !in.anonymous) {
+      ef->embedded_bind_names.insert(ef->embedded_bind_names.begin(),
+                                     field->name);
+    }
+    if (prefix != nullptr && !ef->db_name.empty()) {
+      ef->db_name = *prefix + ef->db_name;
+    }
+    if (ef->primary_key && !CheckTruth(ef->settings.Get("PRIMARYKEY")) &&
+        !CheckTruth(ef->settings.Get("PRIMARY_KEY"))) {
+      // Only an explicit primaryKey survives; an embedded ID does not.
+      ef->primary_key = false;
+      const std::string* ai = ef->settings.Find("AUTOINCREMENT");
+      if (ai == nullptr || !CheckTruth(*ai)) ef->auto_increment = false;
+      if (!ef->auto_increment && ef->default_value.empty()) {
+        ef->has_default = false;
+      }
+    }
+    for (const auto& [k, v] : field->settings.SortedEntries()) {
+      ef->settings.Set(k, v);
+    }
+    ef->pos = field->pos;
+    s->fields.push_back(ef);
+  }
+}
+
+void GormSchemaParser::registerFields(GormSchema* s) {
+  for (GormField* f : s->fields) {
+    if (f->db_name.empty() && f->data_type != DataState::kEmpty) {
+      f->db_name = GormColumnName(f->name);
+    }
+    const std::string bind = f->BindName();
+    const bool perms = f->creatable || f->updatable || f->readable;
+    if (!f->db_name.empty()) {
+      auto it = s->by_db_name.find(f->db_name);
+      GormField* v = it != s->by_db_name.end() ? it->second : nullptr;
+      // Nonexistence, or the shortest path, or the first met wins.
+      if (v == nullptr ||
+          (perms && f->bind_names.size() < v->bind_names.size())) {
+        s->by_db_name[f->db_name] = f;
+        s->by_name[f->name] = f;
+        s->by_bind_name[bind] = f;
+        if (v != nullptr && v->primary_key) {
+          std::erase_if(s->primary_fields, [&](const GormField* p) {
+            return p->db_name == v->db_name;
+          });
+        }
+        if (f->primary_key) s->primary_fields.push_back(f);
+      }
+    }
+    if (auto it = s->by_name.find(f->name);
+        it == s->by_name.end() || it->second->settings.Get("-") == "-") {
+      s->by_name[f->name] = f;
+    }
+    if (auto it = s->by_bind_name.find(bind);
+        it == s->by_bind_name.end() || it->second->settings.Get("-") == "-") {
+      s->by_bind_name[bind] = f;
+    }
+  }
+
+  GormField* id = s->LookUpField("id");
+  if (id == nullptr) id = s->LookUpField("ID");
+  if (id != nullptr) {
+    if (id->primary_key) {
+      s->prioritized_primary_field = id;
+    } else if (s->primary_fields.empty()) {
+      id->primary_key = true;
+      s->prioritized_primary_field = id;
+      s->primary_fields.push_back(id);
+    }
+  }
+  if (s->prioritized_primary_field == nullptr) {
+    if (s->primary_fields.size() == 1) {
+      s->prioritized_primary_field = s->primary_fields.front();
+    } else {
+      for (GormField* f : s->primary_fields) {
+        if (f->auto_increment) {
+          s->prioritized_primary_field = f;
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace mw::common

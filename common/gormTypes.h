@@ -1,0 +1,202 @@
+// The Go types of one package as GORM's schema parser meets them, read
+// from syntax alone: which kind a field's type has once pointers are
+// stripped, whether *T has the methods GORM looks for (driver.Valuer,
+// GormDataType, a serializer's Scan and Value), which struct a relation or
+// an embedded field leads to, and how reflect would print the type.
+//
+// What syntax cannot tell is said so (Tri::kUnknown, GoKind::kUnknown):
+// a type of another package that is not one of the few well-known ones
+// (time, database/sql, gorm.io/gorm, encoding/json), an alias, a generic
+// type. Callers stay silent about such fields.
+//
+// Packages are recognised by import path through each file's imports, under
+// any local name, dot imports included.
+//
+// Ownership: a GormPackage views the pass's syntax trees, which outlive it;
+// it is built and used by one pass on one thread.
+
+#ifndef MODELWARDEN_COMMON_GORMTYPES_H_
+#define MODELWARDEN_COMMON_GORMTYPES_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "gofront/ast.h"
+
+namespace mw::common {
+
+enum class Tri : uint8_t { kNo, kYes, kUnknown };
+
+// reflect.Kind, as far as GORM tells kinds apart.
+enum class GoKind : uint8_t {
+  kUnknown,
+  kBool,
+  kInt,
+  kUint,
+  kUintptr,
+  kFloat,
+  kComplex,
+  kString,
+  kStruct,
+  kSlice,
+  kArray,
+  kMap,
+  kFunc,
+  kChan,
+  kInterface,
+  kPointer,
+  kUnsafePointer,
+};
+
+// A well-known type of another package.
+enum class KnownType : uint8_t {
+  kNone,
+  kTime,          // time.Time
+  kDuration,      // time.Duration
+  kNullString,    // database/sql Null* types
+  kNullInt64,
+  kNullInt32,
+  kNullInt16,
+  kNullByte,
+  kNullFloat64,
+  kNullBool,
+  kNullTime,
+  kRawBytes,      // sql.RawBytes
+  kRawMessage,    // json.RawMessage
+  kGormModel,     // gorm.Model
+  kGormDeletedAt, // gorm.DeletedAt
+};
+
+// A type expression together with the file it is written in (whose imports
+// resolve its qualified names).
+struct TypeRef {
+  const gofront::ast::Expr* expr = nullptr;
+  const gofront::ast::File* file = nullptr;
+};
+
+// A struct type whose fields GORM reads.
+struct StructSource {
+  std::string_view name;  // the type's name; "" for a struct type literal
+  const void* key = nullptr;  // identifies the type (its declaration)
+  const gofront::ast::StructType* type = nullptr;
+  const gofront::ast::File* file = nullptr;  // resolves its field types
+  // The named type's own declaration, for its methods (nullptr for a
+  // literal and for another package's struct).
+  const gofront::ast::TypeSpec* spec = nullptr;
+  // Another package's struct (gorm.Model, time.Time): its import path.
+  std::string_view package_path;
+};
+
+// What one type is, its pointers stripped (the field's IndirectFieldType).
+struct TypeInfo {
+  GoKind kind = GoKind::kUnknown;
+  KnownType known = KnownType::kNone;
+  // The methods GORM asks *T for.
+  Tri valuer = Tri::kUnknown;
+  Tri gorm_data_type = Tri::kUnknown;
+  Tri serializer = Tri::kUnknown;
+  bool time_like = false;  // a struct convertible to time.Time
+  TypeRef elem;            // slice, array, map value: the element type
+  StructSource source;     // kStruct: the fields
+  bool named = false;      // a defined type (it has a package path)
+  std::string_view name;   // a defined type's name
+  std::string_view package_path;  // a known type's import path
+};
+
+// The facts of one package.
+class GormPackage {
+ public:
+  explicit GormPackage(std::span<const gofront::ast::File* const> files);
+
+  std::span<const gofront::ast::File* const> files() const { return files_; }
+
+  // The type `ref` denotes after its pointers are stripped.
+  TypeInfo Resolve(TypeRef ref) const;
+
+  // Whether `ref` is written as a pointer (*T or (*T)).
+  static bool IsPointer(TypeRef ref);
+
+  // The struct type a relation field leads to: pointers, slices and arrays
+  // stripped, as GORM's schema lookup strips them. The info of the type
+  // reached (kind kStruct when it is one).
+  TypeInfo Element(TypeRef ref) const;
+
+  // The package-level struct type named `name`, if any.
+  const StructSource* Struct(std::string_view name) const;
+  // Package-level struct types in declaration order.
+  const std::vector<StructSource>& structs() const { return structs_; }
+
+  // Whether the named type has a method `method` declared in the package.
+  bool HasMethod(std::string_view type_name, std::string_view method) const;
+
+  // The string literal a `func (T) TableName() string { return "x" }`
+  // returns, when its body was parsed and is that simple; nullptr when the
+  // type has no TableName method, declared or promoted; kUnknownTableName
+  // when its result is not known.
+  const std::string* TableName(std::string_view type_name,
+                               int depth = 0) const;
+  static const std::string kUnknownTableName;
+
+  // Whether a slice or array type's element is uint8 itself (what GORM
+  // maps to a bytes column).
+  bool ElemIsByte(const TypeInfo& info) const;
+
+  // Whether the file imports gorm.io/gorm and `expr` names its Model.
+  bool IsGormModel(TypeRef ref) const;
+
+  // reflect.Type.String() for `ref` ("[]string", "*models.Base"), as far as
+  // syntax tells; `package_name` is the package's own name.
+  std::string TypeString(TypeRef ref) const;
+
+  // The package's own name (from its first file).
+  std::string_view package_name() const { return package_name_; }
+
+ private:
+  struct Method {
+    std::string_view name;
+    int params = 0;
+    int results = 0;
+    const gofront::ast::FuncDecl* decl = nullptr;
+  };
+  struct Named {
+    const gofront::ast::TypeSpec* spec = nullptr;
+    const gofront::ast::File* file = nullptr;
+    std::vector<Method> methods;
+  };
+  struct Imports {
+    // Local name -> import path, for the paths we know.
+    std::vector<std::pair<std::string_view, std::string_view>> known;
+    std::vector<std::string_view> dot_known;  // dot-imported known paths
+    bool dot_unknown = false;                 // a dot import of another path
+  };
+
+  TypeInfo resolve(TypeRef ref, int depth) const;
+  TypeInfo resolveNamed(const Named& named, int depth) const;
+  TypeInfo resolveKnown(std::string_view path, std::string_view name) const;
+  void methodFacts(const Named* named, const gofront::ast::StructType* st,
+                   const gofront::ast::File* st_file, TypeInfo* info,
+                   int depth) const;
+  const Imports& importsOf(const gofront::ast::File* file) const;
+  std::string_view importedPath(const gofront::ast::File* file,
+                                std::string_view local) const;
+  void appendTypeString(std::string* out, TypeRef ref, int depth) const;
+
+  std::span<const gofront::ast::File* const> files_;
+  std::string_view package_name_;
+  std::unordered_map<std::string_view, Named> named_;
+  std::vector<StructSource> structs_;
+  std::unordered_map<std::string_view, size_t> struct_index_;
+  std::unordered_map<const gofront::ast::File*, Imports> imports_;
+  std::unordered_map<std::string_view, std::string> table_names_;
+};
+
+// Whether a Go name is exported (begins with an upper-case letter).
+bool IsExportedName(std::string_view name);
+
+}  // namespace mw::common
+
+#endif  // MODELWARDEN_COMMON_GORMTYPES_H_
