@@ -1,0 +1,165 @@
+// Differential test of our view of GORM against gorm.io/gorm v1.31.2: for
+// every fixture package under tests/testdata/gorm, and for the models GORM
+// ships for its own tests (gorm.io/gorm/utils/tests), tools/gormoracle
+// prints what schema.Parse concludes about each struct type and we print
+// what our view concludes; the two must agree on every field (name, column,
+// primary key, permissions, settings), the primary key, every relationship
+// (kind, keys, polymorphic type and value, join table) and the error text.
+// Where our view says it cannot know (a type of another package), the value
+// is not compared; the fixtures and GORM's models use none.
+//
+// Needs the go command and gorm.io/gorm (the module proxy on first use);
+// skipped without the go command.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gofront/parser.h"
+#include "gofront/sourceFile.h"
+#include "support/arena.h"
+#include "support/jsonWriter.h"
+#include "tests/common/gormViewDump.h"
+
+namespace mw::common {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool runCommand(const std::string& command, std::string* out) {
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return false;
+  char buf[1 << 16];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+  return pclose(p) == 0;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Our dump of the files, as GORM's error texts would name their package.
+std::string ourDump(const std::vector<fs::path>& paths) {
+  gofront::FileSet fset;
+  Arena arena;
+  std::vector<std::unique_ptr<gofront::SourceFile>> sources;
+  std::vector<const gofront::ast::File*> files;
+  for (const fs::path& path : paths) {
+    sources.push_back(std::make_unique<gofront::SourceFile>(
+        path.string(), readFile(path)));
+    gofront::SyntaxError err;
+    const gofront::ast::File* f = gofront::ParseFile(
+        fset, arena, path.string(), sources.back()->text(), &err);
+    if (f == nullptr) {
+      ADD_FAILURE() << path << ": " << err.message;
+      return "";
+    }
+    files.push_back(f);
+  }
+  const std::string package_path =
+      "oracle/" + std::string(files.front()->name->name());
+  return JsonText(DumpGormView(files, package_path));
+}
+
+std::vector<fs::path> goFiles(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".go") && !name.ends_with("_test.go")) {
+      out.push_back(entry.path());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class GormOracle : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (std::system("command -v go >/dev/null 2>&1") != 0) return;
+    tool_ = std::string(MW_GORMORACLE_BINARY_DIR) + "/gormoracle";
+    const std::string build = "cd '" MW_GORMORACLE_SOURCE_DIR
+                              "' && GOTOOLCHAIN=local GOFLAGS=-mod=mod go build -o '" +
+                              tool_ + "' . 2>&1";
+    std::string out;
+    built_ = runCommand(build, &out);
+    if (!built_) build_log_ = build + "\n" + out;
+  }
+
+  void SetUp() override {
+    if (std::system("command -v go >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "the go command is not installed";
+    }
+    ASSERT_TRUE(built_) << build_log_;
+  }
+
+  // GORM's dump of the files, machine addresses made constant.
+  std::string gormDump(const std::vector<fs::path>& files,
+                       const std::string& name) {
+    const std::string out = std::string(MW_GORMORACLE_BINARY_DIR) +
+                            "/gormoracle_" + name + ".json";
+    std::string cmd = "GOTOOLCHAIN=local '" + tool_ + "' -o '" + out + "'";
+    for (const fs::path& f : files) cmd += " '" + f.string() + "'";
+    cmd += " 2>&1";
+    std::string log;
+    EXPECT_TRUE(runCommand(cmd, &log)) << cmd << "\n" << log;
+    // fmt prints a pointer it cannot show otherwise as its address.
+    static const std::regex kAddress("(unsupported data type: )0x[0-9a-f]+");
+    return std::regex_replace(readFile(out), kAddress, "$010x0");
+  }
+
+  void expectAgreement(const std::vector<fs::path>& files,
+                       const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::string gorm = gormDump(files, name);
+    const std::string ours = ourDump(files);
+    const std::string diff = CompareGormDumps(ours, gorm);
+    EXPECT_EQ(diff, "") << "ours:\n" << ours << "\ngorm:\n" << gorm;
+  }
+
+  static inline std::string tool_;
+  static inline bool built_ = false;
+  static inline std::string build_log_;
+};
+
+TEST_F(GormOracle, Fixtures) {
+  std::vector<fs::path> dirs;
+  for (const auto& entry : fs::directory_iterator(MW_GORM_FIXTURES_DIR)) {
+    if (entry.is_directory()) dirs.push_back(entry.path());
+  }
+  std::sort(dirs.begin(), dirs.end());
+  ASSERT_FALSE(dirs.empty());
+  for (const fs::path& dir : dirs) {
+    expectAgreement(goFiles(dir), dir.filename().string());
+  }
+}
+
+// The models gorm.io/gorm tests itself with: every relation kind, custom
+// keys, polymorphic and self-referencing relations.
+TEST_F(GormOracle, GormTestModels) {
+  std::string dir;
+  ASSERT_TRUE(runCommand("cd '" MW_GORMORACLE_SOURCE_DIR
+                         "' && GOTOOLCHAIN=local GOFLAGS=-mod=mod go list -m "
+                         "-f '{{.Dir}}' gorm.io/gorm",
+                         &dir));
+  while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) {
+    dir.pop_back();
+  }
+  expectAgreement({fs::path(dir) / "utils" / "tests" / "models.go"},
+                  "gorm_utils_tests");
+}
+
+}  // namespace
+}  // namespace mw::common

@@ -1,0 +1,230 @@
+#include "tests/common/gormViewDump.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/gormSchema.h"
+#include "common/gormTypes.h"
+
+namespace mw::common {
+namespace {
+
+JsonValue unknown() { return JsonValue::String(std::string(kUnknownValue)); }
+
+JsonValue optionalString(const std::optional<std::string>& s) {
+  return s.has_value() ? JsonValue::String(*s) : JsonValue();
+}
+
+std::string fieldRef(const GormField* f) {
+  if (f == nullptr) return "";
+  return f->schema->name + "." + f->BindName();
+}
+
+JsonValue dumpField(const GormField& f) {
+  JsonValue out = JsonValue::Object();
+  out.Add("name", JsonValue::String(f.name));
+  out.Add("dbName", f.data_type == DataState::kUnknown && f.settings.Get("COLUMN").empty()
+                        ? unknown()
+                        : JsonValue::String(f.db_name));
+  out.Add("bindNames", JsonValue::String(f.BindName()));
+  out.Add("primaryKey", JsonValue::Bool(f.primary_key));
+  out.Add("column", f.data_type == DataState::kUnknown
+                        ? unknown()
+                        : JsonValue::Bool(f.data_type == DataState::kSet));
+  out.Add("creatable", JsonValue::Bool(f.creatable));
+  out.Add("updatable", JsonValue::Bool(f.updatable));
+  out.Add("readable", JsonValue::Bool(f.readable));
+  out.Add("notNull", JsonValue::Bool(f.not_null));
+  if (!f.settings_known) {
+    out.Add("settings", unknown());
+  } else {
+    JsonValue settings = JsonValue::Object();
+    for (const auto& [k, v] : f.settings.SortedEntries()) {
+      settings.Add(k, JsonValue::String(v));
+    }
+    out.Add("settings", std::move(settings));
+  }
+  return out;
+}
+
+JsonValue dumpRelation(const GormRelation& r) {
+  JsonValue out = JsonValue::Object();
+  out.Add("kind", JsonValue::String(std::string(RelationKindName(r.kind))));
+  out.Add("field", JsonValue::String(r.field->BindName()));
+  out.Add("fieldSchema", JsonValue::String(r.field_schema->name));
+  if (r.polymorphic) {
+    JsonValue p = JsonValue::Object();
+    p.Add("typeField", JsonValue::String(
+                           r.polymorphic_type ? r.polymorphic_type->name : ""));
+    p.Add("idField",
+          JsonValue::String(r.polymorphic_id ? r.polymorphic_id->name : ""));
+    p.Add("value", r.polymorphic_value.has_value()
+                       ? JsonValue::String(*r.polymorphic_value)
+                       : unknown());
+    out.Add("polymorphic", std::move(p));
+  } else {
+    out.Add("polymorphic", JsonValue());
+  }
+  JsonValue refs = JsonValue::Array();
+  for (const GormReference& ref : r.references) {
+    JsonValue o = JsonValue::Object();
+    o.Add("primaryKey", JsonValue::String(fieldRef(ref.primary_key)));
+    o.Add("primaryValue", r.polymorphic && ref.primary_key == nullptr &&
+                                  !r.polymorphic_value.has_value()
+                              ? unknown()
+                              : JsonValue::String(ref.primary_value));
+    o.Add("foreignKey", JsonValue::String(fieldRef(ref.foreign_key)));
+    o.Add("own", JsonValue::Bool(ref.own_primary_key));
+    refs.Append(std::move(o));
+  }
+  out.Add("references", std::move(refs));
+  if (const GormSchema* jt = r.join_table) {
+    JsonValue j = JsonValue::Object();
+    j.Add("name", JsonValue::String(jt->name));
+    j.Add("table", optionalString(jt->table));
+    JsonValue fields = JsonValue::Array();
+    for (const GormField* f : jt->fields) {
+      if (f->settings.Get("-") == "-") continue;
+      JsonValue o = JsonValue::Object();
+      o.Add("name", JsonValue::String(f->name));
+      o.Add("dbName", JsonValue::String(f->db_name));
+      o.Add("primaryKey", JsonValue::Bool(f->primary_key));
+      fields.Append(std::move(o));
+    }
+    j.Add("fields", std::move(fields));
+    out.Add("joinTable", std::move(j));
+  } else {
+    out.Add("joinTable", JsonValue());
+  }
+  return out;
+}
+
+JsonValue dumpSchema(const GormSchema& s) {
+  JsonValue out = JsonValue::Object();
+  out.Add("name", JsonValue::String(s.name));
+  const bool certain = !s.open && !s.uncertain;
+  out.Add("error", certain ? optionalString(s.error) : unknown());
+  out.Add("table", s.table.has_value() ? JsonValue::String(*s.table) : unknown());
+  if (s.open) {
+    out.Add("fields", unknown());
+    out.Add("primaryFields", unknown());
+    out.Add("prioritizedPrimaryField", unknown());
+  } else {
+    JsonValue fields = JsonValue::Array();
+    for (const GormField* f : s.fields) fields.Append(dumpField(*f));
+    out.Add("fields", std::move(fields));
+    JsonValue pks = JsonValue::Array();
+    for (const GormField* f : s.primary_fields) {
+      pks.Append(JsonValue::String(f->name));
+    }
+    out.Add("primaryFields", std::move(pks));
+    out.Add("prioritizedPrimaryField",
+            s.prioritized_primary_field != nullptr
+                ? JsonValue::String(s.prioritized_primary_field->name)
+                : JsonValue());
+  }
+  if (!certain) {
+    out.Add("relationships", unknown());
+  } else {
+    JsonValue rels = JsonValue::Array();
+    for (const auto* list : {&s.has_one, &s.belongs_to, &s.has_many,
+                             &s.many2many}) {
+      for (const GormRelation* r : *list) rels.Append(dumpRelation(*r));
+    }
+    out.Add("relationships", std::move(rels));
+  }
+  return out;
+}
+
+// ------------------------------------------------------------ comparison
+
+std::string render(simdjson::dom::element e) {
+  return simdjson::to_string(e);
+}
+
+bool isUnknown(simdjson::dom::element e) {
+  std::string_view s;
+  return e.get_string().get(s) == simdjson::SUCCESS && s == kUnknownValue;
+}
+
+std::string compare(simdjson::dom::element ours, simdjson::dom::element gorm,
+                    const std::string& path) {
+  if (isUnknown(ours)) return "";
+  const auto diff = [&] {
+    return path + ": ours " + render(ours) + ", gorm " + render(gorm);
+  };
+  if (ours.type() != gorm.type()) return diff();
+  switch (ours.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+      simdjson::dom::array a = ours.get_array().value_unsafe();
+      simdjson::dom::array b = gorm.get_array().value_unsafe();
+      if (a.size() != b.size()) return diff();
+      for (size_t i = 0; i < a.size(); ++i) {
+        std::string d = compare(a.at(i).value_unsafe(), b.at(i).value_unsafe(),
+                                path + "[" + std::to_string(i) + "]");
+        if (!d.empty()) return d;
+      }
+      return "";
+    }
+    case simdjson::dom::element_type::OBJECT: {
+      simdjson::dom::object a = ours.get_object().value_unsafe();
+      simdjson::dom::object b = gorm.get_object().value_unsafe();
+      if (a.size() != b.size()) return diff();
+      for (auto [key, value] : a) {
+        simdjson::dom::element other;
+        if (b.at_key(key).get(other) != simdjson::SUCCESS) return diff();
+        std::string name(key);
+        simdjson::dom::element label;
+        std::string_view label_text;
+        if (key != "name" && a.at_key("name").get(label) == simdjson::SUCCESS &&
+            label.get_string().get(label_text) == simdjson::SUCCESS) {
+          name = std::string(label_text) + "." + name;
+        }
+        std::string d = compare(value, other, path + "/" + name);
+        if (!d.empty()) return d;
+      }
+      return "";
+    }
+    default:
+      return render(ours) == render(gorm) ? "" : diff();
+  }
+}
+
+}  // namespace
+
+JsonValue DumpGormView(std::span<const gofront::ast::File* const> files,
+                       std::string_view package_path) {
+  GormPackage package(files);
+  std::vector<const StructSource*> structs;
+  for (const StructSource& s : package.structs()) structs.push_back(&s);
+  std::sort(structs.begin(), structs.end(),
+            [](const StructSource* a, const StructSource* b) {
+              return a->name < b->name;
+            });
+  JsonValue out = JsonValue::Array();
+  for (const StructSource* source : structs) {
+    // A parser of its own per model: GORM's first use of the model, with
+    // an empty cache.
+    GormSchemaParser parser(package, GormSchemaParser::Mode::kExact,
+                            std::string(package_path));
+    out.Append(dumpSchema(*parser.Parse(*source)));
+  }
+  return out;
+}
+
+std::string CompareGormDumps(std::string_view ours, std::string_view gorm) {
+  simdjson::dom::parser p1, p2;
+  simdjson::dom::element a, b;
+  if (p1.parse(ours.data(), ours.size()).get(a) != simdjson::SUCCESS) {
+    return "our dump is not JSON";
+  }
+  if (p2.parse(gorm.data(), gorm.size()).get(b) != simdjson::SUCCESS) {
+    return "GORM's dump is not JSON";
+  }
+  return compare(a, b, "");
+}
+
+}  // namespace mw::common

@@ -1,0 +1,209 @@
+// Command gormoracle prints what gorm.io/gorm's schema.Parse concludes about
+// every struct type of a Go package, so that tests can compare modelwarden's
+// own view of GORM's rules with GORM itself.
+//
+// Usage: gormoracle -o OUT.json [-keep] FILE_OR_DIR...
+//
+// The .go files named (directories: their .go files, test files excluded)
+// must form one package. They are copied into a temporary module that
+// requires gorm.io/gorm through this tool's go.mod, next to a generated test
+// that calls schema.Parse on a pointer to each struct type (each with a
+// cache of its own and the default naming strategy) and writes the records
+// of package describe, sorted by name, to OUT.json. The package's import
+// path there is "oracle/<package name>", which GORM's error texts show.
+//
+// Generic struct types are left out (they cannot be named without type
+// arguments); so are struct types declared inside functions.
+package main
+
+import (
+	"bytes"
+	"flag"
+	"fmt"
+	"go/ast"
+	"go/parser"
+	"go/token"
+	"os"
+	"os/exec"
+	"path/filepath"
+	"runtime"
+	"sort"
+	"strings"
+)
+
+func main() {
+	out := flag.String("o", "", "where to write the JSON records")
+	keep := flag.Bool("keep", false, "keep the temporary module and print its path")
+	flag.Parse()
+	if *out == "" || flag.NArg() == 0 {
+		fmt.Fprintln(os.Stderr, "usage: gormoracle -o OUT.json [-keep] FILE_OR_DIR...")
+		os.Exit(2)
+	}
+	if err := run(*out, *keep, flag.Args()); err != nil {
+		fmt.Fprintln(os.Stderr, "gormoracle:", err)
+		os.Exit(1)
+	}
+}
+
+func run(out string, keep bool, args []string) error {
+	files, err := goFiles(args)
+	if err != nil {
+		return err
+	}
+	pkg, types, err := structTypes(files)
+	if err != nil {
+		return err
+	}
+	toolDir, err := sourceDir()
+	if err != nil {
+		return err
+	}
+	outAbs, err := filepath.Abs(out)
+	if err != nil {
+		return err
+	}
+
+	work, err := os.MkdirTemp("", "gormoracle-")
+	if err != nil {
+		return err
+	}
+	if keep {
+		fmt.Println(work)
+	} else {
+		defer os.RemoveAll(work)
+	}
+	if err := writeModule(work, toolDir); err != nil {
+		return err
+	}
+	pkgDir := filepath.Join(work, pkg)
+	if err := os.Mkdir(pkgDir, 0o755); err != nil {
+		return err
+	}
+	for _, f := range files {
+		data, err := os.ReadFile(f)
+		if err != nil {
+			return err
+		}
+		if err := os.WriteFile(filepath.Join(pkgDir, filepath.Base(f)), data, 0o644); err != nil {
+			return err
+		}
+	}
+	if err := os.WriteFile(filepath.Join(pkgDir, "zz_gormoracle_test.go"), generatedTest(pkg, types), 0o644); err != nil {
+		return err
+	}
+
+	cmd := exec.Command("go", "test", "-count=1", "-run", "^TestGormOracle$", "./"+pkg)
+	cmd.Dir = work
+	cmd.Env = append(os.Environ(), "GORMORACLE_OUT="+outAbs, "GOFLAGS=-mod=mod", "GOWORK=off")
+	var output bytes.Buffer
+	cmd.Stdout = &output
+	cmd.Stderr = &output
+	if err := cmd.Run(); err != nil {
+		return fmt.Errorf("go test: %v\n%s", err, output.String())
+	}
+	return nil
+}
+
+// goFiles expands directories to their non-test .go files.
+func goFiles(args []string) ([]string, error) {
+	var files []string
+	for _, a := range args {
+		st, err := os.Stat(a)
+		if err != nil {
+			return nil, err
+		}
+		if !st.IsDir() {
+			files = append(files, a)
+			continue
+		}
+		matches, err := filepath.Glob(filepath.Join(a, "*.go"))
+		if err != nil {
+			return nil, err
+		}
+		for _, m := range matches {
+			if !strings.HasSuffix(m, "_test.go") {
+				files = append(files, m)
+			}
+		}
+	}
+	if len(files) == 0 {
+		return nil, fmt.Errorf("no .go files in %v", args)
+	}
+	return files, nil
+}
+
+// structTypes gives the package name and the names of the package-level,
+// non-generic struct types that the files declare, sorted.
+func structTypes(files []string) (string, []string, error) {
+	fset := token.NewFileSet()
+	pkg := ""
+	var names []string
+	for _, path := range files {
+		f, err := parser.ParseFile(fset, path, nil, parser.SkipObjectResolution)
+		if err != nil {
+			return "", nil, err
+		}
+		if pkg != "" && f.Name.Name != pkg {
+			return "", nil, fmt.Errorf("%s: package %s, not %s", path, f.Name.Name, pkg)
+		}
+		pkg = f.Name.Name
+		for _, decl := range f.Decls {
+			gen, ok := decl.(*ast.GenDecl)
+			if !ok || gen.Tok != token.TYPE {
+				continue
+			}
+			for _, spec := range gen.Specs {
+				ts := spec.(*ast.TypeSpec)
+				if _, isStruct := ts.Type.(*ast.StructType); isStruct && ts.TypeParams == nil && !ts.Assign.IsValid() {
+					names = append(names, ts.Name.Name)
+				}
+			}
+		}
+	}
+	sort.Strings(names)
+	return pkg, names, nil
+}
+
+// sourceDir is this tool's own directory, whose go.mod and go.sum pin GORM.
+func sourceDir() (string, error) {
+	_, file, _, ok := runtime.Caller(0)
+	if !ok {
+		return "", fmt.Errorf("cannot find the tool's source directory")
+	}
+	dir := filepath.Dir(file)
+	if _, err := os.Stat(filepath.Join(dir, "go.mod")); err != nil {
+		return "", fmt.Errorf("the tool's source directory %s has no go.mod (run it with go run)", dir)
+	}
+	return dir, nil
+}
+
+// writeModule writes the temporary module: this tool's requirements, and
+// this tool itself (for package describe) through a replace directive.
+func writeModule(work, toolDir string) error {
+	mod, err := os.ReadFile(filepath.Join(toolDir, "go.mod"))
+	if err != nil {
+		return err
+	}
+	sum, err := os.ReadFile(filepath.Join(toolDir, "go.sum"))
+	if err != nil {
+		return err
+	}
+	text := strings.Replace(string(mod), "module modelwarden/tools/gormoracle", "module oracle", 1)
+	text += fmt.Sprintf("\nrequire modelwarden/tools/gormoracle v0.0.0\n\nreplace modelwarden/tools/gormoracle => %s\n", toolDir)
+	if err := os.WriteFile(filepath.Join(work, "go.mod"), []byte(text), 0o644); err != nil {
+		return err
+	}
+	return os.WriteFile(filepath.Join(work, "go.sum"), sum, 0o644)
+}
+
+func generatedTest(pkg string, types []string) []byte {
+	var b bytes.Buffer
+	fmt.Fprintf(&b, "package %s\n\n", pkg)
+	b.WriteString("import (\n\t\"os\"\n\t\"testing\"\n\n\t\"modelwarden/tools/gormoracle/describe\"\n)\n\n")
+	b.WriteString("func TestGormOracle(t *testing.T) {\n\tmodels := []describe.Model{\n")
+	for _, name := range types {
+		fmt.Fprintf(&b, "\t\tdescribe.Parse(%q, &%s{}),\n", name, name)
+	}
+	b.WriteString("\t}\n\tif err := describe.Write(os.Getenv(\"GORMORACLE_OUT\"), models); err != nil {\n\t\tt.Fatal(err)\n\t}\n}\n")
+	return b.Bytes()
+}
