@@ -200,7 +200,8 @@ void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
     fail(s, FaultKind::kArrayRelation, field, "",
          "unsupported data type " + fs->Display() + " for " + s->Display() +
              " on field " + field->name,
-         fs);
+         fs)
+        .relation = rel;
   }
 
   if (rel->kind == RelationKind::kHas) {
@@ -245,12 +246,16 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
                              " for " + s->Display() + " on field " +
                              field->name;
   if (rel->polymorphic_type == nullptr) {
-    fail(s, FaultKind::kPolymorphicField, field, type_name,
-         prefix + ", missing field " + polymorphic + "Type", fs);
+    GormFault& f = fail(s, FaultKind::kPolymorphicField, field, type_name,
+                        prefix + ", missing field " + polymorphic + "Type", fs);
+    f.relation = rel;
+    f.setting = "polymorphicType";
   }
   if (rel->polymorphic_id == nullptr) {
-    fail(s, FaultKind::kPolymorphicField, field, id_name,
-         prefix + ", missing field " + polymorphic + "ID", fs);
+    GormFault& f = fail(s, FaultKind::kPolymorphicField, field, id_name,
+                        prefix + ", missing field " + polymorphic + "ID", fs);
+    f.relation = rel;
+    f.setting = "polymorphicId";
   }
   if (!failedSince(s, faults_before)) {
     rel->references.push_back(
@@ -264,12 +269,14 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
              rel->foreign_keys.front(),
              "invalid polymorphic foreign keys " + joinList(rel->foreign_keys) +
                  " for " + s->Display() + " on field " + field->name,
-             fs);
+             fs)
+            .relation = rel;
       }
     }
     if (pk == nullptr) {
       fail(s, FaultKind::kPolymorphicPrimary, field, "",
-           prefix + ", missing primaryKey field", fs);
+           prefix + ", missing primaryKey field", fs)
+          .relation = rel;
       return;
     }
     rel->references.push_back(
@@ -295,8 +302,10 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
     for (const std::string& key : rel->foreign_keys) {
       GormField* f = s->LookUpField(key);
       if (f == nullptr) {
-        fail(s, FaultKind::kMany2ManyKey, field, key,
-             "invalid foreign key: " + key, s);
+        GormFault& fault = fail(s, FaultKind::kMany2ManyKey, field, key,
+                                "invalid foreign key: " + key, s);
+        fault.relation = rel;
+        fault.setting = "foreignKey";
         return;
       }
       own_fields.push_back(f);
@@ -307,8 +316,10 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
     for (const std::string& key : rel->primary_keys) {
       GormField* f = fs->LookUpField(key);
       if (f == nullptr) {
-        fail(s, FaultKind::kMany2ManyKey, field, key,
-             "invalid foreign key: " + key, fs);
+        GormFault& fault = fail(s, FaultKind::kMany2ManyKey, field, key,
+                                "invalid foreign key: " + key, fs);
+        fault.relation = rel;
+        fault.setting = "references";
         return;
       }
       ref_fields.push_back(f);
@@ -401,7 +412,8 @@ void GormSchemaParser::guessRelation(GormSchema* s, GormRelation* rel,
              field->name +
              ": define a valid foreign key for relations or implement the "
              "Valuer/Scanner interface",
-         fs);
+         fs)
+        .relation = rel;
   };
 
   GormSchema* primary = s;

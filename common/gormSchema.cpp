@@ -98,6 +98,39 @@ std::string GormField::BindName() const {
   return joinNames(bind_names, bind_names.size());
 }
 
+Tri HoldsNull(const GormField& field) {
+  if (GormPackage::IsPointer(field.type)) return Tri::kYes;
+  const TypeInfo& info = field.info;
+  switch (info.known) {
+    case KnownType::kNullString:
+    case KnownType::kNullInt64:
+    case KnownType::kNullInt32:
+    case KnownType::kNullInt16:
+    case KnownType::kNullByte:
+    case KnownType::kNullFloat64:
+    case KnownType::kNullBool:
+    case KnownType::kNullTime:
+    case KnownType::kGormDeletedAt:
+      return Tri::kYes;
+    default:
+      break;
+  }
+  if (info.kind == GoKind::kUnknown || info.valuer != Tri::kNo ||
+      info.serializer != Tri::kNo || info.gorm_data_type != Tri::kNo) {
+    return Tri::kUnknown;
+  }
+  switch (info.kind) {
+    case GoKind::kMap:
+    case GoKind::kSlice:
+    case GoKind::kInterface:
+    case GoKind::kFunc:
+    case GoKind::kChan:
+      return Tri::kYes;
+    default:
+      return Tri::kNo;
+  }
+}
+
 std::string_view RelationKindName(RelationKind kind) {
   switch (kind) {
     case RelationKind::kHasOne: return "has_one";
@@ -151,12 +184,18 @@ GormSchema* GormSchemaParser::Parse(const StructSource& source) {
   return parse(source, &cache_, false, nullptr, 0);
 }
 
-void GormSchemaParser::fail(GormSchema* s, FaultKind kind,
-                            const GormField* field, std::string detail,
-                            std::string text, const GormSchema* related) {
-  s->faults.push_back(
-      GormFault{kind, field, std::move(detail), text, related});
-  s->error = std::move(text);
+GormFault& GormSchemaParser::fail(GormSchema* s, FaultKind kind,
+                                  const GormField* field, std::string detail,
+                                  std::string text,
+                                  const GormSchema* related) {
+  s->error = text;
+  GormFault& fault = s->faults.emplace_back();
+  fault.kind = kind;
+  fault.field = field;
+  fault.detail = std::move(detail);
+  fault.text = std::move(text);
+  fault.related = related;
+  return fault;
 }
 
 bool GormSchemaParser::failedSince(const GormSchema* s,
@@ -339,7 +378,8 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
             fail(s, FaultKind::kDefaultValue, f, f->default_value,
                  "failed to parse " + f->default_value +
                      " as default value for " + data_value +
-                     ", got error: " + *err);
+                     ", got error: " + *err)
+                .setting = DefaultKindName(kind);
           }
         }
         break;

@@ -83,6 +83,11 @@ struct GormField {
   std::string BindName() const;
 };
 
+// Whether the field's Go type can hold NULL: a pointer, a sql.Null* type,
+// gorm.DeletedAt, a map, slice or interface; kUnknown for a type we cannot
+// see into (another package's, a Valuer of this package).
+Tri HoldsNull(const GormField& field);
+
 enum class RelationKind : uint8_t {
   kHasOne,
   kHasMany,
@@ -131,11 +136,15 @@ enum class FaultKind : uint8_t {
 };
 
 struct GormFault {
-  FaultKind kind;
+  FaultKind kind = FaultKind::kUnsupportedType;
   const GormField* field = nullptr;
   std::string detail;  // the name looked for, the bad value, ...
   std::string text;    // GORM's error text
   const GormSchema* related = nullptr;  // the other schema a relation needs
+  const GormRelation* relation = nullptr;  // the relation that failed
+  // The setting that named `detail`, if one did; for a default value, the
+  // kind GORM read it as.
+  std::string_view setting;
 };
 
 struct GormSchema {
@@ -212,9 +221,9 @@ class GormSchemaParser {
                       std::string_view many2many, int depth);
   void guessRelation(GormSchema* s, GormRelation* rel, GormField* field,
                      Guess level);
-  void fail(GormSchema* s, FaultKind kind, const GormField* field,
-            std::string detail, std::string text,
-            const GormSchema* related = nullptr);
+  GormFault& fail(GormSchema* s, FaultKind kind, const GormField* field,
+                  std::string detail, std::string text,
+                  const GormSchema* related = nullptr);
   bool failedSince(const GormSchema* s, size_t faults_before) const;
   std::vector<FieldInput> inputsOf(const StructSource& source) const;
   std::string unsupportedText(const GormField* field) const;

@@ -477,6 +477,21 @@ const StructSource* GormPackage::Struct(std::string_view name) const {
   return it != struct_index_.end() ? &structs_[it->second] : nullptr;
 }
 
+std::optional<StructSource> GormPackage::SourceOf(
+    const ast::TypeSpec& spec, const ast::StructType& st,
+    const ast::File& file) const {
+  if (spec.name == nullptr || spec.type_params != nullptr ||
+      spec.assign != gofront::kNoPos) {
+    return std::nullopt;
+  }
+  if (const StructSource* declared = Struct(spec.name->name());
+      declared != nullptr && declared->spec == &spec) {
+    return *declared;
+  }
+  // A type declared in a function has no methods.
+  return StructSource{spec.name->name(), &spec, &st, &file, nullptr, {}};
+}
+
 bool GormPackage::HasMethod(std::string_view type_name,
                             std::string_view method) const {
   auto it = named_.find(type_name);

@@ -19,6 +19,7 @@
 #define MODELWARDEN_COMMON_GORMTYPES_H_
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -127,6 +128,13 @@ class GormPackage {
 
   // The package-level struct type named `name`, if any.
   const StructSource* Struct(std::string_view name) const;
+  // The struct a model declaration reads: the package-level struct of that
+  // name, or a struct declared in a function body. nullopt for a generic
+  // struct or an alias, whose fields need type information.
+  std::optional<StructSource> SourceOf(const gofront::ast::TypeSpec& spec,
+                                       const gofront::ast::StructType& st,
+                                       const gofront::ast::File& file) const;
+
   // Package-level struct types in declaration order.
   const std::vector<StructSource>& structs() const { return structs_; }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/gormModels.h"
 #include "common/resolveBaseType.h"
 #include "common/unnamedChecks.h"
 #include "gofront/comments.h"
@@ -124,10 +125,11 @@ void handleModel(analysis::Pass& pass, ModelTable& models,
 }  // namespace
 
 void ParseModels(analysis::Pass& pass, ModelTable& models) {
+  const ModelFilter is_model(pass);
   for (const ast::File* file : pass.files()) {
     ForEachStructTypeSpec(*file, [&](const ast::TypeSpec& spec,
                                      const ast::StructType& st) {
-      handleModel(pass, models, spec, st);
+      if (is_model(spec)) handleModel(pass, models, spec, st);
     });
   }
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/gormModels.h"
 #include "common/models.h"
 #include "common/modelsParser.h"
 #include "common/nullSafetyCheck.h"
@@ -12,6 +13,7 @@
 #include "common/unnamedChecks.h"
 #include "gofront/ast.h"
 #include "gofront/nodeRendering.h"
+#include "nullSafetyCheck/checkGormColumns.h"
 
 namespace mw::nullSafetyCheck {
 
@@ -99,13 +101,18 @@ void checkModel(analysis::Pass& pass, const ast::TypeSpec* spec,
 }  // namespace
 
 Status run(analysis::Pass& pass) {
+  if (pass.config().rules == analysis::Config::Rules::kGorm) {
+    CheckGormColumns(pass);
+    return Status::Ok();
+  }
+  const common::ModelFilter is_model(pass);
   for (const ast::File* file : pass.files()) {
     // Only a struct type written directly as the type spec's own type is a
     // model; *struct{...}, (struct{...}) or []struct{...} are not, and the
     // struct types inside them are never handled.
     common::ForEachStructTypeSpec(
-        *file, [&pass](const ast::TypeSpec& spec, const ast::StructType& type) {
-          checkModel(pass, &spec, &type);
+        *file, [&](const ast::TypeSpec& spec, const ast::StructType& type) {
+          if (is_model(spec)) checkModel(pass, &spec, &type);
         });
   }
   return Status::Ok();

@@ -10,6 +10,7 @@
 #include "common/modelsParser.h"
 #include "common/resolveBaseType.h"
 #include "gofront/nodeRendering.h"
+#include "relationsCheck/checkGormRelations.h"
 #include "relationsCheck/checkOneToMany.h"
 #include "relationsCheck/constraints.h"
 #include "tagparser/tag.h"
@@ -42,6 +43,10 @@ constexpr std::string_view kWrongElementType =
 }  // namespace
 
 Status run(analysis::Pass& pass) {
+  if (pass.config().rules == analysis::Config::Rules::kGorm) {
+    CheckGormRelations(pass);
+    return Status::Ok();
+  }
   common::ModelTable models;
   common::ParseModels(pass, models);
   CheckMany2Many(pass, models);

@@ -77,12 +77,14 @@ class Sources {
 
   const gofront::FileSet& fset() const { return fset_; }
 
-  // Runs `analyzer` over `files`; returns its diagnostics rendered.
+  // Runs `analyzer` over `files`, under `config` (the built-in behaviour
+  // when null); returns its diagnostics rendered.
   std::vector<std::string> Run(const analysis::Analyzer& analyzer,
                                std::span<const gofront::ast::File* const> files,
-                               analysis::TraceOutput* trace) const {
+                               analysis::TraceOutput* trace,
+                               const analysis::Config* config = nullptr) const {
     std::vector<analysis::Diagnostic> diags;
-    analysis::Pass pass(analyzer, files, fset_, &diags, trace);
+    analysis::Pass pass(analyzer, files, fset_, &diags, trace, config);
     EXPECT_TRUE(analyzer.run(pass).ok());
     std::vector<std::string> out;
     out.reserve(diags.size());

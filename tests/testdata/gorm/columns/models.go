@@ -60,24 +60,24 @@ type Profile struct {
 	Location  Point
 	Balance   Money
 	Password  Secret
-	Level     Level `gorm:"default:3"`
-	Settings  Settings `gorm:"type:jsonb"`
-	Handler   func() `gorm:"-"`
+	Level     Level          `gorm:"default:3"`
+	Settings  Settings       `gorm:"type:jsonb"`
+	Handler   func()         `gorm:"-"`
 	Cache     map[string]int `gorm:"-:all"`
-	Computed  string `gorm:"-:migration"`
-	ReadOnly  string `gorm:"->"`
-	CreateOne string `gorm:"<-:create"`
-	Frozen    string `gorm:"->:false;<-:create"`
-	Code      string `gorm:"COLUMN:profile_code;Size:64;NOT NULL"`
-	Title     string `gorm:"comment:a\;b;size:10"`
-	Active    bool   `gorm:"default:true"`
-	Ratio     float64 `gorm:"default:0.5"`
-	Count     uint   `gorm:"default:0x10"`
-	Name      string `gorm:"default:'anonymous'"`
-	Created   time.Time `gorm:"default:CURRENT_TIMESTAMP()"`
-	Note      *string   `gorm:"default:null"`
+	Computed  string         `gorm:"-:migration"`
+	ReadOnly  string         `gorm:"->"`
+	CreateOne string         `gorm:"<-:create"`
+	Frozen    string         `gorm:"->:false;<-:create"`
+	Code      string         `gorm:"COLUMN:profile_code;Size:64;NOT NULL"`
+	Title     string         `gorm:"comment:a\;b;size:10"`
+	Active    bool           `gorm:"default:true"`
+	Ratio     float64        `gorm:"default:0.5"`
+	Count     uint           `gorm:"default:0x10"`
+	Name      string         `gorm:"default:'anonymous'"`
+	Created   time.Time      `gorm:"default:CURRENT_TIMESTAMP()"`
+	Note      *string        `gorm:"default:null"`
 	A, B      string
-	private   string `gorm:"column:private"`
+	private   string `gorm:"column:private"` // want "field private of model Profile is unexported"
 }
 
 // Settings would be a relation, but its type setting makes it a column.

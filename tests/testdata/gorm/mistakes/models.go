@@ -15,7 +15,7 @@ type Config struct {
 }
 
 type Request struct {
-	Name  string `json:"name"`
+	Name  string  `json:"name"`
 	Email *string `json:"email"`
 }
 
@@ -23,27 +23,27 @@ type Request struct {
 
 type Article struct {
 	gorm.Model
-	Tags []string
+	Tags []string // want "field Tags of model Article has type \\[\\]string, which GORM maps neither to a column nor to a relation"
 }
 
 type Event struct {
-	ID   uint
-	Meta map[string]string
+	ID   uint              `gorm:"primaryKey"`
+	Meta map[string]string // want "field Meta of model Event has type map\\[string\\]string"
 }
 
 type Hook struct {
-	ID     uint
-	OnSave func()
+	ID     uint   `gorm:"primaryKey"`
+	OnSave func() // want "field OnSave of model Hook has type func\\(\\)"
 }
 
 type Message struct {
-	ID      uint
-	Payload interface{}
+	ID      uint        `gorm:"primaryKey"`
+	Payload interface{} // want "field Payload of model Message has type interface \\{\\}"
 }
 
 type Cart struct {
-	ID    uint
-	Items [2]Item
+	ID    uint    `gorm:"primaryKey"`
+	Items [2]Item // want "field Items of model Cart is an array of Item"
 }
 
 type Item struct {
@@ -54,8 +54,8 @@ type Item struct {
 // ---- relations GORM cannot resolve
 
 type Invoice struct {
-	ID     uint
-	Client Client
+	ID     uint   `gorm:"primaryKey"`
+	Client Client // want "GORM finds neither InvoiceID in Client \\(has one\\) nor ClientID in Invoice \\(belongs to\\)"
 }
 
 type Client struct {
@@ -65,18 +65,18 @@ type Client struct {
 
 type Ticket struct {
 	ID    uint
-	Owner Client `gorm:"foreignKey:OwnerUID"`
+	Owner Client `gorm:"foreignKey:OwnerUID"` // want "foreignKey:OwnerUID names no field or column of Ticket or Client"
 }
 
 type Badge struct {
 	ID       uint
 	ClientID uint
-	Client   Client `gorm:"references:Code"`
+	Client   Client `gorm:"references:Code"` // want "references:Code names no field or column of Badge or Client"
 }
 
 type Comment struct {
 	ID    uint
-	Notes []Note `gorm:"polymorphic:Target"`
+	Notes []Note `gorm:"polymorphic:Target"` // want "polymorphic, but Note has no field TargetType"
 }
 
 type Note struct {
@@ -87,14 +87,14 @@ type Note struct {
 
 type Group struct {
 	ID      uint
-	Clients []Client `gorm:"many2many:group_clients;foreignKey:Slug"`
+	Clients []Client `gorm:"many2many:group_clients;foreignKey:Slug"` // want "foreignKey:Slug names no field of Group"
 }
 
 // ---- values GORM cannot read
 
 type Counter struct {
 	ID    uint
-	Value int `gorm:"default:abc"`
+	Value int `gorm:"default:abc"` // want "cannot read the default \"abc\" as int"
 }
 
 type Document struct {
@@ -104,7 +104,7 @@ type Document struct {
 
 type Folder struct {
 	ID    uint
-	Files []File `gorm:"embedded"`
+	Files []File `gorm:"embedded"` // want "is embedded, but its type \\[\\]mistakes.File is no struct" "no foreign key FolderID in File"
 }
 
 type File struct {
@@ -115,26 +115,26 @@ type File struct {
 
 type Account struct {
 	ID       uint
-	Email    string `gorm:"uniqueIndex,size:191"`
-	Name     string `gorm:"size:100,not null"`
-	Login    string `gorm:"unique_index"`
-	Serial   int    `gorm:"AUTO_INCREMENT"`
-	Nick     string `gorm:"uniqe"`
-	Code     string `gorm:"size: 255"`
-	Temp     string `gorm:"-:migrate"`
-	Legacy   string `sql:"type:varchar(100)"`
-	Spaced   string `gorm: "size:10"`
-	Twice    string `gorm:"size:10" gorm:"not null"`
-	Writable string `gorm:"<-:craete"`
-	secret   string `gorm:"column:secret"`
+	Email    string `gorm:"uniqueIndex,size:191"`    // want "splits settings at ';', so it reads \"uniqueIndex,size:191\" as one unknown setting.*write \"uniqueIndex;size:191\""
+	Name     string `gorm:"size:100,not null"`       // want "cannot read \"100,not null\" as the number size takes"
+	Login    string `gorm:"unique_index"`            // want "\"unique_index\" is a GORM v1 setting that v2 ignores; write uniqueIndex"
+	Serial   int    `gorm:"AUTO_INCREMENT"`          // want "\"AUTO_INCREMENT\" is a GORM v1 setting.*write autoIncrement"
+	Nick     string `gorm:"uniqe"`                   // want "setting \"uniqe\" and ignores it; did you mean unique\\?"
+	Code     string `gorm:"size: 255"`               // want "cannot read \" 255\" as the number size takes.*without blanks"
+	Temp     string `gorm:"-:migrate"`               // want "ignores -:migrate and maps the field"
+	Legacy   string `sql:"type:varchar(100)"`        // want "GORM v2 ignores the sql tag"
+	Spaced   string `gorm: "size:10"`                // want "struct tag is malformed before its gorm key"
+	Twice    string `gorm:"size:10" gorm:"not null"` // want "second gorm key"
+	Writable string `gorm:"<-:craete"`               // want "<-:craete names neither create nor update"
+	secret   string `gorm:"column:secret"`           // want "field secret of model Account is unexported"
 }
 
 type Profile struct {
 	ID       uint
-	Age      int            `gorm:"default:null"`
-	Nickname *string        `gorm:"not null"`
-	Phone    sql.NullString `gorm:"not null"`
-	Since    time.Time      `gorm:"default:null"`
+	Age      int            `gorm:"default:null"` // want "has default:null, but its type int cannot hold NULL"
+	Nickname *string        `gorm:"not null"`     // want "field Nickname of model Profile is \\*string, which can be nil, but is tagged not null"
+	Phone    sql.NullString `gorm:"not null"`     // want "is sql.NullString, which can be nil"
+	Since    time.Time      `gorm:"default:null"` // want "its type time.Time cannot hold NULL"
 }
 
 // ---- keys and constraints
@@ -144,8 +144,8 @@ type Coupon struct {
 }
 
 type Order struct {
-	ID       uint
-	CouponID string
+	ID       uint   `gorm:"primaryKey"`
+	CouponID string // want "foreign key CouponID of model Order is string but the key it references, Coupon.ID, is uint"
 	Coupon   Coupon
 }
 
@@ -156,12 +156,12 @@ type Employer struct {
 type Employee struct {
 	ID         uint
 	EmployerID uint
-	Employer   Employer `gorm:"constraint:OnDelete:SET NULL"`
+	Employer   Employer `gorm:"constraint:OnDelete:SET NULL"` // want "constraint OnDelete:SET NULL, but the foreign key Employee.EmployerID is uint and cannot hold NULL"
 }
 
 type Shelf struct {
 	ID      uint
-	StoreID uint `gorm:"constraint:OnDelete:CASCADE"`
+	StoreID uint `gorm:"constraint:OnDelete:CASCADE"` // want "field StoreID of model Shelf is a column, and GORM reads constraint only on relation fields"
 	Store   Store
 }
 
@@ -172,18 +172,18 @@ type Store struct {
 
 type Author struct {
 	ID    uint
-	Books []Book `gorm:"constraint:OnDelete:CASCADE;OnUpdate:CASCADE"`
+	Books []Book `gorm:"constraint:OnDelete:CASCADE;OnUpdate:CASCADE"` // want "reads \"OnUpdate:CASCADE\" only inside a constraint.*write constraint:OnDelete:CASCADE,OnUpdate:CASCADE"
 }
 
 type Book struct {
 	ID       uint
 	AuthorID uint
-	Author   Author `gorm:"constraint:OnDelete:CASCADE"`
+	Author   Author `gorm:"constraint:OnDelete:CASCADE"` // want "GORM ignores this constraint, because Author.Books describes the same foreign key"
 }
 
 type Player struct {
 	ID    uint
-	Teams []Team `gorm:"many2many:player_teams;constraint:OnDelete:SET NULL"`
+	Teams []Team `gorm:"many2many:player_teams;constraint:OnDelete:SET NULL"` // want "SET NULL on a many2many relation"
 }
 
 type Team struct {
@@ -195,6 +195,6 @@ type hidden struct {
 }
 
 type Wrapped struct {
-	hidden
-	Name string
+	hidden        // want "model Wrapped embeds the unexported struct hidden"
+	Name   string `gorm:"size:50"`
 }

@@ -2,13 +2,13 @@ package naming
 
 // Person's table is "people"; its key names carry initialisms.
 type Person struct {
-	ID           uint
+	ID            uint
 	HTTPServerURL string
-	APIKey       string
-	UserUUID     string
-	OAuth2Token  string
-	Children     []*Person `gorm:"many2many:person_children"`
-	Roles        []Role    `gorm:"many2many:PersonRoles"`
+	APIKey        string
+	UserUUID      string
+	OAuth2Token   string
+	Children      []*Person `gorm:"many2many:person_children"`
+	Roles         []Role    `gorm:"many2many:PersonRoles"`
 }
 
 type Role struct {

@@ -23,8 +23,8 @@ type User struct {
 	// has many through a key named in the tag
 	CreditCards []CreditCard `gorm:"foreignKey:OwnerRef"`
 	ManagerID   *uint
-	Manager     *User  // belongs to itself
-	Reports     []User `gorm:"foreignkey:ManagerID"` // tag keys in any case
+	Manager     *User       // belongs to itself
+	Reports     []User      `gorm:"foreignkey:ManagerID"` // tag keys in any case
 	Languages   []*Language `gorm:"many2many:user_languages;"`
 	Friends     []*User     `gorm:"many2many:user_friends"`
 	Addresses   []Address   `gorm:"polymorphic:Owner;polymorphicValue:user"`
@@ -81,7 +81,7 @@ type Tag struct {
 // Team's members refer to its code, not its ID.
 type Team struct {
 	ID      uint
-	Code    string `gorm:"uniqueIndex;size:20"`
+	Code    string   `gorm:"uniqueIndex;size:20"`
 	Members []Member `gorm:"foreignKey:TeamCode;references:Code"`
 }
 
@@ -93,7 +93,7 @@ type Member struct {
 // Order belongs to a customer by name.
 type Order struct {
 	ID           uint
-	CustomerName string `gorm:"size:100"`
+	CustomerName string   `gorm:"size:100"`
 	Customer     Customer `gorm:"foreignKey:CustomerName;references:Name"`
 }
 
@@ -105,7 +105,7 @@ type Customer struct {
 // Book's join table refers to keys other than the primary ones.
 type Book struct {
 	ID      uint
-	Code    string `gorm:"uniqueIndex;size:32"`
+	Code    string   `gorm:"uniqueIndex;size:32"`
 	Writers []Writer `gorm:"many2many:book_writers;foreignKey:Code;references:Handle"`
 }
 

@@ -1,0 +1,85 @@
+// Which struct types are models. With the default configuration every
+// struct type declaration is one; with `models = "gorm"` only those GORM
+// would map to a table:
+//   - a struct with a `gorm` tag on any field,
+//   - one that embeds gorm.Model (gorm.io/gorm under any local name) or
+//     another model,
+//   - one with a TableName method,
+//   - one that a model's field refers to as a relation (a field of the
+//     struct's type, a pointer to it, or a slice or array of either, that
+//     GORM would not map to a column).
+// The last two rules make models of more structs, so the selection grows
+// until nothing changes.
+//
+// Ownership: views the pass's syntax trees; one pass, one thread.
+
+#ifndef MODELWARDEN_COMMON_GORMMODELS_H_
+#define MODELWARDEN_COMMON_GORMMODELS_H_
+
+#include <functional>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "analysis/pass.h"
+#include "common/gormTypes.h"
+#include "gofront/ast.h"
+
+namespace mw::common {
+
+class GormModelSelection {
+ public:
+  explicit GormModelSelection(const GormPackage& package);
+
+  // Whether the struct type declared by `spec` is a model.
+  bool Contains(const gofront::ast::TypeSpec* spec) const {
+    return selected_.contains(spec);
+  }
+
+ private:
+  bool isModel(const gofront::ast::TypeSpec& spec,
+               const gofront::ast::StructType& st,
+               const gofront::ast::File& file) const;
+  // Adds the package's structs that `st`'s fields (and those of its
+  // embedded structs) refer to as relations.
+  void addRelated(const gofront::ast::StructType& st,
+                  const gofront::ast::File& file,
+                  std::vector<const gofront::ast::TypeSpec*>* work,
+                  int depth);
+
+  const GormPackage& package_;
+  std::unordered_set<const gofront::ast::TypeSpec*> selected_;
+};
+
+// The models of a pass, as its configuration selects them: every struct
+// type declaration, or GORM's models only. Reads the package only when the
+// configuration asks for GORM's models.
+class ModelFilter {
+ public:
+  // `package`, when given, is the pass's own GormPackage, which must
+  // outlive the filter; else the filter makes one when it needs one.
+  explicit ModelFilter(const analysis::Pass& pass,
+                       const GormPackage* package = nullptr);
+  ModelFilter(const ModelFilter&) = delete;
+  ModelFilter& operator=(const ModelFilter&) = delete;
+
+  bool operator()(const gofront::ast::TypeSpec& spec) const {
+    return !selection_.has_value() || selection_->Contains(&spec);
+  }
+
+ private:
+  std::optional<GormPackage> own_package_;
+  std::optional<GormModelSelection> selection_;
+};
+
+// Calls f(spec, struct_type, file) for every struct type declaration of the
+// pass that the pass's configuration makes a model, in walk order (see
+// ForEachStructTypeSpec).
+void ForEachModel(const analysis::Pass& pass, const GormPackage& package,
+                  const std::function<void(const gofront::ast::TypeSpec&,
+                                           const gofront::ast::StructType&,
+                                           const gofront::ast::File&)>& f);
+
+}  // namespace mw::common
+
+#endif  // MODELWARDEN_COMMON_GORMMODELS_H_

@@ -1,0 +1,52 @@
+// The settings of a `gorm` tag that gorm.io/gorm v1.31 reads, with the
+// spellings its documentation uses, and what to say about one it does not
+// read: a v1 name that v2 dropped or renamed, a near miss of a known name,
+// or several settings joined with commas where GORM splits at ';'.
+//
+// Also the nested lists GORM reads inside some values: the options after
+// an index name, and a constraint's ON DELETE / ON UPDATE actions.
+//
+// Constant tables and pure functions: safe from any thread.
+
+#ifndef MODELWARDEN_COMMON_GORMSETTINGS_H_
+#define MODELWARDEN_COMMON_GORMSETTINGS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mw::common {
+
+// The documented spelling of a setting GORM reads, by its upper-cased key
+// ("PRIMARYKEY" gives "primaryKey"); nullopt for a key GORM does not read.
+std::optional<std::string_view> GormSettingName(std::string_view key);
+
+// What a setting GORM does not read most likely was.
+struct UnknownSetting {
+  enum class Kind : uint8_t {
+    kUnknown,     // nothing close
+    kCommaList,   // settings joined with ',': `replacement` is the ';' list
+    kRenamed,     // a v1 name: `replacement` is v2's name for it
+    kRemoved,     // a v1 setting v2 has no counterpart for
+    kMisspelled,  // close to a known name: `replacement` is that name
+  };
+  Kind kind = Kind::kUnknown;
+  std::string replacement;
+};
+
+// Judges the item `written` (as written in the tag) whose upper-cased key
+// `key` GORM does not read.
+UnknownSetting ExplainUnknownSetting(std::string_view key,
+                                     std::string_view written);
+
+// Whether `key` (upper-cased) is an option GORM reads after an index name
+// (`index:name,sort:desc`).
+bool IsGormIndexOption(std::string_view key);
+
+// Whether `action` is an action a foreign key constraint may take
+// (CASCADE, SET NULL, SET DEFAULT, RESTRICT, NO ACTION; any case).
+bool IsConstraintAction(std::string_view action);
+
+}  // namespace mw::common
+
+#endif  // MODELWARDEN_COMMON_GORMSETTINGS_H_

@@ -1,0 +1,360 @@
+#include "nullSafetyCheck/checkGormColumns.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "common/distinctReports.h"
+#include "common/gormDefault.h"
+#include "common/gormModels.h"
+#include "common/gormSchema.h"
+#include "common/gormSettings.h"
+#include "common/gormTag.h"
+#include "common/gormTypes.h"
+#include "gofront/ast.h"
+#include "tagparser/parser.h"
+
+namespace mw::nullSafetyCheck {
+namespace {
+
+namespace ast = gofront::ast;
+using common::GormField;
+using common::GormSchema;
+using common::TagSettingItem;
+
+constexpr std::string_view kUnknownSetting =
+    "field %s of model %s: GORM does not read the setting %q and ignores it; "
+    "remove it, or list it under settings in modelwarden.toml if a plugin "
+    "reads it";
+constexpr std::string_view kCommaJoined =
+    "field %s of model %s: GORM splits settings at ';', so it reads %q as one "
+    "unknown setting and applies none of it; write %q";
+constexpr std::string_view kRenamedSetting =
+    "field %s of model %s: %q is a GORM v1 setting that v2 ignores; write %s";
+constexpr std::string_view kRemovedSetting =
+    "field %s of model %s: %q is a GORM v1 setting that v2 ignores and has "
+    "no setting for; remove it";
+constexpr std::string_view kMisspelledSetting =
+    "field %s of model %s: GORM does not read the setting %q and ignores it; "
+    "did you mean %s?";
+constexpr std::string_view kActionOutsideConstraint =
+    "field %s of model %s: GORM reads %q only inside a constraint and "
+    "ignores it here; write constraint:%s";
+constexpr std::string_view kNotANumber =
+    "field %s of model %s: GORM cannot read %q as the number %s takes and "
+    "ignores it%s";
+constexpr std::string_view kBadIgnore =
+    "field %s of model %s: GORM reads only -, -:all and -:migration, so it "
+    "ignores -:%s and maps the field; write one of them";
+constexpr std::string_view kBadWrite =
+    "field %s of model %s: <-:%s names neither create nor update, so GORM "
+    "makes the field read-only; write <-:create, <-:update or <-:false";
+constexpr std::string_view kBadAction =
+    "field %s of model %s: %q is no foreign key action (CASCADE, SET NULL, "
+    "SET DEFAULT, RESTRICT, NO ACTION), so migrating the constraint fails";
+constexpr std::string_view kUnknownConstraintPart =
+    "field %s of model %s: GORM reads only OnDelete and OnUpdate in a "
+    "constraint and ignores %q";
+constexpr std::string_view kUnknownIndexOption =
+    "field %s of model %s: GORM reads no index option %q and ignores it";
+constexpr std::string_view kBadDefault =
+    "field %s of model %s: GORM cannot read the default %q as %s and fails "
+    "to parse the model";
+constexpr std::string_view kNotNullNullable =
+    "field %s of model %s is %s, which can be nil, but is tagged not null: "
+    "GORM makes the column NOT NULL and saving a nil value fails; drop not "
+    "null or the pointer";
+constexpr std::string_view kDefaultNullNotNullable =
+    "field %s of model %s has default:null, but its type %s cannot hold "
+    "NULL, so GORM reads a NULL back as the zero value; make it a pointer or "
+    "drop the default";
+constexpr std::string_view kRelationSettingOnColumn =
+    "field %s of model %s is a column, and GORM reads %s only on relation "
+    "fields, so it ignores it here; move it to the field that holds the "
+    "relation";
+constexpr std::string_view kSqlTag =
+    "field %s of model %s: GORM v2 ignores the sql tag; move %q into the "
+    "gorm tag";
+constexpr std::string_view kSecondGormKey =
+    "field %s of model %s has a second gorm key, which GORM never reads; join "
+    "its settings into the first with ';'";
+constexpr std::string_view kTagUnreadable =
+    "field %s of model %s: the struct tag is malformed before its gorm key, "
+    "so GORM reads no settings from it; write key:\"value\" pairs separated "
+    "by blanks";
+constexpr std::string_view kUnexportedField =
+    "field %s of model %s is unexported, so GORM ignores it and its gorm "
+    "tag; export it or drop the tag";
+constexpr std::string_view kUnexportedEmbedded =
+    "model %s embeds the unexported struct %s, so GORM ignores it and all its "
+    "fields; export the type, or name the field and tag it gorm:\"embedded\"";
+
+// The settings GORM reads only on a relation field.
+constexpr std::string_view kRelationSettings[] = {
+    "FOREIGNKEY",      "REFERENCES",     "MANY2MANY",      "JOINFOREIGNKEY",
+    "JOINREFERENCES",  "POLYMORPHIC",    "POLYMORPHICTYPE", "POLYMORPHICID",
+    "POLYMORPHICVALUE", "CONSTRAINT",    "BELONGSTO",
+};
+
+// strconv.Atoi's syntax: an optional sign and decimal digits.
+bool isDecimal(std::string_view s) {
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  return !s.empty() && s.size() <= 18 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Why a number setting failed, for the end of the message.
+std::string_view numberHint(std::string_view value) {
+  if (value.find(',') != std::string_view::npos) {
+    return "; settings are separated by ';', not ','";
+  }
+  if (tagparser::trimSpace(value) != value && isDecimal(tagparser::trimSpace(value))) {
+    return "; GORM does not trim it: write it without blanks";
+  }
+  return "";
+}
+
+bool isConstraintName(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
+
+class Checker {
+ public:
+  Checker(analysis::Pass& pass, const common::GormPackage& package)
+      : reports_(pass), package_(package), extra_(pass.config().settings) {}
+
+  void Check(const GormSchema& s, const ast::StructType& st,
+             const ast::File& file) {
+    if (st.fields == nullptr) return;
+    for (const ast::Field* decl : st.fields->list) {
+      checkDeclaration(s, *decl, file);
+    }
+  }
+
+ private:
+  void checkDeclaration(const GormSchema& s, const ast::Field& decl,
+                        const ast::File& file) {
+    const gofront::Pos pos = decl.Pos();
+    std::string_view name;
+    if (!decl.names.empty()) {
+      name = decl.names.front()->name();
+    } else {
+      checkEmbedded(s, decl, file);
+    }
+    if (decl.tag == nullptr) return;
+    const std::string tag =
+        common::DecodeTagLiteral(decl.tag->value()).value_or(std::string());
+    const GormField* field = fieldOf(s, decl);
+    if (name.empty() && field != nullptr) name = field->name;
+    const common::StructTagKeys keys = common::ListStructTagKeys(tag);
+    const int gorm_keys = static_cast<int>(
+        std::count(keys.keys.begin(), keys.keys.end(), "gorm"));
+    if (gorm_keys == 0 && keys.malformed &&
+        tag.find("gorm:") != std::string::npos) {
+      reports_.Report(pos, kTagUnreadable, name, s.name);
+    }
+    if (gorm_keys > 1) reports_.Report(pos, kSecondGormKey, name, s.name);
+    if (const std::optional<std::string> sql =
+            common::LookupStructTag(tag, "sql");
+        sql.has_value() && common::IsExportedName(name)) {
+      reports_.Report(pos, kSqlTag, name, s.name, *sql);
+    }
+    const std::optional<std::string> gorm = common::LookupStructTag(tag, "gorm");
+    if (!gorm.has_value()) return;
+    if (!decl.names.empty() && !common::IsExportedName(name)) {
+      reports_.Report(pos, kUnexportedField, name, s.name);
+      return;
+    }
+    const common::TagSettings settings(*gorm, ';');
+    for (const TagSettingItem& item : settings.items()) {
+      checkItem(s, name, pos, item, settings);
+    }
+    if (field != nullptr) checkField(s, *field, pos);
+  }
+
+  // The field that the declaration gave the schema (its first name), when
+  // it is one of the model's own.
+  static const GormField* fieldOf(const GormSchema& s, const ast::Field& decl) {
+    for (const GormField* f : s.fields) {
+      if (f->decl == &decl && f->owner_schema == nullptr) return f;
+    }
+    return nullptr;
+  }
+
+  void checkEmbedded(const GormSchema& s, const ast::Field& decl,
+                     const ast::File& file) {
+    const common::TypeRef type{decl.type, &file};
+    const common::TypeInfo info = package_.Resolve(type);
+    if (info.kind != common::GoKind::kStruct || info.source.type == nullptr ||
+        info.source.spec == nullptr || common::IsExportedName(info.name)) {
+      return;
+    }
+    reports_.Report(decl.Pos(), kUnexportedEmbedded, s.name, info.name);
+  }
+
+  bool accepted(std::string_view key) const {
+    if (common::GormSettingName(key).has_value()) return true;
+    return std::find(extra_.begin(), extra_.end(), key) != extra_.end();
+  }
+
+  void checkItem(const GormSchema& s, std::string_view name,
+                 gofront::Pos pos, const TagSettingItem& item,
+                 const common::TagSettings& settings) {
+    if ((item.key == "ONDELETE" || item.key == "ONUPDATE") &&
+        !accepted(item.key)) {
+      // `constraint:OnDelete:CASCADE;OnUpdate:CASCADE`: the second action
+      // went to the top level.
+      const std::string* constraint = settings.Find("CONSTRAINT");
+      reports_.Report(pos, kActionOutsideConstraint, name, s.name,
+                      item.written,
+                      constraint != nullptr && !constraint->empty()
+                          ? *constraint + "," + item.written
+                          : item.written);
+      return;
+    }
+    if (!accepted(item.key)) {
+      const common::UnknownSetting why =
+          common::ExplainUnknownSetting(item.key, item.written);
+      switch (why.kind) {
+        case common::UnknownSetting::Kind::kCommaList:
+          reports_.Report(pos, kCommaJoined, name, s.name, item.written,
+                          why.replacement);
+          break;
+        case common::UnknownSetting::Kind::kRenamed:
+          reports_.Report(pos, kRenamedSetting, name, s.name, item.written,
+                          why.replacement);
+          break;
+        case common::UnknownSetting::Kind::kRemoved:
+          reports_.Report(pos, kRemovedSetting, name, s.name, item.written);
+          break;
+        case common::UnknownSetting::Kind::kMisspelled:
+          reports_.Report(pos, kMisspelledSetting, name, s.name, item.written,
+                          why.replacement);
+          break;
+        case common::UnknownSetting::Kind::kUnknown:
+          reports_.Report(pos, kUnknownSetting, name, s.name, item.written);
+          break;
+      }
+      return;
+    }
+    const std::string& key = item.key;
+    const std::string& value = item.value;
+    if (key == "SIZE" || key == "PRECISION" || key == "SCALE" ||
+        key == "AUTOINCREMENTINCREMENT") {
+      if (!isDecimal(value)) {
+        reports_.Report(pos, kNotANumber, name, s.name, value,
+                        *common::GormSettingName(key), numberHint(value));
+      }
+    } else if (key == "-" && item.has_value) {
+      const std::string v = common::GoToLower(tagparser::trimSpace(value));
+      if (v != "-" && v != "all" && v != "migration") {
+        reports_.Report(pos, kBadIgnore, name, s.name, value);
+      }
+    } else if (key == "<-" && item.has_value) {
+      if (value.find("create") == std::string::npos &&
+          value.find("update") == std::string::npos &&
+          common::GoToLower(value) != "false") {
+        reports_.Report(pos, kBadWrite, name, s.name, value);
+      }
+    } else if (key == "CONSTRAINT" && value != "-") {
+      checkConstraint(s, name, pos, value);
+    } else if (key == "INDEX" || key == "UNIQUEINDEX") {
+      checkIndex(s, name, pos, value);
+    }
+  }
+
+  void checkConstraint(const GormSchema& s, std::string_view name,
+                       gofront::Pos pos, std::string_view value) {
+    const size_t comma = value.find(',');
+    const common::TagSettings parts(value, ',');
+    bool first = true;
+    for (const TagSettingItem& part : parts.items()) {
+      const bool is_name = first && !part.has_value &&
+                           comma != std::string_view::npos &&
+                           isConstraintName(value.substr(0, comma));
+      first = false;
+      if (part.key == "ONDELETE" || part.key == "ONUPDATE") {
+        if (!common::IsConstraintAction(part.value)) {
+          reports_.Report(pos, kBadAction, name, s.name, part.value);
+        }
+      } else if (!is_name) {
+        reports_.Report(pos, kUnknownConstraintPart, name, s.name,
+                        part.written);
+      }
+    }
+  }
+
+  void checkIndex(const GormSchema& s, std::string_view name,
+                  gofront::Pos pos, std::string_view value) {
+    const size_t comma = value.find(',');
+    if (comma == std::string_view::npos) return;
+    const common::TagSettings options(value.substr(comma + 1), ',');
+    for (const TagSettingItem& option : options.items()) {
+      if (!common::IsGormIndexOption(option.key)) {
+        reports_.Report(pos, kUnknownIndexOption, name, s.name,
+                        option.written);
+      } else if ((option.key == "PRIORITY" || option.key == "LENGTH") &&
+                 !isDecimal(option.value)) {
+        reports_.Report(pos, kNotANumber, name, s.name, option.value,
+                        common::GoToLower(option.key), "");
+      }
+    }
+  }
+
+  // What needs the field's type: nullability, relation settings on a
+  // column, and the default GORM could not parse.
+  void checkField(const GormSchema& s, const GormField& f, gofront::Pos pos) {
+    for (const common::GormFault& fault : s.faults) {
+      if (fault.kind == common::FaultKind::kDefaultValue && fault.field == &f) {
+        reports_.Report(pos, kBadDefault, f.name, s.name, fault.detail,
+                        fault.setting);
+      }
+    }
+    if (!f.is_column() || f.info.kind == common::GoKind::kUnknown) return;
+    const bool nil_able =
+        common::GormPackage::IsPointer(f.type) ||
+        (f.info.known != common::KnownType::kNone &&
+         common::HoldsNull(f) == common::Tri::kYes);
+    if (f.not_null && nil_able) {
+      reports_.Report(pos, kNotNullNullable, f.name, s.name,
+                      package_.TypeString(f.type));
+    }
+    if (f.has_default && common::GoToLower(f.default_value) == "null" &&
+        common::HoldsNull(f) == common::Tri::kNo) {
+      reports_.Report(pos, kDefaultNullNotNullable, f.name, s.name,
+                      package_.TypeString(f.type));
+    }
+    for (std::string_view key : kRelationSettings) {
+      if (f.settings.Has(key)) {
+        reports_.Report(pos, kRelationSettingOnColumn, f.name, s.name,
+                        *common::GormSettingName(key));
+      }
+    }
+  }
+
+  common::DistinctReports reports_;
+  const common::GormPackage& package_;
+  const std::vector<std::string>& extra_;
+};
+
+}  // namespace
+
+void CheckGormColumns(analysis::Pass& pass) {
+  const common::GormPackage package(pass.files());
+  common::GormSchemaParser parser(package,
+                                  common::GormSchemaParser::Mode::kCheck);
+  Checker checker(pass, package);
+  common::ForEachModel(pass, package, [&](const ast::TypeSpec& spec,
+                                          const ast::StructType& st,
+                                          const ast::File& file) {
+    if (std::optional<common::StructSource> source =
+            package.SourceOf(spec, st, file)) {
+      checker.Check(*parser.Parse(*source), st, file);
+    }
+  });
+}
+
+}  // namespace mw::nullSafetyCheck

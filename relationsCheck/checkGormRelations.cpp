@@ -1,0 +1,323 @@
+#include "relationsCheck/checkGormRelations.h"
+
+#include <string>
+#include <string_view>
+
+#include "common/distinctReports.h"
+#include "common/gormModels.h"
+#include "common/gormSchema.h"
+#include "common/gormTypes.h"
+#include "gofront/ast.h"
+#include "tagparser/parser.h"
+
+namespace mw::relationsCheck {
+namespace {
+
+namespace ast = gofront::ast;
+using common::GormField;
+using common::GormRelation;
+using common::GormSchema;
+
+constexpr std::string_view kUnmappableField =
+    "field %s of model %s has type %s, which GORM maps neither to a column "
+    "nor to a relation, so it fails to parse the model; give it a "
+    "serializer (gorm:\"serializer:json\"), a column type, or gorm:\"-\"";
+constexpr std::string_view kArrayOfStructs =
+    "field %s of model %s is an array of %s, and GORM makes relations only of "
+    "slices, so it fails to parse the model; make it a slice";
+constexpr std::string_view kNoForeignKeyMany =
+    "field %s of model %s: GORM finds no foreign key %s in %s for this "
+    "has-many relation and fails to parse the model; add %s to %s or name "
+    "the key with foreignKey";
+constexpr std::string_view kNoForeignKeyOne =
+    "field %s of model %s: GORM finds neither %s in %s (has one) nor %s in %s "
+    "(belongs to) and fails to parse the model; add one of them or name the "
+    "key with foreignKey";
+constexpr std::string_view kNoSuchKey =
+    "field %s of model %s: %s:%s names no field or column of %s or %s, so "
+    "GORM fails to parse the model; name an existing field";
+constexpr std::string_view kKeysDoNotMatch =
+    "field %s of model %s: GORM cannot pair foreignKey %q with references %q "
+    "in any direction and fails to parse the model; name a foreign key and "
+    "the key it references";
+constexpr std::string_view kPolymorphicField =
+    "field %s of model %s is polymorphic, but %s has no field %s, so GORM "
+    "fails to parse the model; add the field or name another with %s";
+constexpr std::string_view kPolymorphicKeys =
+    "field %s of model %s: a polymorphic relation takes one foreignKey naming "
+    "a field of %s, so GORM fails to parse the model with %q";
+constexpr std::string_view kPolymorphicNoKey =
+    "field %s of model %s is polymorphic, but %s has no primary key for it to "
+    "refer to, so GORM fails to parse the model; add an ID field or a "
+    "primaryKey";
+constexpr std::string_view kMany2ManyKey =
+    "field %s of model %s: %s:%s names no field of %s (a many2many relation "
+    "reads foreignKey in its own model and references in the other), so GORM "
+    "fails to parse the model";
+constexpr std::string_view kEmbeddedNotStruct =
+    "field %s of model %s is embedded, but its type %s is no struct, so GORM "
+    "fails to parse the model; drop embedded";
+constexpr std::string_view kKeyTypeMismatch =
+    "foreign key %s of model %s is %s but the key it references, %s.%s, is "
+    "%s: GORM makes the column %s and the field no longer matches it; "
+    "declare %s as %s";
+constexpr std::string_view kSetNullNotNullable =
+    "field %s of model %s: constraint %s:SET NULL, but the foreign key %s.%s "
+    "is %s and cannot hold NULL, so GORM reads the cleared key back as its "
+    "zero value; make it a pointer or choose another action";
+constexpr std::string_view kSetNullJoinTable =
+    "field %s of model %s: constraint %s:SET NULL on a many2many relation, "
+    "whose join table keys form its primary key and cannot be NULL; the "
+    "database rejects it; use CASCADE";
+constexpr std::string_view kConstraintIgnored =
+    "field %s of model %s: GORM ignores this constraint, because %s.%s "
+    "describes the same foreign key and the constraint is made from there; "
+    "move it to %s.%s";
+
+// The predeclared type a key field is declared with (through pointers),
+// with byte and rune as uint8 and int32; "" for any other type.
+std::string_view basicTypeName(const GormField& f) {
+  if (f.info.named || f.info.kind == common::GoKind::kUnknown) return {};
+  const ast::Expr* e = f.type.expr;
+  for (;;) {
+    if (const auto* p = ast::As<ast::ParenExpr>(e)) {
+      e = p->x;
+    } else if (const auto* s = ast::As<ast::StarExpr>(e)) {
+      e = s->x;
+    } else {
+      break;
+    }
+  }
+  const auto* id = ast::As<ast::Ident>(e);
+  if (id == nullptr) return {};
+  if (id->name() == "byte") return "uint8";
+  if (id->name() == "rune") return "int32";
+  return id->name();
+}
+
+std::string primaryKeyName(const GormSchema& s) {
+  if (s.prioritized_primary_field != nullptr) {
+    return s.prioritized_primary_field->name;
+  }
+  if (!s.primary_fields.empty()) return s.primary_fields.front()->name;
+  return "ID";
+}
+
+bool hasField(const GormSchema* s, std::string_view name) {
+  return s != nullptr && s->LookUpField(name) != nullptr;
+}
+
+std::string joinNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) {
+    if (!out.empty()) out.push_back(',');
+    out += n;
+  }
+  return out;
+}
+
+class Checker {
+ public:
+  Checker(analysis::Pass& pass, const common::GormPackage& package)
+      : reports_(pass), package_(package) {}
+
+  void Check(const GormSchema& s) {
+    for (const common::GormFault& fault : s.faults) checkFault(s, fault);
+    for (const GormRelation* rel : s.relations) checkRelation(s, *rel);
+  }
+
+ private:
+  void checkFault(const GormSchema& s, const common::GormFault& fault) {
+    const GormField* f = fault.field;
+    if (f == nullptr) return;
+    const std::string field = f->BindName();
+    // A lookup that fails in a schema with fields we cannot see proves
+    // nothing; a field's type speaks for itself.
+    const bool lookups_known =
+        !s.open && (fault.related == nullptr || !fault.related->open);
+    switch (fault.kind) {
+      case common::FaultKind::kUnsupportedType:
+        reports_.Report(f->pos, kUnmappableField, field, s.name,
+                        package_.TypeString(f->type));
+        break;
+      case common::FaultKind::kArrayRelation:
+        reports_.Report(f->pos, kArrayOfStructs, field, s.name,
+                        fault.related->name);
+        break;
+      case common::FaultKind::kInvalidEmbedded:
+        reports_.Report(f->pos, kEmbeddedNotStruct, field, s.name,
+                        package_.TypeString(f->type));
+        break;
+      case common::FaultKind::kNoForeignKey:
+        if (lookups_known) explainNoForeignKey(s, fault);
+        break;
+      case common::FaultKind::kPolymorphicField:
+        if (lookups_known) {
+          reports_.Report(f->pos, kPolymorphicField, field, s.name,
+                          fault.related->name, fault.detail, fault.setting);
+        }
+        break;
+      case common::FaultKind::kPolymorphicKeys:
+        if (lookups_known) {
+          reports_.Report(f->pos, kPolymorphicKeys, field, s.name, s.name,
+                          joinNames(fault.relation->foreign_keys));
+        }
+        break;
+      case common::FaultKind::kPolymorphicPrimary:
+        if (lookups_known) {
+          reports_.Report(f->pos, kPolymorphicNoKey, field, s.name, s.name);
+        }
+        break;
+      case common::FaultKind::kMany2ManyKey:
+        if (lookups_known) {
+          reports_.Report(f->pos, kMany2ManyKey, field, s.name, fault.setting,
+                          fault.detail, fault.related->name);
+        }
+        break;
+      default:
+        // A related schema's own faults are reported on that model; a
+        // default value is the columns' business; a serializer may be
+        // registered by the program at run time.
+        break;
+    }
+  }
+
+  void explainNoForeignKey(const GormSchema& s,
+                           const common::GormFault& fault) {
+    const GormField& f = *fault.field;
+    const GormRelation& rel = *fault.relation;
+    const GormSchema* fs = fault.related;
+    const std::string field = f.BindName();
+    // A named key that no model has.
+    for (const auto& [setting, keys] :
+         {std::pair<std::string_view, const std::vector<std::string>*>{
+              "foreignKey", &rel.foreign_keys},
+          {"references", &rel.primary_keys}}) {
+      for (const std::string& key : *keys) {
+        if (!hasField(&s, key) && !hasField(fs, key) &&
+            !hasField(f.owner_schema, key)) {
+          reports_.Report(f.pos, kNoSuchKey, field, s.name, setting, key,
+                          s.name, fs->name);
+          return;
+        }
+      }
+    }
+    if (!rel.foreign_keys.empty() || !rel.primary_keys.empty()) {
+      reports_.Report(f.pos, kKeysDoNotMatch, field, s.name,
+                      joinNames(rel.foreign_keys), joinNames(rel.primary_keys));
+      return;
+    }
+    const std::string has_key = s.name + primaryKeyName(s);
+    if (f.info.kind == common::GoKind::kSlice) {
+      reports_.Report(f.pos, kNoForeignKeyMany, field, s.name, has_key,
+                      fs->name, has_key, fs->name);
+      return;
+    }
+    reports_.Report(f.pos, kNoForeignKeyOne, field, s.name, has_key, fs->name,
+                    f.name + primaryKeyName(*fs), s.name);
+  }
+
+  void checkRelation(const GormSchema& s, const GormRelation& rel) {
+    if (rel.kind == common::RelationKind::kBelongsTo ||
+        rel.kind == common::RelationKind::kHasOne ||
+        rel.kind == common::RelationKind::kHasMany) {
+      if (!rel.polymorphic) checkKeyTypes(rel);
+    }
+    const std::string* constraint = rel.field->settings.Find("CONSTRAINT");
+    if (constraint == nullptr || *constraint == "-") return;
+    if (rel.kind == common::RelationKind::kBelongsTo &&
+        constraintIgnored(s, rel)) {
+      return;
+    }
+    const common::TagSettings actions(*constraint, ',');
+    for (const auto& [key, trigger] :
+         {std::pair<std::string_view, std::string_view>{"ONDELETE", "OnDelete"},
+          {"ONUPDATE", "OnUpdate"}}) {
+      const std::string* action = actions.Find(key);
+      if (action == nullptr ||
+          common::GoToUpper(tagparser::trimSpace(*action)) != "SET NULL") {
+        continue;
+      }
+      checkSetNull(s, rel, trigger);
+    }
+  }
+
+  void checkKeyTypes(const GormRelation& rel) {
+    for (const common::GormReference& ref : rel.references) {
+      if (ref.primary_key == nullptr || ref.foreign_key == nullptr) continue;
+      const GormField& fk = *ref.foreign_key;
+      const GormField& pk = *ref.primary_key;
+      const std::string_view fk_type = basicTypeName(fk);
+      const std::string_view pk_type = basicTypeName(pk);
+      if (fk_type.empty() || pk_type.empty() || fk_type == pk_type) continue;
+      reports_.Report(fk.pos, kKeyTypeMismatch, fk.BindName(), fk.schema->name,
+                      fk_type, pk.schema->name, pk.BindName(), pk_type,
+                      pk_type, fk.name, pk_type);
+    }
+  }
+
+  void checkSetNull(const GormSchema& s, const GormRelation& rel,
+                    std::string_view trigger) {
+    const GormField& f = *rel.field;
+    if (rel.kind == common::RelationKind::kMany2Many) {
+      reports_.Report(f.pos, kSetNullJoinTable, f.BindName(), s.name, trigger);
+      return;
+    }
+    for (const common::GormReference& ref : rel.references) {
+      if (ref.primary_key == nullptr || ref.foreign_key == nullptr) continue;
+      const GormField& fk = *ref.foreign_key;
+      if (common::HoldsNull(fk) != common::Tri::kNo) continue;
+      reports_.Report(f.pos, kSetNullNotNullable, f.BindName(), s.name,
+                      trigger, fk.schema->name, fk.BindName(),
+                      package_.TypeString(fk.type));
+    }
+  }
+
+  // GORM makes no constraint from a belongs-to field whose keys another
+  // relation of the other model describes; reports a constraint written
+  // there. True when it did.
+  bool constraintIgnored(const GormSchema& s, const GormRelation& rel) {
+    for (const GormRelation* other : rel.field_schema->relations) {
+      if (other == &rel || other->field_schema != &s ||
+          other->references.size() != rel.references.size()) {
+        continue;
+      }
+      bool same = true;
+      for (size_t i = 0; i < rel.references.size() && same; ++i) {
+        const common::GormReference& a = rel.references[i];
+        const common::GormReference& b = other->references[i];
+        same = a.primary_key == b.primary_key &&
+               a.foreign_key == b.foreign_key &&
+               a.primary_value == b.primary_value;
+      }
+      if (!same) continue;
+      const std::string other_field = other->field->BindName();
+      reports_.Report(rel.field->pos, kConstraintIgnored,
+                      rel.field->BindName(), s.name, rel.field_schema->name,
+                      other_field, rel.field_schema->name, other_field);
+      return true;
+    }
+    return false;
+  }
+
+  common::DistinctReports reports_;
+  const common::GormPackage& package_;
+};
+
+}  // namespace
+
+void CheckGormRelations(analysis::Pass& pass) {
+  const common::GormPackage package(pass.files());
+  common::GormSchemaParser parser(package, common::GormSchemaParser::Mode::kCheck);
+  Checker checker(pass, package);
+  common::ForEachModel(pass, package, [&](const ast::TypeSpec& spec,
+                                          const ast::StructType& st,
+                                          const ast::File& file) {
+    if (std::optional<common::StructSource> source =
+            package.SourceOf(spec, st, file)) {
+      checker.Check(*parser.Parse(*source));
+    }
+  });
+}
+
+}  // namespace mw::relationsCheck

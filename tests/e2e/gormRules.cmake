@@ -1,0 +1,10 @@
+# The analyzers under GORM's rules over the fixture packages of
+# tests/testdata/gorm, whose `// want "regex"` comments mark the expected
+# findings line by line.
+if(MW_BUILD_TESTS)
+  mw_add_gtest(mw_gorm_rules_tests
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/gormRulesTest.cpp
+    DEPS mw_relationsCheck mw_nullSafetyCheck)
+  target_compile_definitions(mw_gorm_rules_tests PRIVATE
+    MW_GORM_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/testdata/gorm")
+endif()
