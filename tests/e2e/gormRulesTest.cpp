@@ -12,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -72,18 +73,14 @@ struct Outcome {
   std::vector<Want> wants;
 };
 
-Outcome analyze(const fs::path& dir, const analysis::Config& config) {
+using SourceFiles = std::vector<std::pair<std::string, std::string>>;
+
+// Runs both analyzers over one package of (name, text) files.
+Outcome analyze(const SourceFiles& package, const analysis::Config& config) {
   Outcome out;
   testing::Sources sources;
   std::vector<const gofront::ast::File*> files;
-  std::vector<fs::path> paths;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() == ".go") paths.push_back(entry.path());
-  }
-  std::sort(paths.begin(), paths.end());
-  for (const fs::path& path : paths) {
-    const std::string name = path.filename().string();
-    const std::string text = readFile(path);
+  for (const auto& [name, text] : package) {
     files.push_back(sources.Parse(name, text));
     std::vector<Want> wants = wantsOf(name, text);
     out.wants.insert(out.wants.end(), wants.begin(), wants.end());
@@ -95,6 +92,19 @@ Outcome analyze(const fs::path& dir, const analysis::Config& config) {
     out.diags.insert(out.diags.end(), got.begin(), got.end());
   }
   out.trace = trace.writes();
+  return out;
+}
+
+SourceFiles readPackage(const fs::path& dir) {
+  std::vector<fs::path> paths;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() == ".go") paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  SourceFiles out;
+  for (const fs::path& path : paths) {
+    out.emplace_back(path.filename().string(), readFile(path));
+  }
   return out;
 }
 
@@ -139,11 +149,137 @@ TEST(GormRules, Fixtures) {
   std::sort(dirs.begin(), dirs.end());
   for (const fs::path& dir : dirs) {
     SCOPED_TRACE(dir.filename().string());
-    Outcome out = analyze(dir, gormConfig(analysis::Config::Models::kGorm));
+    Outcome out =
+        analyze(readPackage(dir), gormConfig(analysis::Config::Models::kGorm));
     expectWanted(out);
     // GORM's rules write no trace lines.
     EXPECT_EQ(out.trace, std::vector<std::string>{});
   }
+}
+
+// With every struct a model, the structs GORM would not map are judged too:
+// the mistakes fixture's Config gets its finding.
+TEST(GormRules, EveryStructAModel) {
+  Outcome out = analyze(
+      readPackage(fs::path(MW_GORM_FIXTURES_DIR) / "mistakes"),
+      gormConfig(analysis::Config::Models::kAll));
+  std::vector<std::string> extra;
+  for (const std::string& d : out.diags) {
+    if (d.find("model Config") != std::string::npos) extra.push_back(d);
+  }
+  EXPECT_EQ(extra, std::vector<std::string>{
+                       "models.go:14:2: field Hosts of model Config has type "
+                       "[]string, which GORM maps neither to a column nor to "
+                       "a relation, so it fails to parse the model; give it a "
+                       "serializer (gorm:\"serializer:json\"), a column "
+                       "type, or gorm:\"-\""});
+  out.diags.erase(std::remove(out.diags.begin(), out.diags.end(), extra[0]),
+                  out.diags.end());
+  expectWanted(out);
+}
+
+// Cases that show where the rules stop: commas GORM reads inside values,
+// types we cannot see into, settings a plugin reads.
+TEST(GormRules, Boundaries) {
+  struct Case {
+    std::string_view name, src;
+  };
+  const Case kCases[] = {
+      {"commas inside values are GORM's own", R"(package m
+type A struct {
+	ID    uint    `gorm:"primaryKey"`
+	Price float64 `gorm:"type:decimal(10,2);not null"`
+	Code  string  `gorm:"index:idx_code,sort:desc,length:10;check:code <> '', code <> 'x'"`
+	Tag   string  `gorm:"uniqueIndex:idx_tag,priority:2;default:'a,b'"`
+	BID   uint
+	B     B `gorm:"constraint:fk_a_b,OnUpdate:CASCADE,OnDelete:SET DEFAULT"`
+}
+type B struct{ ID uint }
+)"},
+      {"index options and constraint actions GORM does not know", R"(package m
+type A struct {
+	ID   uint   `gorm:"primaryKey"`
+	Code string `gorm:"index:idx_code,uniqe"` // want "reads no index option \"uniqe\""
+	Rank int    `gorm:"index:idx_rank,priority:high"` // want "cannot read \"high\" as the number priority takes"
+	BID  uint
+	B    B `gorm:"constraint:OnDelete:DROP,OnDel:CASCADE"` // want "\"DROP\" is no foreign key action" "reads only OnDelete and OnUpdate in a constraint and ignores \"OnDel:CASCADE\""
+}
+type B struct{ ID uint }
+)"},
+      {"types of other packages are not judged", R"(package m
+import (
+	"github.com/google/uuid"
+	"github.com/lib/pq"
+	"example.com/base"
+)
+type A struct {
+	base.Model
+	ID     uuid.UUID `gorm:"type:uuid;primaryKey"`
+	Tags   pq.StringArray `gorm:"not null"`
+	Owner  Owner
+	Extras []Extra
+	Config map[string]any `gorm:"serializer:json"`
+}
+type Owner struct{ ID uint }
+type Extra struct{ ID uint }
+)"},
+      {"a struct we cannot see makes keys unknowable", R"(package m
+import "example.com/base"
+type A struct {
+	ID uint `gorm:"primaryKey"`
+	B  B
+}
+type B struct {
+	base.WithKeys
+	ID uint
+}
+)"},
+      {"a foreign key of its own named type is not judged", R"(package m
+type UserID uint
+type User struct {
+	ID    UserID `gorm:"primaryKey"`
+	Posts []Post
+}
+type Post struct {
+	ID     uint `gorm:"primaryKey"`
+	UserID uint
+}
+)"},
+      {"key types that differ", R"(package m
+type User struct {
+	ID    int64 `gorm:"primaryKey"`
+	Posts []Post
+}
+type Post struct {
+	ID     uint `gorm:"primaryKey"`
+	UserID *uint // want "foreign key UserID of model Post is uint but the key it references, User.ID, is int64"
+}
+)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Outcome out = analyze({{"a.go", std::string(c.src)}},
+                          gormConfig(analysis::Config::Models::kGorm));
+    expectWanted(out);
+  }
+}
+
+// A plugin's settings, listed in the configuration, are accepted.
+TEST(GormRules, ExtraSettings) {
+  const SourceFiles package = {{"a.go", R"(package m
+type A struct {
+	ID      uint `gorm:"primaryKey"`
+	Deleted int64 `gorm:"softDelete:milli"`
+}
+)"}};
+  analysis::Config config = gormConfig(analysis::Config::Models::kGorm);
+  Outcome plain = analyze(package, config);
+  ASSERT_EQ(plain.diags.size(), 1u);
+  EXPECT_NE(plain.diags[0].find("does not read the setting \"softDelete:milli\""),
+            std::string::npos)
+      << plain.diags[0];
+  config.settings = {"SOFTDELETE"};
+  EXPECT_EQ(analyze(package, config).diags, std::vector<std::string>{});
 }
 
 }  // namespace

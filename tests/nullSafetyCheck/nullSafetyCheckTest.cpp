@@ -285,3 +285,34 @@ TEST(NullSafetyAnalyzer, UnnamedModel) {
 
 }  // namespace
 }  // namespace mw::nullSafetyCheck
+
+namespace mw::nullSafetyCheck {
+namespace {
+
+// With GORM's models and the built-in rules, a struct GORM would not map is
+// not looked at: its embedded field of a generic type is not reported.
+TEST(NullSafetyAnalyzer, OnlyGormModels) {
+  testing::Sources sources;
+  const ast::File* file = sources.Parse("a.go", R"(package m
+
+type Options struct {
+	List[int]
+}
+
+type User struct {
+	List[int]
+	Name *string `gorm:"not null"`
+}
+)");
+  const ast::File* files[] = {file};
+  analysis::Config gorm_models;
+  gorm_models.models = analysis::Config::Models::kGorm;
+  ExpectDiagnostics(
+      sources.Run(NullSafetyAnalyzer, files, nullptr, &gorm_models),
+      {"a.go:8:2: Failed to resolve model \"User\" field type: ...",
+       "a.go:9:2: " + mismatch("User", "Name")});
+  EXPECT_EQ(sources.Run(NullSafetyAnalyzer, files, nullptr).size(), 3u);
+}
+
+}  // namespace
+}  // namespace mw::nullSafetyCheck

@@ -1,0 +1,109 @@
+// GORM's reading of a field's tag: reflect.StructTag.Lookup("gorm") and
+// schema.ParseTagSetting, against what gorm.io/gorm v1.31.2 and Go's
+// reflect give for the same texts.
+
+#include "common/gormTag.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mw::common {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+TEST(TagSettings, ParsesAsGormDoes) {
+  struct Case {
+    std::string_view in;
+    Entries want;
+  };
+  const Case kCases[] = {
+      {"primaryKey;size:255", {{"PRIMARYKEY", "PRIMARYKEY"}, {"SIZE", "255"}}},
+      // A comma does not separate settings: one unknown key.
+      {"uniqueIndex,size:191", {{"UNIQUEINDEX,SIZE", "191"}}},
+      // Keys are trimmed, values are not.
+      {"size: 255", {{"SIZE", " 255"}}},
+      {"foreignkey:CompanyID ; references:ID",
+       {{"FOREIGNKEY", "CompanyID "}, {"REFERENCES", "ID"}}},
+      // A separator after a backslash belongs to the item.
+      {"comment:a\\;b;size:10", {{"COMMENT", "a;b"}, {"SIZE", "10"}}},
+      {"a\\;b\\;c", {{"A;B;C", "A;B;C"}}},
+      {"a\\", {{"A\\", "A\\"}}},
+      // Only the first colon splits; commas stay in values.
+      {"constraint:OnDelete:SET NULL,OnUpdate:CASCADE",
+       {{"CONSTRAINT", "OnDelete:SET NULL,OnUpdate:CASCADE"}}},
+      {"type:decimal(10,2)", {{"TYPE", "decimal(10,2)"}}},
+      {"index:idx_a,sort:desc,priority:2",
+       {{"INDEX", "idx_a,sort:desc,priority:2"}}},
+      {"default:\\\"x\\\"", {{"DEFAULT", "\"x\""}}},
+      // Keys compare without case; the last one written wins.
+      {"not null;NOT NULL;Not Null:x", {{"NOT NULL", "x"}}},
+      {" ; ;", {}},
+      {":x", {{"", "x"}}},
+      {"-", {{"-", "-"}}},
+      {"->:false;<-:create", {{"->", "false"}, {"<-", "create"}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(TagSettings(c.in, ';').SortedEntries(), c.want);
+  }
+}
+
+TEST(TagSettings, KeepsWrittenItemsInOrder) {
+  const TagSettings s("Size:10; not null ;size:20", ';');
+  ASSERT_EQ(s.items().size(), 3u);
+  EXPECT_EQ(s.items()[0].written, "Size:10");
+  EXPECT_EQ(s.items()[1].key, "NOT NULL");
+  EXPECT_FALSE(s.items()[1].has_value);
+  EXPECT_EQ(*s.Find("SIZE"), "20");
+}
+
+TEST(LookupStructTag, ReadsAsReflectDoes) {
+  struct Case {
+    std::string_view tag;
+    std::optional<std::string> want;
+  };
+  const Case kCases[] = {
+      {R"(gorm:"size:10" json:"x")", "size:10"},
+      {R"(json:"x" gorm:"a;b")", "a;b"},
+      // reflect stops at the first malformed pair.
+      {R"(gorm: "size:10")", std::nullopt},
+      {R"(json:x gorm:"a")", std::nullopt},
+      {R"(json:"a" bad gorm:"x")", std::nullopt},
+      {R"(gorm:"unterminated)", std::nullopt},
+      // The first of two keys wins.
+      {R"(gorm:"a" gorm:"b")", "a"},
+      {R"(gorm:"a\"b")", "a\"b"},
+      {R"(  gorm:"a")", "a"},
+      {R"(json:"x"gorm:"y")", "y"},
+      {R"(gorm:"\x41")", "A"},
+      {"", std::nullopt},
+      {R"(gorm:"")", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(LookupStructTag(c.tag, "gorm"), c.want);
+  }
+}
+
+TEST(DecodeTagLiteral, RawAndInterpreted) {
+  EXPECT_EQ(DecodeTagLiteral("`gorm:\"a\"\r`"), "gorm:\"a\"");
+  EXPECT_EQ(DecodeTagLiteral(R"("gorm:\"a\"")"), "gorm:\"a\"");
+  EXPECT_EQ(DecodeTagLiteral(R"("bad \q")"), std::nullopt);
+}
+
+TEST(CheckTruth, AnyValueButFalse) {
+  EXPECT_FALSE(CheckTruth(""));
+  EXPECT_FALSE(CheckTruth("false"));
+  EXPECT_FALSE(CheckTruth("FALSE"));
+  EXPECT_TRUE(CheckTruth("PRIMARYKEY"));
+  EXPECT_TRUE(CheckTruth("no"));
+}
+
+}  // namespace
+}  // namespace mw::common
