@@ -49,46 +49,46 @@ bool equalFoldAt(std::string_view s, size_t pos, std::string_view word) {
 // The regular expression `(?i)(gorm:.*?)(NAME(:.*?)?)(;|("))` of GORM's
 // removeSettingFromTag, replaced everywhere by "${1}${5}": drops the first
 // setting NAME (with its value) after each "gorm:", and the ';' behind it.
-// `.` matches no line feed.
+// `.` matches no line feed. Linear in the tag's length, as Go's regexp is.
 std::string removeSetting(std::string_view tag, std::string_view name) {
+  const size_t n = tag.size();
+  // stop[i]: the first ';', '"' or line feed at or after i.
+  std::vector<size_t> stop(n + 1, n);
+  for (size_t i = n; i-- > 0;) {
+    const char c = tag[i];
+    stop[i] = c == ';' || c == '"' || c == '\n' ? i : stop[i + 1];
+  }
   std::string out;
   size_t pos = 0;
-  while (pos <= tag.size()) {
+  while (pos < n) {
+    size_t start = pos;
+    while (start < n && !equalFoldAt(tag, start, "gorm:")) ++start;
+    if (start == n) break;
+    const size_t line_end = std::min(tag.find('\n', start), n);
     bool matched = false;
-    for (size_t start = pos; start < tag.size() && !matched; ++start) {
-      if (!equalFoldAt(tag, start, "gorm:")) continue;
-      for (size_t p = start + 5; p <= tag.size(); ++p) {
-        if (equalFoldAt(tag, p, name)) {
-          const size_t q = p + name.size();
-          size_t end = 0;
-          bool quote = false;
-          if (q < tag.size() && tag[q] == ':') {
-            for (size_t r = q + 1; r < tag.size() && tag[r] != '\n'; ++r) {
-              if (tag[r] == ';' || tag[r] == '"') {
-                end = r + 1;
-                quote = tag[r] == '"';
-                break;
-              }
-            }
-          }
-          if (end == 0 && q < tag.size() && (tag[q] == ';' || tag[q] == '"')) {
-            end = q + 1;
-            quote = tag[q] == '"';
-          }
-          if (end != 0) {
-            out.append(tag.substr(pos, p - pos));
-            if (quote) out.push_back('"');
-            pos = end;
-            matched = true;
-            break;
-          }
-        }
-        if (p < tag.size() && tag[p] == '\n') break;
+    for (size_t p = start + 5; p < line_end && !matched; ++p) {
+      if (!equalFoldAt(tag, p, name)) continue;
+      const size_t q = p + name.size();
+      size_t end = 0;
+      if (q < n && tag[q] == ':') {
+        const size_t r = stop[q + 1];
+        if (r < n && tag[r] != '\n') end = r + 1;
+      }
+      if (end == 0 && q < n && (tag[q] == ';' || tag[q] == '"')) end = q + 1;
+      if (end != 0) {
+        out.append(tag.substr(pos, p - pos));
+        if (tag[end - 1] == '"') out.push_back('"');
+        pos = end;
+        matched = true;
       }
     }
-    if (!matched) break;
+    if (!matched) {
+      // No match begins on this line; look on the next.
+      out.append(tag.substr(pos, line_end - pos));
+      pos = line_end;
+    }
   }
-  out.append(tag.substr(std::min(pos, tag.size())));
+  out.append(tag.substr(std::min(pos, n)));
   return out;
 }
 

@@ -160,22 +160,13 @@ TagSettings::TagSettings(std::string_view str, char sep) {
     }
     parsed.written = std::move(item);
     items_.push_back(std::move(parsed));
-    const TagSettingItem& stored = items_.back();
-    auto it = std::find_if(index_.begin(), index_.end(),
-                           [&](const auto& e) { return e.first == stored.key; });
-    if (it != index_.end()) {
-      it->second = items_.size() - 1;
-    } else {
-      index_.emplace_back(stored.key, items_.size() - 1);
-    }
+    index_[items_.back().key] = items_.size() - 1;
   }
 }
 
 const std::string* TagSettings::Find(std::string_view key) const {
-  for (const auto& [k, i] : index_) {
-    if (k == key) return &items_[i].value;
-  }
-  return nullptr;
+  auto it = index_.find(key);
+  return it != index_.end() ? &items_[it->second].value : nullptr;
 }
 
 std::string_view TagSettings::Get(std::string_view key) const {
@@ -184,18 +175,16 @@ std::string_view TagSettings::Get(std::string_view key) const {
 }
 
 void TagSettings::Set(std::string_view key, std::string_view value) {
-  for (auto& [k, i] : index_) {
-    if (k == key) {
-      items_[i].value = std::string(value);
-      return;
-    }
+  if (auto it = index_.find(key); it != index_.end()) {
+    items_[it->second].value = std::string(value);
+    return;
   }
   TagSettingItem item;
   item.key = std::string(key);
   item.value = std::string(value);
   item.has_value = true;
   items_.push_back(std::move(item));
-  index_.emplace_back(std::string(key), items_.size() - 1);
+  index_.emplace(std::string(key), items_.size() - 1);
 }
 
 std::vector<std::pair<std::string, std::string>> TagSettings::SortedEntries()

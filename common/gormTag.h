@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mw::common {
@@ -73,10 +74,17 @@ class TagSettings {
   void Set(std::string_view key, std::string_view value);
 
  private:
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const {
+      return std::hash<std::string_view>{}(s);
+    }
+  };
+
   std::vector<TagSettingItem> items_;
-  // Indices into items_ of the entry that holds each key's value; a key
-  // set by Set and never written has an item of its own.
-  std::vector<std::pair<std::string, size_t>> index_;
+  // Index into items_ of the item that holds each key's value; a key set
+  // by Set and never written has an item of its own.
+  std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
 };
 
 // utils.CheckTruth: some value that is neither "" nor "false" (any case).

@@ -58,3 +58,10 @@ type Node struct {
 	Node  []Node `gorm:"many2many:node_links"`
 	Peers []Node `gorm:"many2many:node_peers"`
 }
+
+// Tenant's key has a column of its own, which the join table does not keep:
+// its column is named after the join field.
+type Tenant struct {
+	Key   string `gorm:"primaryKey;column:tkey;size:40" json:"key"`
+	Roles []Role `gorm:"many2many:tenant_roles"`
+}
