@@ -264,6 +264,35 @@ type Post struct {
   }
 }
 
+// The example module examples/gormshop under the configuration its
+// modelwarden.toml asks for: its four mistakes, and nothing about its API
+// types or its GORM conventions.
+TEST(GormRules, ExampleModule) {
+  const fs::path root = fs::path(MW_SOURCE_DIR_DEFAULT) / "examples" / "gormshop";
+  const analysis::Config config = gormConfig(analysis::Config::Models::kGorm);
+  EXPECT_EQ(analyze(readPackage(root / "api"), config).diags,
+            std::vector<std::string>{});
+  Outcome models = analyze(readPackage(root / "models"), config);
+  std::sort(models.diags.begin(), models.diags.end());
+  EXPECT_EQ(
+      models.diags,
+      (std::vector<std::string>{
+          "order.go:11:2: field Notes of model Order has type []string, which "
+          "GORM maps neither to a column nor to a relation, so it fails to "
+          "parse the model; give it a serializer (gorm:\"serializer:json\"), "
+          "a column type, or gorm:\"-\"",
+          "user.go:12:2: field Orders of model User: constraint "
+          "OnDelete:SET NULL, but the foreign key Order.UserID is uint and "
+          "cannot hold NULL, so GORM reads the cleared key back as its zero "
+          "value; make it a pointer or choose another action",
+          "user.go:27:2: field Bio of model Profile is *string, which can be "
+          "nil, but is tagged not null: GORM makes the column NOT NULL and "
+          "saving a nil value fails; drop not null or the pointer",
+          "user.go:8:2: field Email of model User: GORM splits settings at "
+          "';', so it reads \"uniqueIndex,size:191\" as one unknown setting "
+          "and applies none of it; write \"uniqueIndex;size:191\""}));
+}
+
 // A plugin's settings, listed in the configuration, are accepted.
 TEST(GormRules, ExtraSettings) {
   const SourceFiles package = {{"a.go", R"(package m

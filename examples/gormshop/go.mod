@@ -1,0 +1,3 @@
+module example.com/gormshop
+
+go 1.22
