@@ -11,28 +11,21 @@ namespace ast = gofront::ast;
 
 constexpr int kMaxDepth = 32;
 
-std::string decodedTag(const ast::Field& f) {
-  if (f.tag == nullptr) return {};
-  return DecodeTagLiteral(f.tag->value()).value_or(std::string());
-}
-
 // Whether a field's tag has a gorm key, or was meant to: a tag reflect
 // cannot read that still spells one.
 bool hasGormTag(const ast::Field& f) {
   if (f.tag == nullptr) return false;
-  const std::string tag = decodedTag(f);
-  const StructTagKeys keys = ListStructTagKeys(tag);
-  for (const std::string& key : keys.keys) {
-    if (key == "gorm") return true;
-  }
-  return keys.malformed && tag.find("gorm:") != std::string::npos;
+  const TagReading& tag = ReadTagLiteral(f.tag->value());
+  return tag.gorm.has_value() ||
+         (tag.keys.malformed &&
+          tag.decoded.find("gorm:") != std::string::npos);
 }
 
 // Whether GORM's settings make the field something other than a relation:
 // ignored, serialized, given a column type, or embedded.
 bool settingsRuleOutRelation(const ast::Field& f) {
-  const TagSettings set(LookupStructTag(decodedTag(f), "gorm").value_or(""),
-                        ';');
+  if (f.tag == nullptr) return false;
+  const TagSettings& set = ReadTagLiteral(f.tag->value()).settings;
   if (const std::string* v = set.Find("-")) {
     const std::string val = GoToLower(tagparser::trimSpace(*v));
     if (val == "-" || val == "all") return true;
@@ -55,29 +48,52 @@ GormModelSelection::GormModelSelection(const GormPackage& package)
     const ast::TypeSpec* spec;
     const ast::StructType* st;
     const ast::File* file;
+    std::vector<const ast::TypeSpec*> related;  // its relations' structs
   };
   std::vector<Decl> decls;
   for (const ast::File* file : package.files()) {
     ForEachStructTypeSpec(*file, [&](const ast::TypeSpec& spec,
                                      const ast::StructType& st) {
-      decls.push_back(Decl{&spec, &st, file});
+      decls.push_back(Decl{&spec, &st, file, {}});
     });
   }
-  // Grow the selection until no rule adds a struct.
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (const Decl& d : decls) {
-      if (!selected_.contains(d.spec) && isModel(*d.spec, *d.st, *d.file)) {
-        selected_.insert(d.spec);
-        changed = true;
+  // Each struct's facts once: whether a rule makes it a model by itself,
+  // and which structs it embeds; which structs its relations lead to only
+  // when it is a model and some struct is not one yet.
+  std::unordered_map<const ast::TypeSpec*, std::vector<size_t>> embedders;
+  std::unordered_map<const ast::TypeSpec*, size_t> index;
+  std::vector<size_t> work;
+  for (size_t i = 0; i < decls.size(); ++i) {
+    Decl& d = decls[i];
+    index.emplace(d.spec, i);
+    if (isModel(*d.spec, *d.st, *d.file)) {
+      selected_.insert(d.spec);
+      work.push_back(i);
+    }
+    if (d.st->fields == nullptr) continue;
+    for (const ast::Field* f : d.st->fields->list) {
+      if (!f->names.empty()) continue;
+      const TypeInfo info = package_.Resolve(TypeRef{f->type, d.file});
+      if (info.kind == GoKind::kStruct && info.source.spec != nullptr) {
+        embedders[info.source.spec].push_back(i);
       }
     }
-    std::vector<const ast::TypeSpec*> related;
-    for (const Decl& d : decls) {
-      if (selected_.contains(d.spec)) addRelated(*d.st, *d.file, &related, 0);
+  }
+  // A model makes models of the structs its relations lead to and of the
+  // structs that embed it.
+  auto select = [&](const ast::TypeSpec* spec) {
+    auto it = index.find(spec);
+    if (it != index.end() && selected_.insert(spec).second) {
+      work.push_back(it->second);
     }
-    for (const ast::TypeSpec* spec : related) {
-      if (selected_.insert(spec).second) changed = true;
+  };
+  while (!work.empty() && selected_.size() < decls.size()) {
+    Decl& d = decls[work.back()];
+    work.pop_back();
+    addRelated(*d.st, *d.file, &d.related, 0);
+    for (const ast::TypeSpec* related : d.related) select(related);
+    if (auto it = embedders.find(d.spec); it != embedders.end()) {
+      for (size_t e : it->second) select(decls[e].spec);
     }
   }
 }
@@ -95,12 +111,7 @@ bool GormModelSelection::isModel(const ast::TypeSpec& spec,
   if (st.fields == nullptr) return false;
   for (const ast::Field* f : st.fields->list) {
     if (hasGormTag(*f)) return true;
-    if (!f->names.empty()) continue;
-    const TypeRef type{f->type, &file};
-    if (package_.IsGormModel(type)) return true;
-    const TypeInfo info = package_.Resolve(type);
-    if (info.kind == GoKind::kStruct && info.source.spec != nullptr &&
-        selected_.contains(info.source.spec)) {
+    if (f->names.empty() && package_.IsGormModel(TypeRef{f->type, &file})) {
       return true;
     }
   }

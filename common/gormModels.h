@@ -8,8 +8,8 @@
 //   - one that a model's field refers to as a relation (a field of the
 //     struct's type, a pointer to it, or a slice or array of either, that
 //     GORM would not map to a column).
-// The last two rules make models of more structs, so the selection grows
-// until nothing changes.
+// The last two rules make models of more structs: the selection spreads
+// from model to model.
 //
 // Ownership: views the pass's syntax trees; one pass, one thread.
 
@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +38,7 @@ class GormModelSelection {
   }
 
  private:
+  // Whether one of the first rules, which need no other model, holds.
   bool isModel(const gofront::ast::TypeSpec& spec,
                const gofront::ast::StructType& st,
                const gofront::ast::File& file) const;

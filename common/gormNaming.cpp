@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/gormTag.h"
@@ -393,9 +394,8 @@ std::string inflect(const std::vector<Inflection>& list,
   return std::string(word);
 }
 
-}  // namespace
-
-std::string GormColumnName(std::string_view name) {
+// The column name of a Go name: see GormColumnName.
+std::string columnName(std::string_view name) {
   if (name.empty()) return std::string();
   const std::string value = foldInitialisms(name);
   std::string out;
@@ -432,6 +432,25 @@ std::string GormColumnName(std::string_view name) {
     out.push_back(last);
   }
   return out;
+}
+
+}  // namespace
+
+// The column names met so far on this thread: models repeat a few field
+// names (ID, CreatedAt, ...) over and over, and the name is a pure
+// function of the text.
+const std::string& GormColumnName(std::string_view name) {
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const {
+      return std::hash<std::string_view>{}(t);
+    }
+  };
+  thread_local std::unordered_map<std::string, std::string, TextHash,
+                                  std::equal_to<>>
+      cache;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  return cache.emplace(std::string(name), columnName(name)).first->second;
 }
 
 std::string InflectPlural(std::string_view word) {

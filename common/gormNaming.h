@@ -15,7 +15,8 @@ namespace mw::common {
 
 // The column name of a Go name: the common initialisms (ID, URL, HTTP, ...)
 // folded to one word, then snake case ("CompanyID" gives "company_id").
-std::string GormColumnName(std::string_view name);
+// The result lives as long as the calling thread.
+const std::string& GormColumnName(std::string_view name);
 
 // The table name of a type name: the plural of its column-style name
 // ("Company" gives "companies").

@@ -155,11 +155,11 @@ std::string GormSchemaParser::unsupportedText(const GormField* field) const {
 
 void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
                                      Cache* cache, int depth) {
-  GormRelation* rel = &relations_.emplace_back();
+  GormRelation* rel = relations_.New();
   rel->field = field;
   rel->schema = s;
-  rel->foreign_keys = toColumns(field->settings.Get("FOREIGNKEY"));
-  rel->primary_keys = toColumns(field->settings.Get("REFERENCES"));
+  rel->foreign_keys = toColumns(field->settings().Get("FOREIGNKEY"));
+  rel->primary_keys = toColumns(field->settings().Get("REFERENCES"));
 
   const TypeInfo elem = package_.Element(field->type);
   if (elem.kind != GoKind::kStruct) {
@@ -168,7 +168,7 @@ void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
       return;
     }
     fail(s, FaultKind::kUnsupportedType, field, "",
-         "failed to parse field: " + field->name + ", error: " +
+         "failed to parse field: " + std::string(field->name) + ", error: " +
              unsupportedText(field));
     return;
   }
@@ -179,13 +179,13 @@ void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
   GormSchema* fs = parse(elem.source, cache, false, nullptr, depth + 1);
   if (mode_ == Mode::kExact && fs->error.has_value()) {
     fail(s, FaultKind::kRelatedSchema, field, fs->name,
-         "failed to parse field: " + field->name + ", error: " + *fs->error);
+         "failed to parse field: " + std::string(field->name) + ", error: " + *fs->error);
     return;
   }
   rel->field_schema = fs;
 
   const size_t before = s->faults.size();
-  const TagSettings& set = field->settings;
+  const TagSettings& set = field->settings();
   if (hasPolymorphic(set)) {
     buildPolymorphic(s, rel, field, before);
   } else if (std::string_view m2m = set.Get("MANY2MANY"); !m2m.empty()) {
@@ -199,7 +199,7 @@ void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
   } else {
     fail(s, FaultKind::kArrayRelation, field, "",
          "unsupported data type " + fs->Display() + " for " + s->Display() +
-             " on field " + field->name,
+             " on field " + std::string(field->name),
          fs)
         .relation = rel;
   }
@@ -222,7 +222,7 @@ void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
 void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
                                         GormField* field,
                                         size_t faults_before) {
-  const TagSettings& set = field->settings;
+  const TagSettings& set = field->settings();
   GormSchema* fs = rel->field_schema;
   const std::string polymorphic(set.Get("POLYMORPHIC"));
   rel->polymorphic = true;
@@ -244,7 +244,7 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
   // asked for.
   const std::string prefix = "invalid polymorphic type " + fs->Display() +
                              " for " + s->Display() + " on field " +
-                             field->name;
+                             std::string(field->name);
   if (rel->polymorphic_type == nullptr) {
     GormFault& f = fail(s, FaultKind::kPolymorphicField, field, type_name,
                         prefix + ", missing field " + polymorphic + "Type", fs);
@@ -268,7 +268,8 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
         fail(s, FaultKind::kPolymorphicKeys, field,
              rel->foreign_keys.front(),
              "invalid polymorphic foreign keys " + joinList(rel->foreign_keys) +
-                 " for " + s->Display() + " on field " + field->name,
+                 " for " + s->Display() + " on field " +
+                 std::string(field->name),
              fs)
             .relation = rel;
       }
@@ -291,9 +292,9 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
   rel->kind = RelationKind::kMany2Many;
   GormSchema* fs = rel->field_schema;
   const std::vector<std::string> join_foreign_keys =
-      toColumns(field->settings.Get("JOINFOREIGNKEY"));
+      toColumns(field->settings().Get("JOINFOREIGNKEY"));
   const std::vector<std::string> join_references =
-      toColumns(field->settings.Get("JOINREFERENCES"));
+      toColumns(field->settings().Get("JOINREFERENCES"));
 
   std::vector<GormField*> own_fields = s->primary_fields;
   std::vector<GormField*> ref_fields = fs->primary_fields;
@@ -329,23 +330,23 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
   // The join table's columns, named after the models and their keys.
   std::vector<FieldInput> inputs;
   std::unordered_map<std::string, GormField*> fields_map, own_map, ref_map;
-  std::deque<std::string> names;  // keeps the names FieldInput views
+  std::deque<std::string>& names = texts_;  // the join fields' names
   for (size_t i = 0; i < own_fields.size(); ++i) {
     std::string name = i < join_foreign_keys.size()
                            ? TitleWords(join_foreign_keys[i])
-                           : TitleWords(s->name) + own_fields[i]->name;
+                           : TitleWords(s->name) + std::string(own_fields[i]->name);
     own_map[name] = own_fields[i];
     fields_map[name] = own_fields[i];
     names.push_back(std::move(name));
     inputs.push_back(FieldInput{names.back(), own_fields[i]->type,
-                                joinColumnTag(own_fields[i]->tag), false,
-                                nullptr, field->pos});
+                                &ReadDecodedTag(joinColumnTag(own_fields[i]->tag())),
+                                false, nullptr, field->pos});
   }
   for (size_t i = 0; i < ref_fields.size(); ++i) {
-    std::string name = TitleWords(fs->name) + ref_fields[i]->name;
+    std::string name = TitleWords(fs->name) + std::string(ref_fields[i]->name);
     if (own_map.contains(name)) {
       if (field->name != fs->name) {
-        name = InflectSingular(field->name) + ref_fields[i]->name;
+        name = InflectSingular(field->name) + std::string(ref_fields[i]->name);
       } else {
         name += "Reference";
       }
@@ -356,15 +357,16 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
       fields_map[name] = ref_fields[i];
       names.push_back(std::move(name));
       inputs.push_back(FieldInput{names.back(), ref_fields[i]->type,
-                                  joinColumnTag(ref_fields[i]->tag), false,
-                                  nullptr, field->pos});
+                                  &ReadDecodedTag(joinColumnTag(ref_fields[i]->tag())),
+                                  false, nullptr, field->pos});
     }
   }
-  names.push_back(TitleWords(s->name) + field->name);
-  inputs.push_back(FieldInput{names.back(), TypeRef{}, "gorm:\"-\"", false,
-                              nullptr, field->pos});
+  names.push_back(TitleWords(s->name) + std::string(field->name));
+  inputs.push_back(FieldInput{names.back(), TypeRef{},
+                              &ReadDecodedTag("gorm:\"-\""), false, nullptr,
+                              field->pos});
 
-  GormSchema* join = &schemas_.emplace_back();
+  GormSchema* join = schemas_.New();
   join->name = std::string(many2many);
   join->package_path = package_path_;
   join->table = GormJoinTableName(many2many);
@@ -377,10 +379,10 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
   for (GormField* f : join->fields) {
     if (!(f->creatable || f->readable || f->updatable)) continue;
     join->primary_fields.push_back(f);
-    if (auto it = own_map.find(f->name); it != own_map.end()) {
+    if (auto it = own_map.find(std::string(f->name)); it != own_map.end()) {
       rel->references.push_back(GormReference{it->second, "", f, true});
     }
-    if (auto it = ref_map.find(f->name); it != ref_map.end()) {
+    if (auto it = ref_map.find(std::string(f->name)); it != ref_map.end()) {
       rel->references.push_back(GormReference{it->second, "", f, false});
     }
   }
@@ -409,7 +411,7 @@ void GormSchemaParser::guessRelation(GormSchema* s, GormRelation* rel,
     }
     fail(s, FaultKind::kNoForeignKey, field, "",
          "invalid field found for struct " + s->Display() + "'s field " +
-             field->name +
+             std::string(field->name) +
              ": define a valid foreign key for relations or implement the "
              "Valuer/Scanner interface",
          fs)
@@ -461,7 +463,9 @@ void GormSchemaParser::guessRelation(GormSchema* s, GormRelation* rel,
     for (size_t i = 0; i < count; ++i) {
       GormField* pf = primary_fields[i];
       const std::string look_up =
-          (gl == Guess::kBelongs ? field->name : primary_name) + pf->name;
+          std::string(gl == Guess::kBelongs ? field->name
+                                            : std::string_view(primary_name)) +
+          std::string(pf->name);
       std::vector<std::string> look_ups = {look_up};
       if (count == 1) {
         const std::string base = look_up.substr(0, look_up.size() - pf->name.size());
@@ -471,7 +475,7 @@ void GormSchemaParser::guessRelation(GormSchema* s, GormRelation* rel,
       }
       GormField* found = nullptr;
       for (const std::string& name : look_ups) {
-        if ((found = foreign->LookUpFieldByBindName(field->bind_names, name))) {
+        if ((found = foreign->LookUpFieldByBindName(field->bind_name, name))) {
           break;
         }
       }

@@ -83,19 +83,13 @@ bool invalidEmbeddedKind(GoKind kind) {
   }
 }
 
-std::string joinNames(const std::vector<std::string>& names, size_t count) {
-  std::string out;
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0) out.push_back('.');
-    out += names[i];
-  }
-  return out;
-}
-
 }  // namespace
 
-std::string GormField::BindName() const {
-  return joinNames(bind_names, bind_names.size());
+TagSettings& GormField::MutableSettings() {
+  if (!merged_settings) {
+    merged_settings = std::make_unique<TagSettings>(reading->settings);
+  }
+  return *merged_settings;
 }
 
 Tri HoldsNull(const GormField& field) {
@@ -142,30 +136,72 @@ std::string_view RelationKindName(RelationKind kind) {
   return "";
 }
 
-GormField* GormSchema::LookUpField(std::string_view field) const {
-  const std::string key(field);
-  if (auto it = by_db_name.find(key); it != by_db_name.end()) return it->second;
-  if (auto it = by_name.find(key); it != by_name.end()) return it->second;
-  if (auto it = by_db_name.find(GormColumnName(field)); it != by_db_name.end()) {
-    return it->second;
+GormField* FieldIndex::Find(std::string_view key) const {
+  if (!index_.empty()) {
+    auto it = index_.find(key);
+    return it != index_.end() ? list_[it->second].second : nullptr;
+  }
+  for (const auto& [k, f] : list_) {
+    if (k == key) return f;
   }
   return nullptr;
 }
 
-GormField* GormSchema::LookUpFieldByBindName(
-    const std::vector<std::string>& bind_names, std::string_view field) const {
-  for (size_t i = bind_names.size(); i-- > 0;) {
-    const std::string find = joinNames(bind_names, i) + "." + std::string(field);
-    if (auto it = by_bind_name.find(find); it != by_bind_name.end()) {
-      return it->second;
+void FieldIndex::Put(std::string_view key, GormField* field) {
+  if (!index_.empty()) {
+    if (auto it = index_.find(key); it != index_.end()) {
+      list_[it->second].second = field;
+      return;
     }
+  } else {
+    for (auto& [k, f] : list_) {
+      if (k == key) {
+        f = field;
+        return;
+      }
+    }
+  }
+  list_.emplace_back(key, field);
+  if (!index_.empty()) {
+    index_.emplace(list_.back().first, list_.size() - 1);
+  } else if (list_.size() > kMaxUnindexed) {
+    buildIndex();
+  }
+}
+
+void FieldIndex::buildIndex() {
+  index_.clear();
+  for (size_t i = 0; i < list_.size(); ++i) index_.emplace(list_[i].first, i);
+}
+
+void FieldIndex::Freeze() {
+  for (auto& entry : list_) entry.first = frozen_.emplace_back(entry.first);
+  if (!index_.empty()) buildIndex();
+}
+
+GormField* GormSchema::LookUpField(std::string_view field) const {
+  if (GormField* f = by_db_name.Find(field)) return f;
+  if (GormField* f = by_name.Find(field)) return f;
+  return by_db_name.Find(GormColumnName(field));
+}
+
+GormField* GormSchema::LookUpFieldByBindName(std::string_view bind_name,
+                                             std::string_view field) const {
+  // The paths that enclose the field, longest first ("A.B" for "A.B.C").
+  // A field of the model itself has none: no bind name begins with '.'.
+  std::string find;
+  for (size_t end = bind_name.rfind('.'); end != std::string_view::npos;
+       end = end == 0 ? std::string_view::npos : bind_name.rfind('.', end - 1)) {
+    find.assign(bind_name.substr(0, end));
+    find.push_back('.');
+    find.append(field);
+    if (GormField* f = by_bind_name.Find(find)) return f;
   }
   return nullptr;
 }
 
 GormField* GormSchema::FieldByName(std::string_view field) const {
-  auto it = by_name.find(std::string(field));
-  return it != by_name.end() ? it->second : nullptr;
+  return by_name.Find(field);
 }
 
 std::string GormSchema::Display() const {
@@ -179,6 +215,10 @@ std::string GormSchema::Display() const {
 GormSchemaParser::GormSchemaParser(const GormPackage& package, Mode mode,
                                    std::string package_path)
     : package_(package), mode_(mode), package_path_(std::move(package_path)) {}
+
+std::string_view GormSchemaParser::keep(std::string text) {
+  return texts_.emplace_back(std::move(text));
+}
 
 GormSchema* GormSchemaParser::Parse(const StructSource& source) {
   return parse(source, &cache_, false, nullptr, 0);
@@ -211,15 +251,13 @@ std::vector<GormSchemaParser::FieldInput> GormSchemaParser::inputsOf(
   std::vector<FieldInput> out;
   if (source.type == nullptr || source.type->fields == nullptr) return out;
   for (const ast::Field* f : source.type->fields->list) {
-    std::string tag;
-    if (f->tag != nullptr) {
-      tag = DecodeTagLiteral(f->tag->value()).value_or(std::string());
-    }
+    const TagReading* tag = f->tag != nullptr ? &ReadTagLiteral(f->tag->value())
+                                              : &ReadDecodedTag("");
     const TypeRef type{f->type, source.file};
     if (f->names.empty()) {
       const std::string_view name = embeddedName(f->type);
       if (name.empty()) continue;
-      out.push_back(FieldInput{name, type, std::move(tag), true, f, f->Pos()});
+      out.push_back(FieldInput{name, type, tag, true, f, f->Pos()});
       continue;
     }
     for (const ast::Ident* id : f->names) {
@@ -236,7 +274,7 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
   if (auto it = cache->schemas.find(source.key); it != cache->schemas.end()) {
     return it->second;
   }
-  GormSchema* s = &schemas_.emplace_back();
+  GormSchema* s = schemas_.New();
   s->name = std::string(source.name);
   s->source = source;
   s->embedded = embedded;
@@ -260,14 +298,14 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
   parseFields(s, inputsOf(source), depth);
 
   std::vector<GormField*> relation_fields;
-  if (!embedded) {
+  if (!embedded && mode_ != Mode::kColumns) {
     for (GormField* f : s->fields) {
       if (f->data_type == DataState::kEmpty &&
           f->gorm_data_type == DataState::kEmpty &&
           (f->creatable || f->updatable || f->readable)) {
         relation_fields.push_back(f);
-        s->by_name[f->name] = f;
-        s->by_bind_name[f->BindName()] = f;
+        s->by_name.Put(f->name, f);
+        s->by_bind_name.Put(f->BindName(), f);
       }
     }
   }
@@ -289,26 +327,23 @@ GormSchema* GormSchemaParser::parseFields(GormSchema* s,
     if (!IsExportedName(in.name)) continue;
     parseField(s, in, depth);
   }
-  registerFields(s);
+  // Columns are judged one by one; no look-up needs the indexes.
+  if (mode_ != Mode::kColumns) registerFields(s);
   return s;
 }
 
 GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
                                         int depth) {
-  GormField* f = &fields_.emplace_back();
-  const std::optional<std::string> gorm = LookupStructTag(in.tag, "gorm");
-  f->settings = TagSettings(gorm.value_or(std::string()), ';');
-  const TagSettings& set = f->settings;
-  f->name = std::string(in.name);
-  f->db_name = std::string(set.Get("COLUMN"));
-  f->bind_names = {f->name};
-  f->embedded_bind_names = {f->name};
-  f->tag = in.tag;
-  f->primary_key =
-      CheckTruth(set.Get("PRIMARYKEY")) || CheckTruth(set.Get("PRIMARY_KEY"));
-  f->auto_increment = CheckTruth(set.Get("AUTOINCREMENT"));
+  GormField* f = fields_.New();
+  f->reading = in.reading;
+  const SettingFacts& set = in.reading->facts;
+  f->name = in.name;
+  if (set.column != nullptr) f->db_name = *set.column;
+  f->bind_name = f->name;
+  f->primary_key = set.primary_key;
+  f->auto_increment = set.auto_increment;
   f->has_default = f->auto_increment;
-  f->not_null = CheckTruth(set.Get("NOT NULL")) || CheckTruth(set.Get("NOTNULL"));
+  f->not_null = set.not_null;
   f->anonymous = in.anonymous;
   f->schema = s;
   f->type = in.type;
@@ -346,8 +381,7 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
       data = DataState::kSet;
       data_value = "string";
     } else {
-      std::string_view name = set.Get("JSON");
-      if (name.empty()) name = set.Get("SERIALIZER");
+      const std::string_view name = set.serializer;
       if (!name.empty()) {
         if (knownSerializer(name)) {
           data = DataState::kSet;
@@ -359,11 +393,10 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
       }
     }
   }
-  if (const std::string* v = set.Find("DEFAULT")) {
+  if (set.default_value != nullptr) {
     f->has_default = true;
-    f->default_value = *v;
+    f->default_value = tagparser::trimSpace(*set.default_value);
   }
-  f->default_value = std::string(tagparser::trimSpace(f->default_value));
   if (type_known) {
     switch (kind) {
       case GoKind::kBool:
@@ -375,8 +408,8 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
         if (f->has_default) {
           if (std::optional<std::string> err =
                   DefaultValueError(kind, f->default_value)) {
-            fail(s, FaultKind::kDefaultValue, f, f->default_value,
-                 "failed to parse " + f->default_value +
+            fail(s, FaultKind::kDefaultValue, f, std::string(f->default_value),
+                 "failed to parse " + std::string(f->default_value) +
                      " as default value for " + data_value +
                      ", got error: " + *err)
                 .setting = DefaultKindName(kind);
@@ -410,23 +443,23 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
   }
   f->gorm_data_type = data;
   const std::string gorm_data_value = data_value;
-  if (const std::string* v = set.Find("TYPE")) {
-    data = v->empty() ? DataState::kEmpty : DataState::kSet;
+  if (set.type != nullptr) {
+    data = set.type->empty() ? DataState::kEmpty : DataState::kSet;
   }
 
   // Permissions.
-  if (const std::string* v = set.Find("-")) {
+  if (const std::string* v = set.ignore) {
     const std::string val = GoToLower(tagparser::trimSpace(*v));
     if (val == "-" || val == "all") {
       f->creatable = f->updatable = f->readable = false;
       data = DataState::kEmpty;
     }
   }
-  if (const std::string* v = set.Find("->")) {
+  if (const std::string* v = set.read) {
     f->creatable = f->updatable = false;
     f->readable = GoToLower(*v) != "false";
   }
-  if (const std::string* v = set.Find("<-")) {
+  if (const std::string* v = set.write) {
     f->creatable = f->updatable = true;
     if (*v != "<-") {
       f->creatable = v->find("create") != std::string::npos;
@@ -436,7 +469,7 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
   f->data_type = data;
 
   // An embedded struct: its fields join the schema in its place.
-  const bool tagged_embedded = set.Has("EMBEDDED");
+  const bool tagged_embedded = set.embedded;
   const bool perms = f->creatable || f->updatable || f->readable;
   if (tagged_embedded || (in.anonymous && perms)) {
     bool embeds = tagged_embedded;
@@ -454,11 +487,13 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
       s->open = true;
       if (in.anonymous || tagged_embedded) return nullptr;
     } else if (embeds && kind == GoKind::kStruct) {
-      mergeEmbedded(s, f, in, time_like, depth);
+      // The columns of an embedded struct are judged where it is declared.
+      if (mode_ != Mode::kColumns) mergeEmbedded(s, f, time_like, depth);
       return nullptr;
     } else if (embeds && invalidEmbeddedKind(kind)) {
       fail(s, FaultKind::kInvalidEmbedded, f, "",
-           "invalid embedded struct for " + s->name + "'s field " + f->name +
+           "invalid embedded struct for " + s->name + "'s field " +
+               std::string(f->name) +
                ", should be struct, but got " + package_.TypeString(in.type));
     }
   }
@@ -468,8 +503,7 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
 }
 
 void GormSchemaParser::mergeEmbedded(GormSchema* s, GormField* field,
-                                     const FieldInput& in, bool time_like,
-                                     int depth) {
+                                     bool time_like, int depth) {
   field->creatable = field->updatable = field->readable = false;
   if (time_like) return;  // time.Time has no exported fields
   if (field->info.source.key == nullptr) {
@@ -479,35 +513,40 @@ void GormSchemaParser::mergeEmbedded(GormSchema* s, GormField* field,
   Cache* fresh = &caches_.emplace_back();
   GormSchema* es =
       parse(field->info.source, fresh, true, &s->table, depth + 1);
+  // GORM goes on finding the embedded struct's fields under their names
+  // in that struct, which change below.
+  es->by_db_name.Freeze();
+  es->by_name.Freeze();
+  es->by_bind_name.Freeze();
   for (const GormFault& fault : es->faults) s->faults.push_back(fault);
   if (es->error.has_value()) s->error = es->error;
   s->open = s->open || es->open;
   s->uncertain = s->uncertain || es->uncertain;
-  const std::string* prefix = field->settings.Find("EMBEDDEDPREFIX");
-  const bool tagged = field->settings.Has("EMBEDDED");
+  const std::string* prefix = field->settings().Find("EMBEDDEDPREFIX");
   for (GormField* ef : es->fields) {
     ef->schema = s;
     ef->owner_schema = es;
-    ef->bind_names.insert(ef->bind_names.begin(), field->name);
-    if (tagged || !in.anonymous) {
-      ef->embedded_bind_names.insert(ef->embedded_bind_names.begin(),
-                                     field->name);
-    }
+    ef->bind_name = keep(std::string(field->name) + "." +
+                         std::string(ef->bind_name));
+    ++ef->depth;
     if (prefix != nullptr && !ef->db_name.empty()) {
-      ef->db_name = *prefix + ef->db_name;
+      ef->db_name = keep(*prefix + std::string(ef->db_name));
     }
-    if (ef->primary_key && !CheckTruth(ef->settings.Get("PRIMARYKEY")) &&
-        !CheckTruth(ef->settings.Get("PRIMARY_KEY"))) {
+    if (ef->primary_key && !CheckTruth(ef->settings().Get("PRIMARYKEY")) &&
+        !CheckTruth(ef->settings().Get("PRIMARY_KEY"))) {
       // Only an explicit primaryKey survives; an embedded ID does not.
       ef->primary_key = false;
-      const std::string* ai = ef->settings.Find("AUTOINCREMENT");
+      const std::string* ai = ef->settings().Find("AUTOINCREMENT");
       if (ai == nullptr || !CheckTruth(*ai)) ef->auto_increment = false;
       if (!ef->auto_increment && ef->default_value.empty()) {
         ef->has_default = false;
       }
     }
-    for (const auto& [k, v] : field->settings.SortedEntries()) {
-      ef->settings.Set(k, v);
+    if (!field->settings().empty()) {
+      TagSettings& merged = ef->MutableSettings();
+      for (const auto& [k, v] : field->settings().SortedEntries()) {
+        merged.Set(k, v);
+      }
     }
     ef->pos = field->pos;
     s->fields.push_back(ef);
@@ -519,17 +558,16 @@ void GormSchemaParser::registerFields(GormSchema* s) {
     if (f->db_name.empty() && f->data_type != DataState::kEmpty) {
       f->db_name = GormColumnName(f->name);
     }
-    const std::string bind = f->BindName();
+    const std::string_view bind = f->BindName();
     const bool perms = f->creatable || f->updatable || f->readable;
     if (!f->db_name.empty()) {
-      auto it = s->by_db_name.find(f->db_name);
-      GormField* v = it != s->by_db_name.end() ? it->second : nullptr;
+      GormField* v = s->by_db_name.Find(f->db_name);
       // Nonexistence, or the shortest path, or the first met wins.
       if (v == nullptr ||
-          (perms && f->bind_names.size() < v->bind_names.size())) {
-        s->by_db_name[f->db_name] = f;
-        s->by_name[f->name] = f;
-        s->by_bind_name[bind] = f;
+          (perms && f->depth < v->depth)) {
+        s->by_db_name.Put(f->db_name, f);
+        s->by_name.Put(f->name, f);
+        s->by_bind_name.Put(bind, f);
         if (v != nullptr && v->primary_key) {
           std::erase_if(s->primary_fields, [&](const GormField* p) {
             return p->db_name == v->db_name;
@@ -538,13 +576,13 @@ void GormSchemaParser::registerFields(GormSchema* s) {
         if (f->primary_key) s->primary_fields.push_back(f);
       }
     }
-    if (auto it = s->by_name.find(f->name);
-        it == s->by_name.end() || it->second->settings.Get("-") == "-") {
-      s->by_name[f->name] = f;
+    if (const GormField* of = s->by_name.Find(f->name);
+        of == nullptr || of->settings().Get("-") == "-") {
+      s->by_name.Put(f->name, f);
     }
-    if (auto it = s->by_bind_name.find(bind);
-        it == s->by_bind_name.end() || it->second->settings.Get("-") == "-") {
-      s->by_bind_name[bind] = f;
+    if (const GormField* of = s->by_bind_name.Find(bind);
+        of == nullptr || of->settings().Get("-") == "-") {
+      s->by_bind_name.Put(bind, f);
     }
   }
 

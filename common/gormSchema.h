@@ -16,6 +16,9 @@
 //   - kCheck goes on after every fault, so that each relation and field is
 //     judged on its own; a related schema is used even when it has faults
 //     of its own (they are reported where they arise). The checks use it.
+//   - kColumns reads each field of the struct itself and nothing more (no
+//     relations, no embedded structs, no indexes, no primary key), for
+//     checks that judge columns one by one.
 //
 // What syntax cannot tell is marked: a field whose type is unknown
 // (another package's type, an alias, a generic) has DataState::kUnknown and
@@ -32,6 +35,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,18 +55,22 @@ struct GormSchema;
 // a relation and an ignored field do not.
 enum class DataState : uint8_t { kEmpty, kSet, kUnknown };
 
+// Texts are views: into the syntax tree, the tag readings and column names
+// of the parsing thread, or the parser's own storage.
 struct GormField {
-  std::string name;     // the Go field name
-  std::string db_name;  // the column; "" when none
-  std::vector<std::string> bind_names;           // Embedded.Field path
-  std::vector<std::string> embedded_bind_names;  // path through `embedded`
-  TagSettings settings;
+  std::string_view name;     // the Go field name
+  std::string_view db_name;  // the column; "" when none
+  // The path to the field through the embedded structs that brought it
+  // in, joined with '.' ("Base.ID"); `depth` is its number of parts.
+  std::string_view bind_name;
+  int depth = 1;
+  const TagReading* reading = nullptr;  // the field's own tag, shared
   DataState data_type = DataState::kEmpty;
   DataState gorm_data_type = DataState::kEmpty;
   bool primary_key = false;
   bool auto_increment = false;
   bool has_default = false;
-  std::string default_value;
+  std::string_view default_value;  // trimmed
   bool not_null = false;
   bool creatable = true, updatable = true, readable = true;
   bool anonymous = false;
@@ -73,14 +81,23 @@ struct GormField {
   GormSchema* owner_schema = nullptr;  // merged from this embedded schema
   TypeRef type;                        // as declared
   TypeInfo info;                       // pointers stripped
-  std::string tag;                     // the whole struct tag, decoded
   const gofront::ast::Field* decl = nullptr;  // its own declaration
   // Where the model it belongs to declares it: its own position, or that
   // of the embedded field that brought it in.
   gofront::Pos pos = gofront::kNoPos;
 
   bool is_column() const { return data_type == DataState::kSet; }
-  std::string BindName() const;
+  std::string_view BindName() const { return bind_name; }
+  // The settings GORM reads: the tag's, with those an embedding field
+  // passes on.
+  const TagSettings& settings() const {
+    return merged_settings ? *merged_settings : reading->settings;
+  }
+  // The settings, to change: a copy of the shared ones on first use.
+  TagSettings& MutableSettings();
+  std::string_view tag() const { return reading->decoded; }
+
+  std::unique_ptr<TagSettings> merged_settings;
 };
 
 // Whether the field's Go type can hold NULL: a pointer, a sql.Null* type,
@@ -147,6 +164,28 @@ struct GormFault {
   std::string_view setting;
 };
 
+// A schema's fields by one of their names: a short list searched in order
+// (a model has a few dozen fields at most, and comparing beats hashing
+// there), with a hash index once the list grows long. Keys view the
+// fields' own names, which must not change while the index uses them
+// (Freeze first).
+class FieldIndex {
+ public:
+  GormField* Find(std::string_view key) const;
+  // Stores `field` under `key`, replacing what was there.
+  void Put(std::string_view key, GormField* field);
+  // Copies the keys, so that the fields' names may change.
+  void Freeze();
+
+ private:
+  static constexpr size_t kMaxUnindexed = 24;
+  void buildIndex();
+
+  std::vector<std::pair<std::string_view, GormField*>> list_;
+  std::unordered_map<std::string_view, size_t> index_;
+  std::deque<std::string> frozen_;
+};
+
 struct GormSchema {
   std::string name;
   StructSource source;
@@ -164,20 +203,40 @@ struct GormSchema {
 
   // schema.LookUpField: by column, by Go name, by the column of a name.
   GormField* LookUpField(std::string_view field) const;
-  // schema.LookUpFieldByBindName.
-  GormField* LookUpFieldByBindName(const std::vector<std::string>& bind_names,
+  // schema.LookUpFieldByBindName: `field` beside the field whose path is
+  // `bind_name`, nearest first.
+  GormField* LookUpFieldByBindName(std::string_view bind_name,
                                    std::string_view field) const;
   GormField* FieldByName(std::string_view field) const;
   // "pkgpath.Name" as GORM prints a schema in its errors.
   std::string Display() const;
 
   std::string package_path;
-  std::unordered_map<std::string, GormField*> by_db_name, by_name, by_bind_name;
+  FieldIndex by_db_name, by_name, by_bind_name;
+};
+
+// Objects made in chunks of a few dozen: never moved, freed together with
+// the owner, one allocation per chunk instead of one per object.
+template <typename T>
+class Chunks {
+ public:
+  T* New() {
+    if (chunks_.empty() || used_ == kChunk) {
+      chunks_.push_back(std::make_unique<T[]>(kChunk));
+      used_ = 0;
+    }
+    return &chunks_.back()[used_++];
+  }
+
+ private:
+  static constexpr size_t kChunk = 32;
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  size_t used_ = 0;
 };
 
 class GormSchemaParser {
  public:
-  enum class Mode : uint8_t { kExact, kCheck };
+  enum class Mode : uint8_t { kExact, kCheck, kColumns };
 
   // `package_path` is only shown in GORM's error texts.
   GormSchemaParser(const GormPackage& package, Mode mode,
@@ -199,7 +258,7 @@ class GormSchemaParser {
   struct FieldInput {
     std::string_view name;
     TypeRef type;
-    std::string tag;  // the decoded struct tag
+    const TagReading* reading = nullptr;  // the struct tag
     bool anonymous = false;
     const gofront::ast::Field* decl = nullptr;
     gofront::Pos pos = gofront::kNoPos;
@@ -211,9 +270,11 @@ class GormSchemaParser {
   GormSchema* parseFields(GormSchema* s, const std::vector<FieldInput>& inputs,
                           int depth);
   GormField* parseField(GormSchema* s, const FieldInput& in, int depth);
-  void mergeEmbedded(GormSchema* s, GormField* field, const FieldInput& in,
-                     bool time_like, int depth);
+  void mergeEmbedded(GormSchema* s, GormField* field, bool time_like,
+                     int depth);
   void registerFields(GormSchema* s);
+  // Keeps a text for as long as the parser lives.
+  std::string_view keep(std::string text);
   void parseRelation(GormSchema* s, GormField* field, Cache* cache, int depth);
   void buildPolymorphic(GormSchema* s, GormRelation* rel, GormField* field,
                         size_t faults_before);
@@ -232,10 +293,11 @@ class GormSchemaParser {
   Mode mode_;
   std::string package_path_;
   Cache cache_;
-  std::deque<GormSchema> schemas_;
-  std::deque<GormField> fields_;
-  std::deque<GormRelation> relations_;
+  Chunks<GormSchema> schemas_;
+  Chunks<GormField> fields_;
+  Chunks<GormRelation> relations_;
   std::deque<Cache> caches_;
+  std::deque<std::string> texts_;  // names made here, which fields view
 };
 
 }  // namespace mw::common

@@ -1,6 +1,7 @@
 #include "common/gormSettings.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "common/gormTag.h"
@@ -113,10 +114,14 @@ std::string withoutUnderscores(std::string_view s) {
 }  // namespace
 
 std::optional<std::string_view> GormSettingName(std::string_view key) {
-  for (const Setting& s : kSettings) {
-    if (s.key == key) return s.name;
-  }
-  return std::nullopt;
+  static const auto* const kByKey = [] {
+    auto* m = new std::unordered_map<std::string_view, std::string_view>;
+    for (const Setting& s : kSettings) m->emplace(s.key, s.name);
+    return m;
+  }();
+  auto it = kByKey->find(key);
+  if (it == kByKey->end()) return std::nullopt;
+  return it->second;
 }
 
 UnknownSetting ExplainUnknownSetting(std::string_view key,

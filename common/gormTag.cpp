@@ -165,6 +165,7 @@ TagSettings::TagSettings(std::string_view str, char sep) {
 }
 
 const std::string* TagSettings::Find(std::string_view key) const {
+  if (index_.empty()) return nullptr;
   auto it = index_.find(key);
   return it != index_.end() ? &items_[it->second].value : nullptr;
 }
@@ -194,6 +195,68 @@ std::vector<std::pair<std::string, std::string>> TagSettings::SortedEntries()
   for (const auto& [k, i] : index_) out.emplace_back(k, items_[i].value);
   std::sort(out.begin(), out.end());
   return out;
+}
+
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const {
+    return std::hash<std::string_view>{}(s);
+  }
+};
+using ReadingCache =
+    std::unordered_map<std::string, TagReading, TextHash, std::equal_to<>>;
+
+TagReading read(std::string decoded) {
+  TagReading r;
+  r.keys = ListStructTagKeys(decoded);
+  r.gorm = LookupStructTag(decoded, "gorm");
+  r.settings = TagSettings(r.gorm.value_or(std::string()), ';');
+  r.decoded = std::move(decoded);
+  return r;
+}
+
+// Fills r.facts; r must be in its final place (the facts point into it).
+const TagReading& withFacts(TagReading& r) {
+  const TagSettings& set = r.settings;
+  SettingFacts& f = r.facts;
+  if (set.empty()) return r;
+  f.column = set.Find("COLUMN");
+  f.primary_key =
+      CheckTruth(set.Get("PRIMARYKEY")) || CheckTruth(set.Get("PRIMARY_KEY"));
+  f.auto_increment = CheckTruth(set.Get("AUTOINCREMENT"));
+  f.not_null = CheckTruth(set.Get("NOT NULL")) || CheckTruth(set.Get("NOTNULL"));
+  f.serializer = set.Get("JSON");
+  if (f.serializer.empty()) f.serializer = set.Get("SERIALIZER");
+  f.default_value = set.Find("DEFAULT");
+  f.type = set.Find("TYPE");
+  f.ignore = set.Find("-");
+  f.read = set.Find("->");
+  f.write = set.Find("<-");
+  f.embedded = set.Has("EMBEDDED");
+  f.embedded_prefix = set.Find("EMBEDDEDPREFIX");
+  return r;
+}
+
+}  // namespace
+
+const TagReading& ReadDecodedTag(std::string_view decoded) {
+  thread_local ReadingCache cache;
+  if (auto it = cache.find(decoded); it != cache.end()) return it->second;
+  return withFacts(
+      cache.emplace(std::string(decoded), read(std::string(decoded)))
+          .first->second);
+}
+
+const TagReading& ReadTagLiteral(std::string_view literal) {
+  thread_local ReadingCache cache;
+  if (auto it = cache.find(literal); it != cache.end()) return it->second;
+  return withFacts(
+      cache
+          .emplace(std::string(literal),
+                   read(DecodeTagLiteral(literal).value_or(std::string())))
+          .first->second);
 }
 
 bool CheckTruth(std::string_view value) {

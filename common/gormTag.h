@@ -87,6 +87,41 @@ class TagSettings {
   std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
 };
 
+// The settings GORM's field parser asks for, looked up once. Pointers are
+// into the settings' values; null when the setting is absent.
+struct SettingFacts {
+  const std::string* column = nullptr;
+  bool primary_key = false;  // PRIMARYKEY or PRIMARY_KEY, truthy
+  bool auto_increment = false;
+  bool not_null = false;  // NOT NULL or NOTNULL, truthy
+  std::string_view serializer;  // JSON, else SERIALIZER; "" when none
+  const std::string* default_value = nullptr;
+  const std::string* type = nullptr;
+  const std::string* ignore = nullptr;  // "-"
+  const std::string* read = nullptr;    // "->"
+  const std::string* write = nullptr;   // "<-"
+  bool embedded = false;
+  const std::string* embedded_prefix = nullptr;
+};
+
+// Everything GORM and the checks read from one struct tag, shared by all
+// the fields written with the same text.
+struct TagReading {
+  std::string decoded;              // the tag's string
+  StructTagKeys keys;               // reflect's reading of all its keys
+  std::optional<std::string> gorm;  // the gorm key's value
+  TagSettings settings;             // of the gorm value
+  SettingFacts facts;               // of `settings`
+};
+
+// The reading of a tag literal as written (with its delimiters), or of a
+// tag's decoded text. Each distinct text is read once per thread: the
+// fields of a project repeat a few tags many times, and a cache of each
+// thread's own needs no lock. The reference stays valid as long as the
+// thread lives (texts are copied, as trees may die first).
+const TagReading& ReadTagLiteral(std::string_view literal);
+const TagReading& ReadDecodedTag(std::string_view decoded);
+
 // utils.CheckTruth: some value that is neither "" nor "false" (any case).
 bool CheckTruth(std::string_view value);
 

@@ -320,7 +320,13 @@ TypeInfo GormPackage::resolve(TypeRef ref, int depth) const {
       return known.kind != GoKind::kUnknown ? known : predeclared(name);
     }
     if (auto it = named_.find(name); it != named_.end()) {
-      return resolveNamed(it->second, depth + 1);
+      // A named type's facts do not depend on where it is used.
+      if (auto cached = resolved_.find(&it->second); cached != resolved_.end()) {
+        return cached->second;
+      }
+      TypeInfo info = resolveNamed(it->second, depth + 1);
+      resolved_.emplace(&it->second, info);
+      return info;
     }
     if (IsExportedName(name)) {
       const Imports& imports = importsOf(ref.file);

@@ -145,30 +145,27 @@ class Checker {
       checkEmbedded(s, decl, file);
     }
     if (decl.tag == nullptr) return;
-    const std::string tag =
-        common::DecodeTagLiteral(decl.tag->value()).value_or(std::string());
+    const common::TagReading& tag = common::ReadTagLiteral(decl.tag->value());
     const GormField* field = fieldOf(s, decl);
     if (name.empty() && field != nullptr) name = field->name;
-    const common::StructTagKeys keys = common::ListStructTagKeys(tag);
-    const int gorm_keys = static_cast<int>(
-        std::count(keys.keys.begin(), keys.keys.end(), "gorm"));
-    if (gorm_keys == 0 && keys.malformed &&
-        tag.find("gorm:") != std::string::npos) {
+    const std::vector<std::string>& keys = tag.keys.keys;
+    const auto gorm_keys = std::count(keys.begin(), keys.end(), "gorm");
+    if (gorm_keys == 0 && tag.keys.malformed &&
+        tag.decoded.find("gorm:") != std::string::npos) {
       reports_.Report(pos, kTagUnreadable, name, s.name);
     }
     if (gorm_keys > 1) reports_.Report(pos, kSecondGormKey, name, s.name);
-    if (const std::optional<std::string> sql =
-            common::LookupStructTag(tag, "sql");
-        sql.has_value() && common::IsExportedName(name)) {
-      reports_.Report(pos, kSqlTag, name, s.name, *sql);
+    if (std::find(keys.begin(), keys.end(), "sql") != keys.end() &&
+        common::IsExportedName(name)) {
+      reports_.Report(pos, kSqlTag, name, s.name,
+                      common::LookupStructTag(tag.decoded, "sql").value_or(""));
     }
-    const std::optional<std::string> gorm = common::LookupStructTag(tag, "gorm");
-    if (!gorm.has_value()) return;
+    if (!tag.gorm.has_value()) return;
     if (!decl.names.empty() && !common::IsExportedName(name)) {
       reports_.Report(pos, kUnexportedField, name, s.name);
       return;
     }
-    const common::TagSettings settings(*gorm, ';');
+    const common::TagSettings& settings = tag.settings;
     for (const TagSettingItem& item : settings.items()) {
       checkItem(s, name, pos, item, settings);
     }
@@ -327,10 +324,11 @@ class Checker {
       reports_.Report(pos, kDefaultNullNotNullable, f.name, s.name,
                       package_.TypeString(f.type));
     }
-    for (std::string_view key : kRelationSettings) {
-      if (f.settings.Has(key)) {
+    for (const TagSettingItem& item : f.settings().items()) {
+      if (std::find(std::begin(kRelationSettings), std::end(kRelationSettings),
+                    item.key) != std::end(kRelationSettings)) {
         reports_.Report(pos, kRelationSettingOnColumn, f.name, s.name,
-                        *common::GormSettingName(key));
+                        *common::GormSettingName(item.key));
       }
     }
   }
@@ -345,7 +343,7 @@ class Checker {
 void CheckGormColumns(analysis::Pass& pass) {
   const common::GormPackage package(pass.files());
   common::GormSchemaParser parser(package,
-                                  common::GormSchemaParser::Mode::kCheck);
+                                  common::GormSchemaParser::Mode::kColumns);
   Checker checker(pass, package);
   common::ForEachModel(pass, package, [&](const ast::TypeSpec& spec,
                                           const ast::StructType& st,

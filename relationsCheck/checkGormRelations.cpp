@@ -95,7 +95,7 @@ std::string_view basicTypeName(const GormField& f) {
   return id->name();
 }
 
-std::string primaryKeyName(const GormSchema& s) {
+std::string_view primaryKeyName(const GormSchema& s) {
   if (s.prioritized_primary_field != nullptr) {
     return s.prioritized_primary_field->name;
   }
@@ -130,7 +130,7 @@ class Checker {
   void checkFault(const GormSchema& s, const common::GormFault& fault) {
     const GormField* f = fault.field;
     if (f == nullptr) return;
-    const std::string field = f->BindName();
+    const std::string_view field = f->BindName();
     // A lookup that fails in a schema with fields we cannot see proves
     // nothing; a field's type speaks for itself.
     const bool lookups_known =
@@ -187,7 +187,7 @@ class Checker {
     const GormField& f = *fault.field;
     const GormRelation& rel = *fault.relation;
     const GormSchema* fs = fault.related;
-    const std::string field = f.BindName();
+    const std::string_view field = f.BindName();
     // A named key that no model has.
     for (const auto& [setting, keys] :
          {std::pair<std::string_view, const std::vector<std::string>*>{
@@ -207,14 +207,15 @@ class Checker {
                       joinNames(rel.foreign_keys), joinNames(rel.primary_keys));
       return;
     }
-    const std::string has_key = s.name + primaryKeyName(s);
+    const std::string has_key = s.name + std::string(primaryKeyName(s));
     if (f.info.kind == common::GoKind::kSlice) {
       reports_.Report(f.pos, kNoForeignKeyMany, field, s.name, has_key,
                       fs->name, has_key, fs->name);
       return;
     }
     reports_.Report(f.pos, kNoForeignKeyOne, field, s.name, has_key, fs->name,
-                    f.name + primaryKeyName(*fs), s.name);
+                    std::string(f.name) + std::string(primaryKeyName(*fs)),
+                    s.name);
   }
 
   void checkRelation(const GormSchema& s, const GormRelation& rel) {
@@ -223,7 +224,7 @@ class Checker {
         rel.kind == common::RelationKind::kHasMany) {
       if (!rel.polymorphic) checkKeyTypes(rel);
     }
-    const std::string* constraint = rel.field->settings.Find("CONSTRAINT");
+    const std::string* constraint = rel.field->settings().Find("CONSTRAINT");
     if (constraint == nullptr || *constraint == "-") return;
     if (rel.kind == common::RelationKind::kBelongsTo &&
         constraintIgnored(s, rel)) {
@@ -291,7 +292,7 @@ class Checker {
                a.primary_value == b.primary_value;
       }
       if (!same) continue;
-      const std::string other_field = other->field->BindName();
+      const std::string_view other_field = other->field->BindName();
       reports_.Report(rel.field->pos, kConstraintIgnored,
                       rel.field->BindName(), s.name, rel.field_schema->name,
                       other_field, rel.field_schema->name, other_field);

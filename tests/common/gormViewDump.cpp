@@ -20,16 +20,16 @@ JsonValue optionalString(const std::optional<std::string>& s) {
 
 std::string fieldRef(const GormField* f) {
   if (f == nullptr) return "";
-  return f->schema->name + "." + f->BindName();
+  return f->schema->name + "." + std::string(f->BindName());
 }
 
 JsonValue dumpField(const GormField& f) {
   JsonValue out = JsonValue::Object();
-  out.Add("name", JsonValue::String(f.name));
-  out.Add("dbName", f.data_type == DataState::kUnknown && f.settings.Get("COLUMN").empty()
+  out.Add("name", JsonValue::String(std::string(f.name)));
+  out.Add("dbName", f.data_type == DataState::kUnknown && f.settings().Get("COLUMN").empty()
                         ? unknown()
-                        : JsonValue::String(f.db_name));
-  out.Add("bindNames", JsonValue::String(f.BindName()));
+                        : JsonValue::String(std::string(f.db_name)));
+  out.Add("bindNames", JsonValue::String(std::string(f.BindName())));
   out.Add("primaryKey", JsonValue::Bool(f.primary_key));
   out.Add("column", f.data_type == DataState::kUnknown
                         ? unknown()
@@ -42,7 +42,7 @@ JsonValue dumpField(const GormField& f) {
     out.Add("settings", unknown());
   } else {
     JsonValue settings = JsonValue::Object();
-    for (const auto& [k, v] : f.settings.SortedEntries()) {
+    for (const auto& [k, v] : f.settings().SortedEntries()) {
       settings.Add(k, JsonValue::String(v));
     }
     out.Add("settings", std::move(settings));
@@ -53,14 +53,15 @@ JsonValue dumpField(const GormField& f) {
 JsonValue dumpRelation(const GormRelation& r) {
   JsonValue out = JsonValue::Object();
   out.Add("kind", JsonValue::String(std::string(RelationKindName(r.kind))));
-  out.Add("field", JsonValue::String(r.field->BindName()));
+  out.Add("field", JsonValue::String(std::string(r.field->BindName())));
   out.Add("fieldSchema", JsonValue::String(r.field_schema->name));
   if (r.polymorphic) {
     JsonValue p = JsonValue::Object();
     p.Add("typeField", JsonValue::String(
-                           r.polymorphic_type ? r.polymorphic_type->name : ""));
+                           std::string(r.polymorphic_type ? r.polymorphic_type->name : "")));
     p.Add("idField",
-          JsonValue::String(r.polymorphic_id ? r.polymorphic_id->name : ""));
+          JsonValue::String(
+              std::string(r.polymorphic_id ? r.polymorphic_id->name : "")));
     p.Add("value", r.polymorphic_value.has_value()
                        ? JsonValue::String(*r.polymorphic_value)
                        : unknown());
@@ -87,10 +88,10 @@ JsonValue dumpRelation(const GormRelation& r) {
     j.Add("table", optionalString(jt->table));
     JsonValue fields = JsonValue::Array();
     for (const GormField* f : jt->fields) {
-      if (f->settings.Get("-") == "-") continue;
+      if (f->settings().Get("-") == "-") continue;
       JsonValue o = JsonValue::Object();
-      o.Add("name", JsonValue::String(f->name));
-      o.Add("dbName", JsonValue::String(f->db_name));
+      o.Add("name", JsonValue::String(std::string(f->name)));
+      o.Add("dbName", JsonValue::String(std::string(f->db_name)));
       o.Add("primaryKey", JsonValue::Bool(f->primary_key));
       fields.Append(std::move(o));
     }
@@ -118,12 +119,13 @@ JsonValue dumpSchema(const GormSchema& s) {
     out.Add("fields", std::move(fields));
     JsonValue pks = JsonValue::Array();
     for (const GormField* f : s.primary_fields) {
-      pks.Append(JsonValue::String(f->name));
+      pks.Append(JsonValue::String(std::string(f->name)));
     }
     out.Add("primaryFields", std::move(pks));
     out.Add("prioritizedPrimaryField",
             s.prioritized_primary_field != nullptr
-                ? JsonValue::String(s.prioritized_primary_field->name)
+                ? JsonValue::String(
+                      std::string(s.prioritized_primary_field->name))
                 : JsonValue());
   }
   if (!certain) {

@@ -1,0 +1,107 @@
+// The cost of both analyzers on one package of the generated module
+// (bench/gen_module.py: 30 models with gorm-tagged fields and relations),
+// under the built-in rules and under GORM's rules and models, with the
+// syntax trees parsed once beforehand. A run of the module does this 1,000
+// times, on the workers, while `go list` runs; the two figures show what
+// choosing GORM's rules adds to it.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/config.h"
+#include "analysis/pass.h"
+#include "gofront/parser.h"
+#include "gofront/sourceFile.h"
+#include "nullSafetyCheck/nullSafetyCheck.h"
+#include "relationsCheck/relationsCheck.h"
+#include "relationsCheck/checkManyToOne.h"
+#include "support/arena.h"
+
+namespace {
+
+// The source gen_module.py writes for one package (its imports of other
+// packages left out).
+std::string packageSource(int models) {
+  static constexpr const char* kFields[][3] = {
+      {"Name", "string", "gorm:\"not null\""},
+      {"Email", "*string", "gorm:\"uniqueIndex\""},
+      {"Age", "int", "gorm:\"default:0\""},
+      {"Note", "*string", "gorm:\"null\""},
+      {"CreatedAt", "time.Time", "gorm:\"autoCreateTime\""},
+      {"Score", "float64", "gorm:\"type:numeric(10,2);not null\""},
+  };
+  std::string src = "package pkg\n\nimport \"time\"\n\n";
+  for (int m = 0; m < models; ++m) {
+    const std::string name = "Model" + std::string(m < 10 ? "0" : "") +
+                             std::to_string(m);
+    src += "type " + name + " struct {\n";
+    src += "\tId uint `gorm:\"primaryKey\"`\n";
+    for (const auto& f : kFields) {
+      std::string lower = f[0];
+      for (char& c : lower) c = static_cast<char>(std::tolower(c));
+      src += std::string("\t") + f[0] + " " + f[1] + " `" + f[2] +
+             " json:\"" + lower + "\"`\n";
+    }
+    if (m > 0) {
+      const std::string prev =
+          "Model" + std::string(m - 1 < 10 ? "0" : "") + std::to_string(m - 1);
+      src += "\t" + prev + "Id uint\n";
+      src += "\t" + prev + " " + prev + " `gorm:\"foreignKey:" + prev +
+             "Id;references:Id\"`\n";
+    }
+    if (m + 1 < models) {
+      src += "\tItems []Model" + std::string(m + 1 < 10 ? "0" : "") +
+             std::to_string(m + 1) + "\n";
+    }
+    src += "}\n\n";
+  }
+  return src + "var _ = time.Now\n";
+}
+
+class NullTrace : public mw::analysis::TraceOutput {
+ public:
+  void Write(std::string_view) override {}
+};
+
+void runAnalyzers(benchmark::State& state, const mw::analysis::Config& config) {
+  mw::gofront::FileSet fset;
+  mw::Arena arena;
+  const mw::gofront::SourceFile source("pkg.go", packageSource(30));
+  const mw::gofront::ast::File* file =
+      mw::gofront::ParseFile(fset, arena, "pkg.go", source.text(), nullptr);
+  const mw::gofront::ast::File* files[] = {file};
+  NullTrace trace;
+  size_t findings = 0;
+  for (auto _ : state) {
+    // Each pass of the built-in relations analyzer claims the positions it
+    // reports on; a new run starts with none, as a new process would.
+    mw::relationsCheck::alreadyReported().ClearForTesting();
+    for (const mw::analysis::Analyzer* a :
+         {&mw::nullSafetyCheck::NullSafetyAnalyzer,
+          &mw::relationsCheck::RelationsAnalyzer}) {
+      std::vector<mw::analysis::Diagnostic> diags;
+      mw::analysis::Pass pass(*a, files, fset, &diags, &trace, &config);
+      benchmark::DoNotOptimize(a->run(pass));
+      findings += diags.size();
+    }
+  }
+  state.counters["findings"] =
+      static_cast<double>(findings) / static_cast<double>(state.iterations());
+}
+
+void BM_BuiltinRules(benchmark::State& state) {
+  runAnalyzers(state, mw::analysis::Config::Default());
+}
+BENCHMARK(BM_BuiltinRules);
+
+void BM_GormRules(benchmark::State& state) {
+  mw::analysis::Config config;
+  config.models = mw::analysis::Config::Models::kGorm;
+  config.rules = mw::analysis::Config::Rules::kGorm;
+  runAnalyzers(state, config);
+}
+BENCHMARK(BM_GormRules);
+
+}  // namespace
