@@ -296,35 +296,30 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
   const std::vector<std::string> join_references =
       toColumns(field->settings().Get("JOINREFERENCES"));
 
+  // The keys named in `setting` (`keys`), looked up in `in`; false (and a
+  // fault) when one is missing.
+  auto lookUp = [&](const std::vector<std::string>& keys, GormSchema* in,
+                    std::string_view setting, std::vector<GormField*>* out) {
+    if (keys.empty()) return true;
+    out->clear();
+    for (const std::string& key : keys) {
+      GormField* f = in->LookUpField(key);
+      if (f == nullptr) {
+        GormFault& fault = fail(s, FaultKind::kMany2ManyKey, field, key,
+                                "invalid foreign key: " + key, in);
+        fault.relation = rel;
+        fault.setting = setting;
+        return false;
+      }
+      out->push_back(f);
+    }
+    return true;
+  };
   std::vector<GormField*> own_fields = s->primary_fields;
   std::vector<GormField*> ref_fields = fs->primary_fields;
-  if (!rel->foreign_keys.empty()) {
-    own_fields.clear();
-    for (const std::string& key : rel->foreign_keys) {
-      GormField* f = s->LookUpField(key);
-      if (f == nullptr) {
-        GormFault& fault = fail(s, FaultKind::kMany2ManyKey, field, key,
-                                "invalid foreign key: " + key, s);
-        fault.relation = rel;
-        fault.setting = "foreignKey";
-        return;
-      }
-      own_fields.push_back(f);
-    }
-  }
-  if (!rel->primary_keys.empty()) {
-    ref_fields.clear();
-    for (const std::string& key : rel->primary_keys) {
-      GormField* f = fs->LookUpField(key);
-      if (f == nullptr) {
-        GormFault& fault = fail(s, FaultKind::kMany2ManyKey, field, key,
-                                "invalid foreign key: " + key, fs);
-        fault.relation = rel;
-        fault.setting = "references";
-        return;
-      }
-      ref_fields.push_back(f);
-    }
+  if (!lookUp(rel->foreign_keys, s, "foreignKey", &own_fields) ||
+      !lookUp(rel->primary_keys, fs, "references", &ref_fields)) {
+    return;
   }
 
   // The join table's columns, named after the models and their keys.

@@ -4,6 +4,8 @@
 
 #include "support/flagSet.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -163,6 +165,87 @@ std::pair<std::string, std::string> unquoteUsage(const Flag& flag) {
   return {std::string(flag.value->TypeName()), usage};
 }
 
+size_t commonPrefixFold(std::string_view s, std::string_view prefix) {
+  size_t n = 0;
+  while (n < s.size() && n < prefix.size() && lower(s[n]) == prefix[n]) ++n;
+  return n;
+}
+
+// strconv.ParseFloat(s, 64): the value in *out, or the error.
+IntError parseFloat(std::string_view s, double* out) {
+  if (s.empty()) return IntError::kSyntax;
+  // Infinity and NaN, as strconv's special() reads them.
+  {
+    std::string_view t = s;
+    size_t sign = 0;
+    if (t[0] == '+' || t[0] == '-') {
+      sign = 1;
+      t.remove_prefix(1);
+    }
+    if (!t.empty() && lower(t[0]) == 'i') {
+      size_t n = commonPrefixFold(t, "infinity");
+      if (n > 3 && n < 8) n = 3;
+      if ((n == 3 || n == 8) && sign + n == s.size()) {
+        *out = s[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+        return IntError::kNone;
+      }
+    } else if (sign == 0 && !t.empty() && lower(t[0]) == 'n' &&
+               commonPrefixFold(t, "nan") == 3 && s.size() == 3) {
+      *out = std::nan("");
+      return IntError::kNone;
+    }
+  }
+  // The Go syntax of a floating-point literal, underscores allowed.
+  size_t i = 0;
+  if (s[i] == '+' || s[i] == '-') ++i;
+  bool hex = false;
+  if (i + 1 < s.size() && s[i] == '0' && lower(s[i + 1]) == 'x') {
+    hex = true;
+    i += 2;
+  }
+  bool digits = false, dot = false, underscores = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '_') {
+      underscores = true;
+    } else if (c == '.') {
+      if (dot) break;
+      dot = true;
+    } else if ((c >= '0' && c <= '9') ||
+               (hex && lower(c) >= 'a' && lower(c) <= 'f')) {
+      digits = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return IntError::kSyntax;
+  if (i < s.size() && lower(s[i]) == (hex ? 'p' : 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    bool exp_digits = false;
+    for (; i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '_'); ++i) {
+      if (s[i] == '_') {
+        underscores = true;
+      } else {
+        exp_digits = true;
+      }
+    }
+    if (!exp_digits) return IntError::kSyntax;
+  } else if (hex) {
+    return IntError::kSyntax;  // a hexadecimal mantissa needs its p exponent
+  }
+  if (i != s.size()) return IntError::kSyntax;
+  if (underscores && !underscoreOK(s)) return IntError::kSyntax;
+  std::string plain;
+  for (char c : s) {
+    if (c != '_') plain.push_back(c);
+  }
+  errno = 0;
+  *out = std::strtod(plain.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(*out)) return IntError::kRange;
+  return IntError::kNone;
+}
+
 }  // namespace
 
 std::optional<bool> ParseGoBool(std::string_view text) {
@@ -203,6 +286,19 @@ Result<uint64_t> ParseGoUint(std::string_view text) {
   switch (parseUint(text, &n)) {
     case IntError::kNone:
       return n;
+    case IntError::kSyntax:
+      return Status::InvalidArgument("parse error");
+    case IntError::kRange:
+      break;
+  }
+  return Status::InvalidArgument("value out of range");
+}
+
+Result<double> ParseGoFloat(std::string_view text) {
+  double v = 0;
+  switch (parseFloat(text, &v)) {
+    case IntError::kNone:
+      return v;
     case IntError::kSyntax:
       return Status::InvalidArgument("parse error");
     case IntError::kRange:

@@ -148,6 +148,11 @@ Result<int64_t> ParseGoInt(std::string_view text);
 // strconv.ParseUint(text, 0, 64): as ParseGoInt, without a sign.
 Result<uint64_t> ParseGoUint(std::string_view text);
 
+// strconv.ParseFloat(text, 64): Go's decimal and hexadecimal floating-point
+// literals (underscores where they allow them), "inf", "infinity" and
+// "nan" in any case. Fails with "parse error" or "value out of range".
+Result<double> ParseGoFloat(std::string_view text);
+
 }  // namespace mw
 
 #endif  // MODELWARDEN_SUPPORT_FLAGSET_H_

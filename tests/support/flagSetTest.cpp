@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -269,6 +271,71 @@ TEST(ParseGoInt, MatchesStrconvParseIntBase0) {
       EXPECT_EQ(got, c.want);
     }
   }
+}
+
+TEST(ParseGoUint, MatchesStrconvParseUintBase0) {
+  struct Case {
+    std::string_view in;
+    uint64_t want;
+    std::string_view error;
+  };
+  const Case kCases[] = {
+      {"42", 42, ""},
+      {"0x1F", 31, ""},
+      {"0b101", 5, ""},
+      {"017", 15, ""},
+      {"1_000", 1000, ""},
+      {"18446744073709551615", std::numeric_limits<uint64_t>::max(), ""},
+      {"18446744073709551616", 0, "value out of range"},
+      // No sign, not even a plus.
+      {"+1", 0, "parse error"},
+      {"-1", 0, "parse error"},
+      {"_1", 0, "parse error"},
+      {"", 0, "parse error"},
+      {" 1", 0, "parse error"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.in);
+    uint64_t got = 1;
+    const Status s = ParseGoUint(c.in).get(got);
+    EXPECT_EQ(s.message(), c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(got, c.want);
+    }
+  }
+}
+
+TEST(ParseGoFloat, MatchesStrconvParseFloat) {
+  struct Case {
+    std::string_view in;
+    double want;
+    std::string_view error;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case kCases[] = {
+      {"0.5", 0.5, ""},     {".5", 0.5, ""},      {"5.", 5, ""},
+      {"1e10", 1e10, ""},   {"1.5e+3", 1500, ""}, {"1_000.5", 1000.5, ""},
+      {"0x1p-2", 0.25, ""}, {"0x1.8p1", 3, ""},   {"0x_1p0", 1, ""},
+      {"inf", inf, ""},     {"-Infinity", -inf, ""}, {"+INF", inf, ""},
+      // Underflow is no error; overflow is.
+      {"1e-400", 0, ""},    {"1e400", 0, "value out of range"},
+      {"0x1", 0, "parse error"},  // a hexadecimal mantissa needs its p
+      {"+nan", 0, "parse error"}, {"infi", 0, "parse error"},
+      {"1e", 0, "parse error"},   {"1_", 0, "parse error"},
+      {"abc", 0, "parse error"},  {"", 0, "parse error"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.in);
+    double got = -1;
+    const Status s = ParseGoFloat(c.in).get(got);
+    EXPECT_EQ(s.message(), c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(got, c.want);
+    }
+  }
+  double nan = 0;
+  ASSERT_TRUE(ParseGoFloat("NaN").get(nan).ok());
+  EXPECT_TRUE(std::isnan(nan));
 }
 
 TEST(ParseGoBool, AcceptsExactlyGosWords) {
