@@ -7,8 +7,9 @@
 namespace mw::common {
 namespace {
 
-constexpr std::string_view kSyntax = "invalid syntax";
-constexpr std::string_view kRange = "value out of range";
+// strconv's reasons, as its errors end.
+constexpr char kSyntax[] = "invalid syntax";
+constexpr char kRange[] = "value out of range";
 
 std::string numError(std::string_view func, std::string_view text,
                      std::string_view reason) {

@@ -324,7 +324,7 @@ constexpr Irregular kIrregulars[] = {
     {"sex", "sexes"},     {"move", "moves"},  {"mombie", "mombies"},
 };
 
-constexpr std::string_view kUncountables[] = {
+constexpr std::array<std::string_view, 10> kUncountables = {
     "equipment", "information", "rice", "money", "species",
     "series",    "fish",        "sheep", "jeans", "police"};
 

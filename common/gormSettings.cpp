@@ -1,6 +1,7 @@
 #include "common/gormSettings.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -70,12 +71,12 @@ constexpr Setting kRenamed[] = {
 };
 
 // GORM v1 settings that v2 has no setting for (it has methods instead).
-constexpr std::string_view kRemoved[] = {
+constexpr std::array<std::string_view, 5> kRemoved = {
     "ASSOCIATION_AUTOUPDATE", "ASSOCIATION_AUTOCREATE",
     "ASSOCIATION_SAVE_REFERENCE", "SAVE_ASSOCIATIONS", "PRELOAD",
 };
 
-constexpr std::string_view kIndexOptions[] = {
+constexpr std::array<std::string_view, 12> kIndexOptions = {
     "CLASS", "TYPE",    "WHERE",  "COMMENT",  "OPTION",   "EXPRESSION",
     "SORT",  "COLLATE", "LENGTH", "PRIORITY", "UNIQUE",   "COMPOSITE",
 };

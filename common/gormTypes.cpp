@@ -19,11 +19,11 @@ namespace ast = gofront::ast;
 
 constexpr int kMaxDepth = 32;
 
-constexpr std::string_view kGormPath = "gorm.io/gorm";
+constexpr char kGormPath[] = "gorm.io/gorm";
 
 // gorm.Model as gorm.io/gorm v1.31 declares it. Its fields are read like a
 // package's own; names in it resolve in gorm.io/gorm.
-constexpr std::string_view kGormModelSource = R"(package gorm
+constexpr char kGormModelSource[] = R"(package gorm
 
 import "time"
 
@@ -209,7 +209,7 @@ const GormPackage::Imports& GormPackage::importsOf(const ast::File* file) const 
     std::string_view known;
     if (path.has_value()) {
       for (std::string_view p : {std::string_view("time"),
-                                 std::string_view("database/sql"), kGormPath,
+                                 std::string_view("database/sql"), std::string_view(kGormPath),
                                  std::string_view("encoding/json")}) {
         if (*path == p) known = p;
       }

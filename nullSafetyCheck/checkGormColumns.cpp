@@ -1,6 +1,7 @@
 #include "nullSafetyCheck/checkGormColumns.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -90,7 +91,7 @@ constexpr std::string_view kUnexportedEmbedded =
     "fields; export the type, or name the field and tag it gorm:\"embedded\"";
 
 // The settings GORM reads only on a relation field.
-constexpr std::string_view kRelationSettings[] = {
+constexpr std::array<std::string_view, 11> kRelationSettings = {
     "FOREIGNKEY",      "REFERENCES",     "MANY2MANY",      "JOINFOREIGNKEY",
     "JOINREFERENCES",  "POLYMORPHIC",    "POLYMORPHICTYPE", "POLYMORPHICID",
     "POLYMORPHICVALUE", "CONSTRAINT",    "BELONGSTO",
@@ -205,11 +206,12 @@ class Checker {
       // `constraint:OnDelete:CASCADE;OnUpdate:CASCADE`: the second action
       // went to the top level.
       const std::string* constraint = settings.Find("CONSTRAINT");
+      std::string joined = item.written;
+      if (constraint != nullptr && !constraint->empty()) {
+        joined = *constraint + ',' + item.written;
+      }
       reports_.Report(pos, kActionOutsideConstraint, name, s.name,
-                      item.written,
-                      constraint != nullptr && !constraint->empty()
-                          ? *constraint + "," + item.written
-                          : item.written);
+                      item.written, joined);
       return;
     }
     if (!accepted(item.key)) {
@@ -296,7 +298,7 @@ class Checker {
       } else if ((option.key == "PRIORITY" || option.key == "LENGTH") &&
                  !isDecimal(option.value)) {
         reports_.Report(pos, kNotANumber, name, s.name, option.value,
-                        common::GoToLower(option.key), "");
+                        common::GoToLower(option.key), std::string_view());
       }
     }
   }

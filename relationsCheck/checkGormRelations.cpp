@@ -164,7 +164,9 @@ class Checker {
         }
         break;
       case common::FaultKind::kPolymorphicPrimary:
-        if (lookups_known) {
+        // With a foreignKey that names nothing, GORM says this too; the
+        // foreignKey is the fault then.
+        if (lookups_known && fault.relation->foreign_keys.empty()) {
           reports_.Report(f->pos, kPolymorphicNoKey, field, s.name, s.name);
         }
         break;

@@ -198,3 +198,47 @@ type Wrapped struct {
 	hidden        // want "model Wrapped embeds the unexported struct hidden"
 	Name   string `gorm:"size:50"`
 }
+
+// ---- more relations GORM cannot resolve
+
+type Venue struct {
+	ID   uint
+	Code string
+}
+
+// Seat's references names a field of Seat itself, where GORM never looks
+// for the key a belongs-to relation refers to.
+type Seat struct {
+	ID      uint `gorm:"primaryKey"`
+	VenueID uint
+	Label   string
+	Venue   Venue `gorm:"foreignKey:VenueID;references:Label"` // want "cannot pair foreignKey \"VenueID\" with references \"Label\""
+}
+
+type Picture struct {
+	ID        uint
+	OwnerID   uint
+	OwnerType string
+}
+
+type Gallery struct {
+	ID       uint
+	Pictures []Picture `gorm:"polymorphic:Owner;foreignKey:Nope"` // want "a polymorphic relation takes one foreignKey naming a field of Gallery"
+}
+
+// Album has no primary key for its pictures to refer to.
+type Album struct {
+	Name     string    `gorm:"size:40"`
+	Pictures []Picture `gorm:"polymorphic:Owner"` // want "is polymorphic, but Album has no primary key"
+}
+
+// ---- more settings GORM does not read
+
+type Listing struct {
+	ID      uint
+	Title   string `gorm:"searchable"`              // want "does not read the setting \"searchable\" and ignores it; remove it"
+	Sold    bool   `gorm:"save_associations:false"` // want "\"save_associations:false\" is a GORM v1 setting that v2 ignores and has no setting for"
+	Slug    string `gorm:"index:idx_slug,uniqe"`    // want "reads no index option \"uniqe\""
+	VenueID uint
+	Venue   Venue `gorm:"constraint:OnDelete:DROP,OnDel:CASCADE"` // want "\"DROP\" is no foreign key action" "ignores \"OnDel:CASCADE\""
+}
