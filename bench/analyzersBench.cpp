@@ -15,8 +15,8 @@
 #include "gofront/parser.h"
 #include "gofront/sourceFile.h"
 #include "nullSafetyCheck/nullSafetyCheck.h"
-#include "relationsCheck/relationsCheck.h"
 #include "relationsCheck/checkManyToOne.h"
+#include "relationsCheck/relationsCheck.h"
 #include "support/arena.h"
 
 namespace {
@@ -34,15 +34,15 @@ std::string packageSource(int models) {
   };
   std::string src = "package pkg\n\nimport \"time\"\n\n";
   for (int m = 0; m < models; ++m) {
-    const std::string name = "Model" + std::string(m < 10 ? "0" : "") +
-                             std::to_string(m);
+    const std::string name =
+        "Model" + std::string(m < 10 ? "0" : "") + std::to_string(m);
     src += "type " + name + " struct {\n";
     src += "\tId uint `gorm:\"primaryKey\"`\n";
     for (const auto& f : kFields) {
       std::string lower = f[0];
       for (char& c : lower) c = static_cast<char>(std::tolower(c));
-      src += std::string("\t") + f[0] + " " + f[1] + " `" + f[2] +
-             " json:\"" + lower + "\"`\n";
+      src += std::string("\t") + f[0] + " " + f[1] + " `" + f[2] + " json:\"" +
+             lower + "\"`\n";
     }
     if (m > 0) {
       const std::string prev =

@@ -31,11 +31,16 @@ bool IsUnparsedDefault(std::string_view value) {
 
 std::string_view DefaultKindName(GoKind kind) {
   switch (kind) {
-    case GoKind::kBool: return "bool";
-    case GoKind::kInt: return "int";
-    case GoKind::kUint: return "uint";
-    case GoKind::kFloat: return "float";
-    default: return "";
+    case GoKind::kBool:
+      return "bool";
+    case GoKind::kInt:
+      return "int";
+    case GoKind::kUint:
+      return "uint";
+    case GoKind::kFloat:
+      return "float";
+    default:
+      return "";
   }
 }
 

@@ -17,8 +17,7 @@ bool hasGormTag(const ast::Field& f) {
   if (f.tag == nullptr) return false;
   const TagReading& tag = ReadTagLiteral(f.tag->value());
   return tag.gorm.has_value() ||
-         (tag.keys.malformed &&
-          tag.decoded.find("gorm:") != std::string::npos);
+         (tag.keys.malformed && tag.decoded.find("gorm:") != std::string::npos);
 }
 
 // Whether GORM's settings make the field something other than a relation:
@@ -52,10 +51,10 @@ GormModelSelection::GormModelSelection(const GormPackage& package)
   };
   std::vector<Decl> decls;
   for (const ast::File* file : package.files()) {
-    ForEachStructTypeSpec(*file, [&](const ast::TypeSpec& spec,
-                                     const ast::StructType& st) {
-      decls.push_back(Decl{&spec, &st, file, {}});
-    });
+    ForEachStructTypeSpec(
+        *file, [&](const ast::TypeSpec& spec, const ast::StructType& st) {
+          decls.push_back(Decl{&spec, &st, file, {}});
+        });
   }
   // Each struct's facts once: whether a rule makes it a model by itself,
   // and which structs it embeds; which structs its relations lead to only
@@ -158,16 +157,16 @@ ModelFilter::ModelFilter(const analysis::Pass& pass,
   selection_.emplace(*package);
 }
 
-void ForEachModel(const analysis::Pass& pass, const GormPackage& package,
-                  const std::function<void(const ast::TypeSpec&,
-                                           const ast::StructType&,
-                                           const ast::File&)>& f) {
+void ForEachModel(
+    const analysis::Pass& pass, const GormPackage& package,
+    const std::function<void(const ast::TypeSpec&, const ast::StructType&,
+                             const ast::File&)>& f) {
   const ModelFilter is_model(pass, &package);
   for (const ast::File* file : pass.files()) {
-    ForEachStructTypeSpec(*file, [&](const ast::TypeSpec& spec,
-                                     const ast::StructType& st) {
-      if (is_model(spec)) f(spec, st, *file);
-    });
+    ForEachStructTypeSpec(
+        *file, [&](const ast::TypeSpec& spec, const ast::StructType& st) {
+          if (is_model(spec)) f(spec, st, *file);
+        });
   }
 }
 

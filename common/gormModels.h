@@ -46,8 +46,7 @@ class GormModelSelection {
   // embedded structs) refer to as relations.
   void addRelated(const gofront::ast::StructType& st,
                   const gofront::ast::File& file,
-                  std::vector<const gofront::ast::TypeSpec*>* work,
-                  int depth);
+                  std::vector<const gofront::ast::TypeSpec*>* work, int depth);
 
   const GormPackage& package_;
   std::unordered_set<const gofront::ast::TypeSpec*> selected_;

@@ -19,10 +19,10 @@ namespace {
 // position the first one in this order that matches wins, so "HTTPS" folds
 // as "Http" followed by "S".
 constexpr std::array<std::string_view, 33> kInitialisms = {
-    "API", "ASCII", "CPU",  "CSS",  "DNS", "EOF",  "GUID", "HTML", "HTTP",
-    "HTTPS", "ID",  "IP",   "JSON", "LHS", "QPS",  "RAM",  "RHS",  "RPC",
-    "SLA", "SMTP",  "SSH",  "TLS",  "TTL", "UID",  "UI",   "UUID", "URI",
-    "URL", "UTF8",  "VM",   "XML",  "XSRF", "XSS"};
+    "API",   "ASCII", "CPU", "CSS",  "DNS",  "EOF", "GUID", "HTML", "HTTP",
+    "HTTPS", "ID",    "IP",  "JSON", "LHS",  "QPS", "RAM",  "RHS",  "RPC",
+    "SLA",   "SMTP",  "SSH", "TLS",  "TTL",  "UID", "UI",   "UUID", "URI",
+    "URL",   "UTF8",  "VM",  "XML",  "XSRF", "XSS"};
 
 bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -84,8 +84,8 @@ class Pattern {
         if (replacement.substr(i).starts_with("${")) {
           const auto n = static_cast<size_t>(replacement[i + 2] - '0');
           if (n < st.caps.size() && st.caps[n].set) {
-            out += s.substr(st.caps[n].begin,
-                            st.caps[n].end - st.caps[n].begin);
+            out +=
+                s.substr(st.caps[n].begin, st.caps[n].end - st.caps[n].begin);
           }
           i = replacement.find('}', i);
         } else {
@@ -320,12 +320,12 @@ struct Irregular {
   std::string_view singular, plural;
 };
 constexpr Irregular kIrregulars[] = {
-    {"person", "people"}, {"man", "men"},     {"child", "children"},
-    {"sex", "sexes"},     {"move", "moves"},  {"mombie", "mombies"},
+    {"person", "people"}, {"man", "men"},    {"child", "children"},
+    {"sex", "sexes"},     {"move", "moves"}, {"mombie", "mombies"},
 };
 
 constexpr std::array<std::string_view, 10> kUncountables = {
-    "equipment", "information", "rice", "money", "species",
+    "equipment", "information", "rice",  "money", "species",
     "series",    "fish",        "sheep", "jeans", "police"};
 
 // One compiled rule: a pattern and its replacement.
@@ -354,8 +354,7 @@ std::string titleAscii(std::string_view s) {
 // uncountable words, irregular words (upper case, title case, as written),
 // then the regular rules from the last written to the first, each in upper
 // case, as written and without regard to case.
-std::vector<Inflection> compile(const Rule* rules, size_t count,
-                                bool plural) {
+std::vector<Inflection> compile(const Rule* rules, size_t count, bool plural) {
   std::vector<Inflection> out;
   for (std::string_view word : kUncountables) {
     out.push_back({Pattern("^(" + std::string(word) + ")$", true), "${1}"});
@@ -404,7 +403,8 @@ std::string columnName(std::string_view name) {
   bool cur_upper = isUpper(static_cast<unsigned char>(value[0]));
   // Every rune but the last byte's: an upper-case letter becomes lower
   // case, with an underscore before it where a new word starts.
-  const std::string_view head = std::string_view(value).substr(0, value.size() - 1);
+  const std::string_view head =
+      std::string_view(value).substr(0, value.size() - 1);
   size_t i = 0;
   while (i < head.size()) {
     const DecodedRune d = DecodeRune(head.substr(i));
@@ -482,7 +482,8 @@ std::string TitleWords(std::string_view s) {
       word_start = true;
       continue;
     }
-    if (word_start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (word_start && c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
     word_start = false;
   }
   return out;

@@ -127,9 +127,9 @@ std::string GormSchemaParser::unsupportedText(const GormField* field) const {
   const TypeInfo elem = package_.Element(field->type);
   std::string out = "unsupported data type: ";
   if (elem.named) {
-    const std::string_view path =
-        elem.package_path.empty() ? std::string_view(package_path_)
-                                  : elem.package_path;
+    const std::string_view path = elem.package_path.empty()
+                                      ? std::string_view(package_path_)
+                                      : elem.package_path;
     return out + std::string(path) + "." + std::string(elem.name);
   }
   switch (field->info.kind) {
@@ -139,8 +139,8 @@ std::string GormSchemaParser::unsupportedText(const GormField* field) const {
       return out + "&map[]";
     case GoKind::kArray: {
       const auto* arr = ast::As<ast::ArrayType>(field->type.expr);
-      const auto* lit = arr != nullptr ? ast::As<ast::BasicLit>(arr->len)
-                                       : nullptr;
+      const auto* lit =
+          arr != nullptr ? ast::As<ast::BasicLit>(arr->len) : nullptr;
       int n = 0;
       if (lit != nullptr) n = std::atoi(std::string(lit->value()).c_str());
       out += "&[";
@@ -168,8 +168,8 @@ void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
       return;
     }
     fail(s, FaultKind::kUnsupportedType, field, "",
-         "failed to parse field: " + std::string(field->name) + ", error: " +
-             unsupportedText(field));
+         "failed to parse field: " + std::string(field->name) +
+             ", error: " + unsupportedText(field));
     return;
   }
   if (elem.source.key == nullptr) {
@@ -179,7 +179,8 @@ void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
   GormSchema* fs = parse(elem.source, cache, false, nullptr, depth + 1);
   if (mode_ == Mode::kExact && fs->error.has_value()) {
     fail(s, FaultKind::kRelatedSchema, field, fs->name,
-         "failed to parse field: " + std::string(field->name) + ", error: " + *fs->error);
+         "failed to parse field: " + std::string(field->name) +
+             ", error: " + *fs->error);
     return;
   }
   rel->field_schema = fs;
@@ -211,11 +212,20 @@ void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
   if (failedSince(s, before)) return;
   s->relations.push_back(rel);
   switch (rel->kind) {
-    case RelationKind::kHasOne: s->has_one.push_back(rel); break;
-    case RelationKind::kHasMany: s->has_many.push_back(rel); break;
-    case RelationKind::kBelongsTo: s->belongs_to.push_back(rel); break;
-    case RelationKind::kMany2Many: s->many2many.push_back(rel); break;
-    case RelationKind::kHas: break;
+    case RelationKind::kHasOne:
+      s->has_one.push_back(rel);
+      break;
+    case RelationKind::kHasMany:
+      s->has_many.push_back(rel);
+      break;
+    case RelationKind::kBelongsTo:
+      s->belongs_to.push_back(rel);
+      break;
+    case RelationKind::kMany2Many:
+      s->many2many.push_back(rel);
+      break;
+    case RelationKind::kHas:
+      break;
   }
 }
 
@@ -258,15 +268,14 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
     f.setting = "polymorphicId";
   }
   if (!failedSince(s, faults_before)) {
-    rel->references.push_back(
-        GormReference{nullptr, rel->polymorphic_value.value_or(""),
-                      rel->polymorphic_type, false});
+    rel->references.push_back(GormReference{nullptr,
+                                            rel->polymorphic_value.value_or(""),
+                                            rel->polymorphic_type, false});
     const GormField* pk = s->prioritized_primary_field;
     if (!rel->foreign_keys.empty()) {
       pk = s->LookUpField(rel->foreign_keys.front());
       if (pk == nullptr || rel->foreign_keys.size() > 1) {
-        fail(s, FaultKind::kPolymorphicKeys, field,
-             rel->foreign_keys.front(),
+        fail(s, FaultKind::kPolymorphicKeys, field, rel->foreign_keys.front(),
              "invalid polymorphic foreign keys " + joinList(rel->foreign_keys) +
                  " for " + s->Display() + " on field " +
                  std::string(field->name),
@@ -280,8 +289,7 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
           .relation = rel;
       return;
     }
-    rel->references.push_back(
-        GormReference{pk, "", rel->polymorphic_id, true});
+    rel->references.push_back(GormReference{pk, "", rel->polymorphic_id, true});
   }
   rel->kind = RelationKind::kHas;
 }
@@ -327,15 +335,17 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
   std::unordered_map<std::string, GormField*> fields_map, own_map, ref_map;
   std::deque<std::string>& names = texts_;  // the join fields' names
   for (size_t i = 0; i < own_fields.size(); ++i) {
-    std::string name = i < join_foreign_keys.size()
-                           ? TitleWords(join_foreign_keys[i])
-                           : TitleWords(s->name) + std::string(own_fields[i]->name);
+    std::string name =
+        i < join_foreign_keys.size()
+            ? TitleWords(join_foreign_keys[i])
+            : TitleWords(s->name) + std::string(own_fields[i]->name);
     own_map[name] = own_fields[i];
     fields_map[name] = own_fields[i];
     names.push_back(std::move(name));
-    inputs.push_back(FieldInput{names.back(), own_fields[i]->type,
-                                &ReadDecodedTag(joinColumnTag(own_fields[i]->tag())),
-                                false, nullptr, field->pos});
+    inputs.push_back(
+        FieldInput{names.back(), own_fields[i]->type,
+                   &ReadDecodedTag(joinColumnTag(own_fields[i]->tag())), false,
+                   nullptr, field->pos});
   }
   for (size_t i = 0; i < ref_fields.size(); ++i) {
     std::string name = TitleWords(fs->name) + std::string(ref_fields[i]->name);
@@ -351,9 +361,10 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
     if (!fields_map.contains(name)) {
       fields_map[name] = ref_fields[i];
       names.push_back(std::move(name));
-      inputs.push_back(FieldInput{names.back(), ref_fields[i]->type,
-                                  &ReadDecodedTag(joinColumnTag(ref_fields[i]->tag())),
-                                  false, nullptr, field->pos});
+      inputs.push_back(
+          FieldInput{names.back(), ref_fields[i]->type,
+                     &ReadDecodedTag(joinColumnTag(ref_fields[i]->tag())),
+                     false, nullptr, field->pos});
     }
   }
   names.push_back(TitleWords(s->name) + std::string(field->name));
@@ -463,7 +474,8 @@ void GormSchemaParser::guessRelation(GormSchema* s, GormRelation* rel,
           std::string(pf->name);
       std::vector<std::string> look_ups = {look_up};
       if (count == 1) {
-        const std::string base = look_up.substr(0, look_up.size() - pf->name.size());
+        const std::string base =
+            look_up.substr(0, look_up.size() - pf->name.size());
         look_ups.push_back(base + "ID");
         look_ups.push_back(base + "Id");
         look_ups.push_back(GormColumnName(base + "ID"));

@@ -48,18 +48,24 @@ bool knownSerializer(std::string_view name) {
 GoKind valuerKind(KnownType known, bool* time_like) {
   *time_like = false;
   switch (known) {
-    case KnownType::kNullString: return GoKind::kString;
+    case KnownType::kNullString:
+      return GoKind::kString;
     case KnownType::kNullInt64:
     case KnownType::kNullInt32:
-    case KnownType::kNullInt16: return GoKind::kInt;
-    case KnownType::kNullByte: return GoKind::kUint;
-    case KnownType::kNullFloat64: return GoKind::kFloat;
-    case KnownType::kNullBool: return GoKind::kBool;
+    case KnownType::kNullInt16:
+      return GoKind::kInt;
+    case KnownType::kNullByte:
+      return GoKind::kUint;
+    case KnownType::kNullFloat64:
+      return GoKind::kFloat;
+    case KnownType::kNullBool:
+      return GoKind::kBool;
     case KnownType::kNullTime:
     case KnownType::kGormDeletedAt:
       *time_like = true;
       return GoKind::kStruct;
-    default: return GoKind::kUnknown;
+    default:
+      return GoKind::kUnknown;
   }
 }
 
@@ -127,11 +133,16 @@ Tri HoldsNull(const GormField& field) {
 
 std::string_view RelationKindName(RelationKind kind) {
   switch (kind) {
-    case RelationKind::kHasOne: return "has_one";
-    case RelationKind::kHasMany: return "has_many";
-    case RelationKind::kBelongsTo: return "belongs_to";
-    case RelationKind::kMany2Many: return "many_to_many";
-    case RelationKind::kHas: return "has";
+    case RelationKind::kHasOne:
+      return "has_one";
+    case RelationKind::kHasMany:
+      return "has_many";
+    case RelationKind::kBelongsTo:
+      return "belongs_to";
+    case RelationKind::kMany2Many:
+      return "many_to_many";
+    case RelationKind::kHas:
+      return "has";
   }
   return "";
 }
@@ -191,7 +202,8 @@ GormField* GormSchema::LookUpFieldByBindName(std::string_view bind_name,
   // A field of the model itself has none: no bind name begins with '.'.
   std::string find;
   for (size_t end = bind_name.rfind('.'); end != std::string_view::npos;
-       end = end == 0 ? std::string_view::npos : bind_name.rfind('.', end - 1)) {
+       end = end == 0 ? std::string_view::npos
+                      : bind_name.rfind('.', end - 1)) {
     find.assign(bind_name.substr(0, end));
     find.push_back('.');
     find.append(field);
@@ -226,8 +238,7 @@ GormSchema* GormSchemaParser::Parse(const StructSource& source) {
 
 GormFault& GormSchemaParser::fail(GormSchema* s, FaultKind kind,
                                   const GormField* field, std::string detail,
-                                  std::string text,
-                                  const GormSchema* related) {
+                                  std::string text, const GormSchema* related) {
   s->error = text;
   GormFault& fault = s->faults.emplace_back();
   fault.kind = kind;
@@ -353,10 +364,9 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
   const TypeInfo& info = f->info;
 
   // The data type, as ParseField derives it from the value it makes.
-  const bool type_known = info.kind != GoKind::kUnknown &&
-                          info.valuer != Tri::kUnknown &&
-                          info.gorm_data_type != Tri::kUnknown &&
-                          info.serializer != Tri::kUnknown;
+  const bool type_known =
+      info.kind != GoKind::kUnknown && info.valuer != Tri::kUnknown &&
+      info.gorm_data_type != Tri::kUnknown && info.serializer != Tri::kUnknown;
   const bool valuer = info.valuer == Tri::kYes;
   GoKind kind = info.kind;  // reflect.Indirect(fieldValue).Kind()
   bool time_like = info.time_like;
@@ -478,8 +488,8 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
       if (!type_known || f->gorm_data_type == DataState::kUnknown) {
         known = false;
       } else {
-        embeds = gorm_data_value != "time" && gorm_data_value != "bytes" &&
-                 !valuer;
+        embeds =
+            gorm_data_value != "time" && gorm_data_value != "bytes" && !valuer;
       }
     }
     if (!known || (embeds && kind == GoKind::kUnknown)) {
@@ -493,8 +503,8 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
     } else if (embeds && invalidEmbeddedKind(kind)) {
       fail(s, FaultKind::kInvalidEmbedded, f, "",
            "invalid embedded struct for " + s->name + "'s field " +
-               std::string(f->name) +
-               ", should be struct, but got " + package_.TypeString(in.type));
+               std::string(f->name) + ", should be struct, but got " +
+               package_.TypeString(in.type));
     }
   }
   if (f->data_type == DataState::kUnknown) s->uncertain = true;
@@ -511,8 +521,7 @@ void GormSchemaParser::mergeEmbedded(GormSchema* s, GormField* field,
     return;
   }
   Cache* fresh = &caches_.emplace_back();
-  GormSchema* es =
-      parse(field->info.source, fresh, true, &s->table, depth + 1);
+  GormSchema* es = parse(field->info.source, fresh, true, &s->table, depth + 1);
   // GORM goes on finding the embedded struct's fields under their names
   // in that struct, which change below.
   es->by_db_name.Freeze();
@@ -526,8 +535,8 @@ void GormSchemaParser::mergeEmbedded(GormSchema* s, GormField* field,
   for (GormField* ef : es->fields) {
     ef->schema = s;
     ef->owner_schema = es;
-    ef->bind_name = keep(std::string(field->name) + "." +
-                         std::string(ef->bind_name));
+    ef->bind_name =
+        keep(std::string(field->name) + "." + std::string(ef->bind_name));
     ++ef->depth;
     if (prefix != nullptr && !ef->db_name.empty()) {
       ef->db_name = keep(*prefix + std::string(ef->db_name));
@@ -563,8 +572,7 @@ void GormSchemaParser::registerFields(GormSchema* s) {
     if (!f->db_name.empty()) {
       GormField* v = s->by_db_name.Find(f->db_name);
       // Nonexistence, or the shortest path, or the first met wins.
-      if (v == nullptr ||
-          (perms && f->depth < v->depth)) {
+      if (v == nullptr || (perms && f->depth < v->depth)) {
         s->by_db_name.Put(f->db_name, f);
         s->by_name.Put(f->name, f);
         s->by_bind_name.Put(bind, f);

@@ -131,7 +131,7 @@ struct GormRelation {
   const GormField* polymorphic_id = nullptr;
   std::optional<std::string> polymorphic_value;  // nullopt: unknown table
   std::vector<GormReference> references;
-  GormSchema* join_table = nullptr;  // many2many
+  GormSchema* join_table = nullptr;       // many2many
   std::vector<std::string> foreign_keys;  // the foreignKey setting
   std::vector<std::string> primary_keys;  // the references setting
 };
@@ -157,7 +157,7 @@ struct GormFault {
   const GormField* field = nullptr;
   std::string detail;  // the name looked for, the bad value, ...
   std::string text;    // GORM's error text
-  const GormSchema* related = nullptr;  // the other schema a relation needs
+  const GormSchema* related = nullptr;     // the other schema a relation needs
   const GormRelation* relation = nullptr;  // the relation that failed
   // The setting that named `detail`, if one did; for a default value, the
   // kind GORM read it as.
@@ -197,7 +197,7 @@ struct GormSchema {
   std::vector<GormRelation*> relations;  // every relation made, in order
   std::optional<std::string> error;      // GORM's schema.err
   std::vector<GormFault> faults;         // every fault met, in order
-  bool open = false;       // embeds a struct we cannot see
+  bool open = false;                     // embeds a struct we cannot see
   bool uncertain = false;  // has fields whose mapping we cannot tell
   bool embedded = false;   // parsed as an embedded struct
 
@@ -263,7 +263,13 @@ class GormSchemaParser {
     const gofront::ast::Field* decl = nullptr;
     gofront::Pos pos = gofront::kNoPos;
   };
-  enum class Guess : uint8_t { kGuess, kBelongs, kEmbeddedBelongs, kHas, kEmbeddedHas };
+  enum class Guess : uint8_t {
+    kGuess,
+    kBelongs,
+    kEmbeddedBelongs,
+    kHas,
+    kEmbeddedHas
+  };
 
   GormSchema* parse(const StructSource& source, Cache* cache, bool embedded,
                     const std::optional<std::string>* table, int depth);

@@ -72,13 +72,16 @@ constexpr Setting kRenamed[] = {
 
 // GORM v1 settings that v2 has no setting for (it has methods instead).
 constexpr std::array<std::string_view, 5> kRemoved = {
-    "ASSOCIATION_AUTOUPDATE", "ASSOCIATION_AUTOCREATE",
-    "ASSOCIATION_SAVE_REFERENCE", "SAVE_ASSOCIATIONS", "PRELOAD",
+    "ASSOCIATION_AUTOUPDATE",
+    "ASSOCIATION_AUTOCREATE",
+    "ASSOCIATION_SAVE_REFERENCE",
+    "SAVE_ASSOCIATIONS",
+    "PRELOAD",
 };
 
 constexpr std::array<std::string_view, 12> kIndexOptions = {
-    "CLASS", "TYPE",    "WHERE",  "COMMENT",  "OPTION",   "EXPRESSION",
-    "SORT",  "COLLATE", "LENGTH", "PRIORITY", "UNIQUE",   "COMPOSITE",
+    "CLASS", "TYPE",    "WHERE",  "COMMENT",  "OPTION", "EXPRESSION",
+    "SORT",  "COLLATE", "LENGTH", "PRIORITY", "UNIQUE", "COMPOSITE",
 };
 
 // The edit distance of a and b (insertions, deletions, substitutions and
@@ -94,8 +97,8 @@ size_t editDistance(std::string_view a, std::string_view b, size_t limit) {
   for (size_t i = 1; i <= a.size(); ++i) {
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                          d[i - 1][j - 1] + cost});
+      d[i][j] =
+          std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
         d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
       }

@@ -152,7 +152,8 @@ TagSettings::TagSettings(std::string_view str, char sep) {
         GoToUpper(std::string_view(item).substr(0, colon))));
     if (colon != std::string::npos) {
       parsed.has_value = true;
-      parsed.value = replaceEscapedQuotes(std::string_view(item).substr(colon + 1));
+      parsed.value =
+          replaceEscapedQuotes(std::string_view(item).substr(colon + 1));
     } else if (!parsed.key.empty()) {
       parsed.value = parsed.key;
     } else {
@@ -226,7 +227,8 @@ const TagReading& withFacts(TagReading& r) {
   f.primary_key =
       CheckTruth(set.Get("PRIMARYKEY")) || CheckTruth(set.Get("PRIMARY_KEY"));
   f.auto_increment = CheckTruth(set.Get("AUTOINCREMENT"));
-  f.not_null = CheckTruth(set.Get("NOT NULL")) || CheckTruth(set.Get("NOTNULL"));
+  f.not_null =
+      CheckTruth(set.Get("NOT NULL")) || CheckTruth(set.Get("NOTNULL"));
   f.serializer = set.Get("JSON");
   if (f.serializer.empty()) f.serializer = set.Get("SERIALIZER");
   f.default_value = set.Find("DEFAULT");

@@ -42,8 +42,8 @@ StructTagKeys ListStructTagKeys(std::string_view tag);
 
 // One item of a setting list as written.
 struct TagSettingItem {
-  std::string key;    // upper-cased and trimmed, as GORM compares it
-  std::string value;  // as GORM stores it; the key again for a bare item
+  std::string key;         // upper-cased and trimmed, as GORM compares it
+  std::string value;       // as GORM stores it; the key again for a bare item
   bool has_value = false;  // written as key:value
   std::string written;     // the item's text, escapes resolved
 };
@@ -93,7 +93,7 @@ struct SettingFacts {
   const std::string* column = nullptr;
   bool primary_key = false;  // PRIMARYKEY or PRIMARY_KEY, truthy
   bool auto_increment = false;
-  bool not_null = false;  // NOT NULL or NOTNULL, truthy
+  bool not_null = false;        // NOT NULL or NOTNULL, truthy
   std::string_view serializer;  // JSON, else SERIALIZER; "" when none
   const std::string* default_value = nullptr;
   const std::string* type = nullptr;

@@ -43,8 +43,8 @@ struct GormModelFile {
   StructSource model;
 
   GormModelFile() {
-    file = gofront::ParseFile(fset, arena, source.path(), source.text(),
-                              nullptr);
+    file =
+        gofront::ParseFile(fset, arena, source.path(), source.text(), nullptr);
     const ast::TypeSpec* spec = file->type_specs.front();
     model.name = "Model";
     model.key = spec;
@@ -84,16 +84,26 @@ TypeInfo predeclared(std::string_view name) {
     GoKind kind;
   };
   static constexpr Entry kTypes[] = {
-      {"bool", GoKind::kBool},        {"string", GoKind::kString},
-      {"int", GoKind::kInt},          {"int8", GoKind::kInt},
-      {"int16", GoKind::kInt},        {"int32", GoKind::kInt},
-      {"int64", GoKind::kInt},        {"rune", GoKind::kInt},
-      {"uint", GoKind::kUint},        {"uint8", GoKind::kUint},
-      {"uint16", GoKind::kUint},      {"uint32", GoKind::kUint},
-      {"uint64", GoKind::kUint},      {"byte", GoKind::kUint},
-      {"uintptr", GoKind::kUintptr},  {"float32", GoKind::kFloat},
-      {"float64", GoKind::kFloat},    {"complex64", GoKind::kComplex},
-      {"complex128", GoKind::kComplex}, {"error", GoKind::kInterface},
+      {"bool", GoKind::kBool},
+      {"string", GoKind::kString},
+      {"int", GoKind::kInt},
+      {"int8", GoKind::kInt},
+      {"int16", GoKind::kInt},
+      {"int32", GoKind::kInt},
+      {"int64", GoKind::kInt},
+      {"rune", GoKind::kInt},
+      {"uint", GoKind::kUint},
+      {"uint8", GoKind::kUint},
+      {"uint16", GoKind::kUint},
+      {"uint32", GoKind::kUint},
+      {"uint64", GoKind::kUint},
+      {"byte", GoKind::kUint},
+      {"uintptr", GoKind::kUintptr},
+      {"float32", GoKind::kFloat},
+      {"float64", GoKind::kFloat},
+      {"complex64", GoKind::kComplex},
+      {"complex128", GoKind::kComplex},
+      {"error", GoKind::kInterface},
       {"any", GoKind::kInterface},
   };
   for (const Entry& e : kTypes) {
@@ -199,7 +209,8 @@ GormPackage::GormPackage(std::span<const ast::File* const> files)
   }
 }
 
-const GormPackage::Imports& GormPackage::importsOf(const ast::File* file) const {
+const GormPackage::Imports& GormPackage::importsOf(
+    const ast::File* file) const {
   auto it = imports_.find(file);
   if (it != imports_.end()) return it->second;
   Imports imports;
@@ -208,9 +219,9 @@ const GormPackage::Imports& GormPackage::importsOf(const ast::File* file) const 
         UnquoteInterpreted(spec->path->value());
     std::string_view known;
     if (path.has_value()) {
-      for (std::string_view p : {std::string_view("time"),
-                                 std::string_view("database/sql"), std::string_view(kGormPath),
-                                 std::string_view("encoding/json")}) {
+      for (std::string_view p :
+           {std::string_view("time"), std::string_view("database/sql"),
+            std::string_view(kGormPath), std::string_view("encoding/json")}) {
         if (*path == p) known = p;
       }
     }
@@ -223,9 +234,8 @@ const GormPackage::Imports& GormPackage::importsOf(const ast::File* file) const 
       continue;
     }
     if (known.empty()) continue;
-    const std::string_view local = spec->name != nullptr
-                                       ? spec->name->name()
-                                       : knownPackageName(known);
+    const std::string_view local =
+        spec->name != nullptr ? spec->name->name() : knownPackageName(known);
     imports.known.emplace_back(local, known);
   }
   // The map is a cache of the files' own facts: one pass, one thread.
@@ -258,8 +268,8 @@ TypeInfo GormPackage::resolveKnown(std::string_view path,
       info = basic(GoKind::kStruct);
       info.known = KnownType::kTime;
       info.time_like = true;
-      info.source = StructSource{"Time", &kTimeKey, nullptr, nullptr, nullptr,
-                                 "time"};
+      info.source =
+          StructSource{"Time", &kTimeKey, nullptr, nullptr, nullptr, "time"};
     } else if (name == "Duration") {
       info = basic(GoKind::kInt);
       info.known = KnownType::kDuration;
@@ -321,7 +331,8 @@ TypeInfo GormPackage::resolve(TypeRef ref, int depth) const {
     }
     if (auto it = named_.find(name); it != named_.end()) {
       // A named type's facts do not depend on where it is used.
-      if (auto cached = resolved_.find(&it->second); cached != resolved_.end()) {
+      if (auto cached = resolved_.find(&it->second);
+          cached != resolved_.end()) {
         return cached->second;
       }
       TypeInfo info = resolveNamed(it->second, depth + 1);
@@ -346,7 +357,8 @@ TypeInfo GormPackage::resolve(TypeRef ref, int depth) const {
     return resolveKnown(path, sel->sel->name());
   }
   if (const auto* arr = ast::As<ast::ArrayType>(e)) {
-    TypeInfo info = basic(arr->len == nullptr ? GoKind::kSlice : GoKind::kArray);
+    TypeInfo info =
+        basic(arr->len == nullptr ? GoKind::kSlice : GoKind::kArray);
     info.elem = TypeRef{arr->elt, ref.file};
     return info;
   }
@@ -483,9 +495,9 @@ const StructSource* GormPackage::Struct(std::string_view name) const {
   return it != struct_index_.end() ? &structs_[it->second] : nullptr;
 }
 
-std::optional<StructSource> GormPackage::SourceOf(
-    const ast::TypeSpec& spec, const ast::StructType& st,
-    const ast::File& file) const {
+std::optional<StructSource> GormPackage::SourceOf(const ast::TypeSpec& spec,
+                                                  const ast::StructType& st,
+                                                  const ast::File& file) const {
   if (spec.name == nullptr || spec.type_params != nullptr ||
       spec.assign != gofront::kNoPos) {
     return std::nullopt;
@@ -509,7 +521,8 @@ bool GormPackage::HasMethod(std::string_view type_name,
 }
 
 bool GormPackage::ElemIsByte(const TypeInfo& info) const {
-  if (info.known == KnownType::kRawBytes || info.known == KnownType::kRawMessage) {
+  if (info.known == KnownType::kRawBytes ||
+      info.known == KnownType::kRawMessage) {
     return true;
   }
   if (info.kind != GoKind::kSlice && info.kind != GoKind::kArray) return false;
@@ -596,8 +609,9 @@ void GormPackage::appendTypeString(std::string* out, TypeRef ref,
     out->append(name);
   } else if (const auto* sel = ast::As<ast::SelectorExpr>(e)) {
     const auto* pkg = ast::As<ast::Ident>(sel->x);
-    const std::string_view path =
-        pkg != nullptr ? importedPath(ref.file, pkg->name()) : std::string_view();
+    const std::string_view path = pkg != nullptr
+                                      ? importedPath(ref.file, pkg->name())
+                                      : std::string_view();
     if (!path.empty()) {
       out->append(knownPackageName(path));
       out->push_back('.');

@@ -56,9 +56,9 @@ enum class GoKind : uint8_t {
 // A well-known type of another package.
 enum class KnownType : uint8_t {
   kNone,
-  kTime,          // time.Time
-  kDuration,      // time.Duration
-  kNullString,    // database/sql Null* types
+  kTime,        // time.Time
+  kDuration,    // time.Duration
+  kNullString,  // database/sql Null* types
   kNullInt64,
   kNullInt32,
   kNullInt16,
@@ -66,10 +66,10 @@ enum class KnownType : uint8_t {
   kNullFloat64,
   kNullBool,
   kNullTime,
-  kRawBytes,      // sql.RawBytes
-  kRawMessage,    // json.RawMessage
-  kGormModel,     // gorm.Model
-  kGormDeletedAt, // gorm.DeletedAt
+  kRawBytes,       // sql.RawBytes
+  kRawMessage,     // json.RawMessage
+  kGormModel,      // gorm.Model
+  kGormDeletedAt,  // gorm.DeletedAt
 };
 
 // A type expression together with the file it is written in (whose imports
@@ -81,7 +81,7 @@ struct TypeRef {
 
 // A struct type whose fields GORM reads.
 struct StructSource {
-  std::string_view name;  // the type's name; "" for a struct type literal
+  std::string_view name;      // the type's name; "" for a struct type literal
   const void* key = nullptr;  // identifies the type (its declaration)
   const gofront::ast::StructType* type = nullptr;
   const gofront::ast::File* file = nullptr;  // resolves its field types
@@ -100,11 +100,11 @@ struct TypeInfo {
   Tri valuer = Tri::kUnknown;
   Tri gorm_data_type = Tri::kUnknown;
   Tri serializer = Tri::kUnknown;
-  bool time_like = false;  // a struct convertible to time.Time
-  TypeRef elem;            // slice, array, map value: the element type
-  StructSource source;     // kStruct: the fields
-  bool named = false;      // a defined type (it has a package path)
-  std::string_view name;   // a defined type's name
+  bool time_like = false;         // a struct convertible to time.Time
+  TypeRef elem;                   // slice, array, map value: the element type
+  StructSource source;            // kStruct: the fields
+  bool named = false;             // a defined type (it has a package path)
+  std::string_view name;          // a defined type's name
   std::string_view package_path;  // a known type's import path
 };
 
@@ -145,8 +145,7 @@ class GormPackage {
   // returns, when its body was parsed and is that simple; nullptr when the
   // type has no TableName method, declared or promoted; kUnknownTableName
   // when its result is not known.
-  const std::string* TableName(std::string_view type_name,
-                               int depth = 0) const;
+  const std::string* TableName(std::string_view type_name, int depth = 0) const;
   static const std::string kUnknownTableName;
 
   // Whether a slice or array type's element is uint8 itself (what GORM

@@ -127,10 +127,10 @@ void handleModel(analysis::Pass& pass, ModelTable& models,
 void ParseModels(analysis::Pass& pass, ModelTable& models) {
   const ModelFilter is_model(pass);
   for (const ast::File* file : pass.files()) {
-    ForEachStructTypeSpec(*file, [&](const ast::TypeSpec& spec,
-                                     const ast::StructType& st) {
-      if (is_model(spec)) handleModel(pass, models, spec, st);
-    });
+    ForEachStructTypeSpec(
+        *file, [&](const ast::TypeSpec& spec, const ast::StructType& st) {
+          if (is_model(spec)) handleModel(pass, models, spec, st);
+        });
   }
 }
 

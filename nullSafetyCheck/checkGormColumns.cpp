@@ -92,16 +92,17 @@ constexpr std::string_view kUnexportedEmbedded =
 
 // The settings GORM reads only on a relation field.
 constexpr std::array<std::string_view, 11> kRelationSettings = {
-    "FOREIGNKEY",      "REFERENCES",     "MANY2MANY",      "JOINFOREIGNKEY",
-    "JOINREFERENCES",  "POLYMORPHIC",    "POLYMORPHICTYPE", "POLYMORPHICID",
-    "POLYMORPHICVALUE", "CONSTRAINT",    "BELONGSTO",
+    "FOREIGNKEY",       "REFERENCES",  "MANY2MANY",       "JOINFOREIGNKEY",
+    "JOINREFERENCES",   "POLYMORPHIC", "POLYMORPHICTYPE", "POLYMORPHICID",
+    "POLYMORPHICVALUE", "CONSTRAINT",  "BELONGSTO",
 };
 
 // strconv.Atoi's syntax: an optional sign and decimal digits.
 bool isDecimal(std::string_view s) {
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
   return !s.empty() && s.size() <= 18 &&
-         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+         std::all_of(s.begin(), s.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Why a number setting failed, for the end of the message.
@@ -109,7 +110,8 @@ std::string_view numberHint(std::string_view value) {
   if (value.find(',') != std::string_view::npos) {
     return "; settings are separated by ';', not ','";
   }
-  if (tagparser::trimSpace(value) != value && isDecimal(tagparser::trimSpace(value))) {
+  if (tagparser::trimSpace(value) != value &&
+      isDecimal(tagparser::trimSpace(value))) {
     return "; GORM does not trim it: write it without blanks";
   }
   return "";
@@ -198,8 +200,8 @@ class Checker {
     return std::find(extra_.begin(), extra_.end(), key) != extra_.end();
   }
 
-  void checkItem(const GormSchema& s, std::string_view name,
-                 gofront::Pos pos, const TagSettingItem& item,
+  void checkItem(const GormSchema& s, std::string_view name, gofront::Pos pos,
+                 const TagSettingItem& item,
                  const common::TagSettings& settings) {
     if ((item.key == "ONDELETE" || item.key == "ONUPDATE") &&
         !accepted(item.key)) {
@@ -210,8 +212,8 @@ class Checker {
       if (constraint != nullptr && !constraint->empty()) {
         joined = *constraint + ',' + item.written;
       }
-      reports_.Report(pos, kActionOutsideConstraint, name, s.name,
-                      item.written, joined);
+      reports_.Report(pos, kActionOutsideConstraint, name, s.name, item.written,
+                      joined);
       return;
     }
     if (!accepted(item.key)) {
@@ -286,15 +288,14 @@ class Checker {
     }
   }
 
-  void checkIndex(const GormSchema& s, std::string_view name,
-                  gofront::Pos pos, std::string_view value) {
+  void checkIndex(const GormSchema& s, std::string_view name, gofront::Pos pos,
+                  std::string_view value) {
     const size_t comma = value.find(',');
     if (comma == std::string_view::npos) return;
     const common::TagSettings options(value.substr(comma + 1), ',');
     for (const TagSettingItem& option : options.items()) {
       if (!common::IsGormIndexOption(option.key)) {
-        reports_.Report(pos, kUnknownIndexOption, name, s.name,
-                        option.written);
+        reports_.Report(pos, kUnknownIndexOption, name, s.name, option.written);
       } else if ((option.key == "PRIORITY" || option.key == "LENGTH") &&
                  !isDecimal(option.value)) {
         reports_.Report(pos, kNotANumber, name, s.name, option.value,
@@ -313,10 +314,9 @@ class Checker {
       }
     }
     if (!f.is_column() || f.info.kind == common::GoKind::kUnknown) return;
-    const bool nil_able =
-        common::GormPackage::IsPointer(f.type) ||
-        (f.info.known != common::KnownType::kNone &&
-         common::HoldsNull(f) == common::Tri::kYes);
+    const bool nil_able = common::GormPackage::IsPointer(f.type) ||
+                          (f.info.known != common::KnownType::kNone &&
+                           common::HoldsNull(f) == common::Tri::kYes);
     if (f.not_null && nil_able) {
       reports_.Report(pos, kNotNullNullable, f.name, s.name,
                       package_.TypeString(f.type));
@@ -347,14 +347,14 @@ void CheckGormColumns(analysis::Pass& pass) {
   common::GormSchemaParser parser(package,
                                   common::GormSchemaParser::Mode::kColumns);
   Checker checker(pass, package);
-  common::ForEachModel(pass, package, [&](const ast::TypeSpec& spec,
-                                          const ast::StructType& st,
-                                          const ast::File& file) {
-    if (std::optional<common::StructSource> source =
-            package.SourceOf(spec, st, file)) {
-      checker.Check(*parser.Parse(*source), st, file);
-    }
-  });
+  common::ForEachModel(pass, package,
+                       [&](const ast::TypeSpec& spec, const ast::StructType& st,
+                           const ast::File& file) {
+                         if (std::optional<common::StructSource> source =
+                                 package.SourceOf(spec, st, file)) {
+                           checker.Check(*parser.Parse(*source), st, file);
+                         }
+                       });
 }
 
 }  // namespace mw::nullSafetyCheck

@@ -254,8 +254,8 @@ class Checker {
       const std::string_view pk_type = basicTypeName(pk);
       if (fk_type.empty() || pk_type.empty() || fk_type == pk_type) continue;
       reports_.Report(fk.pos, kKeyTypeMismatch, fk.BindName(), fk.schema->name,
-                      fk_type, pk.schema->name, pk.BindName(), pk_type,
-                      pk_type, fk.name, pk_type);
+                      fk_type, pk.schema->name, pk.BindName(), pk_type, pk_type,
+                      fk.name, pk_type);
     }
   }
 
@@ -270,8 +270,8 @@ class Checker {
       if (ref.primary_key == nullptr || ref.foreign_key == nullptr) continue;
       const GormField& fk = *ref.foreign_key;
       if (common::HoldsNull(fk) != common::Tri::kNo) continue;
-      reports_.Report(f.pos, kSetNullNotNullable, f.BindName(), s.name,
-                      trigger, fk.schema->name, fk.BindName(),
+      reports_.Report(f.pos, kSetNullNotNullable, f.BindName(), s.name, trigger,
+                      fk.schema->name, fk.BindName(),
                       package_.TypeString(fk.type));
     }
   }
@@ -295,9 +295,9 @@ class Checker {
       }
       if (!same) continue;
       const std::string_view other_field = other->field->BindName();
-      reports_.Report(rel.field->pos, kConstraintIgnored,
-                      rel.field->BindName(), s.name, rel.field_schema->name,
-                      other_field, rel.field_schema->name, other_field);
+      reports_.Report(rel.field->pos, kConstraintIgnored, rel.field->BindName(),
+                      s.name, rel.field_schema->name, other_field,
+                      rel.field_schema->name, other_field);
       return true;
     }
     return false;
@@ -311,16 +311,17 @@ class Checker {
 
 void CheckGormRelations(analysis::Pass& pass) {
   const common::GormPackage package(pass.files());
-  common::GormSchemaParser parser(package, common::GormSchemaParser::Mode::kCheck);
+  common::GormSchemaParser parser(package,
+                                  common::GormSchemaParser::Mode::kCheck);
   Checker checker(pass, package);
-  common::ForEachModel(pass, package, [&](const ast::TypeSpec& spec,
-                                          const ast::StructType& st,
-                                          const ast::File& file) {
-    if (std::optional<common::StructSource> source =
-            package.SourceOf(spec, st, file)) {
-      checker.Check(*parser.Parse(*source));
-    }
-  });
+  common::ForEachModel(pass, package,
+                       [&](const ast::TypeSpec& spec, const ast::StructType& st,
+                           const ast::File& file) {
+                         if (std::optional<common::StructSource> source =
+                                 package.SourceOf(spec, st, file)) {
+                           checker.Check(*parser.Parse(*source));
+                         }
+                       });
 }
 
 }  // namespace mw::relationsCheck

@@ -1,8 +1,6 @@
 // Which struct types `models = "gorm"` makes models, and how the built-in
 // checks then see only those.
 
-#include "common/gormModels.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/gormModels.h"
 #include "common/modelsParser.h"
 #include "gofront/ast.h"
 #include "tests/testing/passHarness.h"
@@ -28,10 +27,11 @@ std::vector<std::string> selected(std::string_view src) {
   const GormPackage package(files);
   const GormModelSelection selection(package);
   std::vector<std::string> out;
-  ForEachStructTypeSpec(*file, [&](const ast::TypeSpec& spec,
-                                   const ast::StructType&) {
-    if (selection.Contains(&spec)) out.emplace_back(spec.name->name());
-  });
+  ForEachStructTypeSpec(*file,
+                        [&](const ast::TypeSpec& spec, const ast::StructType&) {
+                          if (selection.Contains(&spec))
+                            out.emplace_back(spec.name->name());
+                        });
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -47,13 +47,15 @@ TEST(GormModelSelection, Rules) {
        "type B struct { N string `json:\"n\"` }",
        {"A"}},
       {"a tag GORM cannot read still counts",
-       "package p\ntype A struct { N string `gorm: \"size:9\"` }", {"A"}},
+       "package p\ntype A struct { N string `gorm: \"size:9\"` }",
+       {"A"}},
       {"gorm.Model under any local name",
        "package p\nimport g \"gorm.io/gorm\"\ntype A struct { g.Model }\n"
        "type B struct { gorm.Model }",
        {"A"}},
       {"gorm.Model through a dot import",
-       "package p\nimport . \"gorm.io/gorm\"\ntype A struct { *Model }", {"A"}},
+       "package p\nimport . \"gorm.io/gorm\"\ntype A struct { *Model }",
+       {"A"}},
       {"a struct named Model of this package is no gorm.Model",
        "package p\nimport . \"gorm.io/gorm\"\ntype Model struct { ID uint }\n"
        "type A struct { Model }",
@@ -82,7 +84,8 @@ TEST(GormModelSelection, Rules) {
        "type A struct {\n ID uint `gorm:\"primaryKey\"`\n V V\n"
        " S S `gorm:\"serializer:json\"`\n T T `gorm:\"type:jsonb\"`\n"
        " I I `gorm:\"-\"`\n At time.Time\n u U\n}\n"
-       "type V struct{ X int }\nfunc (V) Value() (driver.Value, error) { return nil, nil }\n"
+       "type V struct{ X int }\nfunc (V) Value() (driver.Value, error) { "
+       "return nil, nil }\n"
        "type S struct{}\ntype T struct{}\ntype I struct{}\ntype U struct{}",
        {"A"}},
       {"a struct declared in a function",
@@ -99,11 +102,11 @@ TEST(GormModelSelection, Rules) {
 // none of the built-in reports ("Id field should be presented ...").
 TEST(ParseModels, OnlyGormModels) {
   testing::Sources sources;
-  const ast::File* file = sources.Parse(
-      "a.go",
-      "package p\n"
-      "type Config struct { Port int }\n"
-      "type User struct { ID uint `gorm:\"primaryKey\"` }\n");
+  const ast::File* file =
+      sources.Parse("a.go",
+                    "package p\n"
+                    "type Config struct { Port int }\n"
+                    "type User struct { ID uint `gorm:\"primaryKey\"` }\n");
   const ast::File* files[] = {file};
   const analysis::Analyzer analyzer{"GormRelationsCheck", "", "",
                                     [](analysis::Pass& pass) {

@@ -2,11 +2,11 @@
 // values that gorm.io/gorm v1.31.2 (schema.NamingStrategy{}) and
 // github.com/jinzhu/inflection give for the same inputs.
 
-#include "common/gormNaming.h"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
+
+#include "common/gormNaming.h"
 
 namespace mw::common {
 namespace {

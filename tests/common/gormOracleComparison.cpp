@@ -57,8 +57,8 @@ std::string ourDump(const std::vector<fs::path>& paths) {
   std::vector<std::unique_ptr<gofront::SourceFile>> sources;
   std::vector<const gofront::ast::File*> files;
   for (const fs::path& path : paths) {
-    sources.push_back(std::make_unique<gofront::SourceFile>(
-        path.string(), readFile(path)));
+    sources.push_back(
+        std::make_unique<gofront::SourceFile>(path.string(), readFile(path)));
     gofront::SyntaxError err;
     const gofront::ast::File* f = gofront::ParseFile(
         fset, arena, path.string(), sources.back()->text(), &err);
@@ -90,9 +90,10 @@ class GormOracle : public ::testing::Test {
   static void SetUpTestSuite() {
     if (std::system("command -v go >/dev/null 2>&1") != 0) return;
     tool_ = std::string(MW_GORMORACLE_BINARY_DIR) + "/gormoracle";
-    const std::string build = "cd '" MW_GORMORACLE_SOURCE_DIR
-                              "' && GOTOOLCHAIN=local GOFLAGS=-mod=mod go build -o '" +
-                              tool_ + "' . 2>&1";
+    const std::string build =
+        "cd '" MW_GORMORACLE_SOURCE_DIR
+        "' && GOTOOLCHAIN=local GOFLAGS=-mod=mod go build -o '" +
+        tool_ + "' . 2>&1";
     std::string out;
     built_ = runCommand(build, &out);
     if (!built_) build_log_ = build + "\n" + out;
@@ -108,8 +109,8 @@ class GormOracle : public ::testing::Test {
   // GORM's dump of the files, machine addresses made constant.
   std::string gormDump(const std::vector<fs::path>& files,
                        const std::string& name) {
-    const std::string out = std::string(MW_GORMORACLE_BINARY_DIR) +
-                            "/gormoracle_" + name + ".json";
+    const std::string out =
+        std::string(MW_GORMORACLE_BINARY_DIR) + "/gormoracle_" + name + ".json";
     std::string cmd = "GOTOOLCHAIN=local '" + tool_ + "' -o '" + out + "'";
     for (const fs::path& f : files) cmd += " '" + f.string() + "'";
     cmd += " 2>&1";

@@ -2,8 +2,6 @@
 // schema.ParseTagSetting, against what gorm.io/gorm v1.31.2 and Go's
 // reflect give for the same texts.
 
-#include "common/gormTag.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,6 +9,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "common/gormTag.h"
 
 namespace mw::common {
 namespace {

@@ -26,7 +26,8 @@ std::string fieldRef(const GormField* f) {
 JsonValue dumpField(const GormField& f) {
   JsonValue out = JsonValue::Object();
   out.Add("name", JsonValue::String(std::string(f.name)));
-  out.Add("dbName", f.data_type == DataState::kUnknown && f.settings().Get("COLUMN").empty()
+  out.Add("dbName", f.data_type == DataState::kUnknown &&
+                            f.settings().Get("COLUMN").empty()
                         ? unknown()
                         : JsonValue::String(std::string(f.db_name)));
   out.Add("bindNames", JsonValue::String(std::string(f.BindName())));
@@ -57,11 +58,11 @@ JsonValue dumpRelation(const GormRelation& r) {
   out.Add("fieldSchema", JsonValue::String(r.field_schema->name));
   if (r.polymorphic) {
     JsonValue p = JsonValue::Object();
-    p.Add("typeField", JsonValue::String(
-                           std::string(r.polymorphic_type ? r.polymorphic_type->name : "")));
-    p.Add("idField",
+    p.Add("typeField",
           JsonValue::String(
-              std::string(r.polymorphic_id ? r.polymorphic_id->name : "")));
+              std::string(r.polymorphic_type ? r.polymorphic_type->name : "")));
+    p.Add("idField", JsonValue::String(std::string(
+                         r.polymorphic_id ? r.polymorphic_id->name : "")));
     p.Add("value", r.polymorphic_value.has_value()
                        ? JsonValue::String(*r.polymorphic_value)
                        : unknown());
@@ -108,7 +109,8 @@ JsonValue dumpSchema(const GormSchema& s) {
   out.Add("name", JsonValue::String(s.name));
   const bool certain = !s.open && !s.uncertain;
   out.Add("error", certain ? optionalString(s.error) : unknown());
-  out.Add("table", s.table.has_value() ? JsonValue::String(*s.table) : unknown());
+  out.Add("table",
+          s.table.has_value() ? JsonValue::String(*s.table) : unknown());
   if (s.open) {
     out.Add("fields", unknown());
     out.Add("primaryFields", unknown());
@@ -122,18 +124,18 @@ JsonValue dumpSchema(const GormSchema& s) {
       pks.Append(JsonValue::String(std::string(f->name)));
     }
     out.Add("primaryFields", std::move(pks));
-    out.Add("prioritizedPrimaryField",
-            s.prioritized_primary_field != nullptr
-                ? JsonValue::String(
-                      std::string(s.prioritized_primary_field->name))
-                : JsonValue());
+    out.Add(
+        "prioritizedPrimaryField",
+        s.prioritized_primary_field != nullptr
+            ? JsonValue::String(std::string(s.prioritized_primary_field->name))
+            : JsonValue());
   }
   if (!certain) {
     out.Add("relationships", unknown());
   } else {
     JsonValue rels = JsonValue::Array();
-    for (const auto* list : {&s.has_one, &s.belongs_to, &s.has_many,
-                             &s.many2many}) {
+    for (const auto* list :
+         {&s.has_one, &s.belongs_to, &s.has_many, &s.many2many}) {
       for (const GormRelation* r : *list) rels.Append(dumpRelation(*r));
     }
     out.Add("relationships", std::move(rels));
@@ -143,9 +145,7 @@ JsonValue dumpSchema(const GormSchema& s) {
 
 // ------------------------------------------------------------ comparison
 
-std::string render(simdjson::dom::element e) {
-  return simdjson::to_string(e);
-}
+std::string render(simdjson::dom::element e) { return simdjson::to_string(e); }
 
 bool isUnknown(simdjson::dom::element e) {
   std::string_view s;

@@ -1,7 +1,8 @@
 // Our view of GORM's schema parse, written in the JSON form that the Go
 // tool tools/gormoracle writes from gorm.io/gorm itself, so that the two
 // can be compared model by model. What the view cannot know from syntax is
-// written as the string kUnknownValue, which a comparison accepts for any value.
+// written as the string kUnknownValue, which a comparison accepts for any
+// value.
 //
 // Pure functions over parsed files: safe from any thread.
 

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<mw::gofront::SourceFile>> sources;
   std::vector<const mw::gofront::ast::File*> files;
   for (const std::string& path : paths) {
-    mw::Result<mw::gofront::SourceFile> read = mw::gofront::ReadSourceFile(path);
+    mw::Result<mw::gofront::SourceFile> read =
+        mw::gofront::ReadSourceFile(path);
     if (!read.ok()) {
       std::fprintf(stderr, "%s\n", read.status().message().c_str());
       return 1;
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
     sources.push_back(
         std::make_unique<mw::gofront::SourceFile>(std::move(read).value()));
     mw::gofront::SyntaxError err;
-    const mw::gofront::ast::File* f = mw::gofront::ParseFile(
-        fset, arena, path, sources.back()->text(), &err);
+    const mw::gofront::ast::File* f =
+        mw::gofront::ParseFile(fset, arena, path, sources.back()->text(), &err);
     if (f == nullptr) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), err.message.c_str());
       return 1;

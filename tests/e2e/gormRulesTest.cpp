@@ -12,8 +12,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/config.h"
@@ -86,8 +86,8 @@ Outcome analyze(const SourceFiles& package, const analysis::Config& config) {
     out.wants.insert(out.wants.end(), wants.begin(), wants.end());
   }
   testing::TraceLog trace;
-  for (const analysis::Analyzer* a :
-       {&nullSafetyCheck::NullSafetyAnalyzer, &relationsCheck::RelationsAnalyzer}) {
+  for (const analysis::Analyzer* a : {&nullSafetyCheck::NullSafetyAnalyzer,
+                                      &relationsCheck::RelationsAnalyzer}) {
     std::vector<std::string> got = sources.Run(*a, files, &trace, &config);
     out.diags.insert(out.diags.end(), got.begin(), got.end());
   }
@@ -160,9 +160,9 @@ TEST(GormRules, Fixtures) {
 // With every struct a model, the structs GORM would not map are judged too:
 // the mistakes fixture's Config gets its finding.
 TEST(GormRules, EveryStructAModel) {
-  Outcome out = analyze(
-      readPackage(fs::path(MW_GORM_FIXTURES_DIR) / "mistakes"),
-      gormConfig(analysis::Config::Models::kAll));
+  Outcome out =
+      analyze(readPackage(fs::path(MW_GORM_FIXTURES_DIR) / "mistakes"),
+              gormConfig(analysis::Config::Models::kAll));
   std::vector<std::string> extra;
   for (const std::string& d : out.diags) {
     if (d.find("model Config") != std::string::npos) extra.push_back(d);
@@ -268,7 +268,8 @@ type Post struct {
 // modelwarden.toml asks for: its four mistakes, and nothing about its API
 // types or its GORM conventions.
 TEST(GormRules, ExampleModule) {
-  const fs::path root = fs::path(MW_SOURCE_DIR_DEFAULT) / "examples" / "gormshop";
+  const fs::path root =
+      fs::path(MW_SOURCE_DIR_DEFAULT) / "examples" / "gormshop";
   const analysis::Config config = gormConfig(analysis::Config::Models::kGorm);
   EXPECT_EQ(analyze(readPackage(root / "api"), config).diags,
             std::vector<std::string>{});
@@ -304,8 +305,9 @@ type A struct {
   analysis::Config config = gormConfig(analysis::Config::Models::kGorm);
   Outcome plain = analyze(package, config);
   ASSERT_EQ(plain.diags.size(), 1u);
-  EXPECT_NE(plain.diags[0].find("does not read the setting \"softDelete:milli\""),
-            std::string::npos)
+  EXPECT_NE(
+      plain.diags[0].find("does not read the setting \"softDelete:milli\""),
+      std::string::npos)
       << plain.diags[0];
   config.settings = {"SOFTDELETE"};
   EXPECT_EQ(analyze(package, config).diags, std::vector<std::string>{});

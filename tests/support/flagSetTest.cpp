@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -313,16 +312,28 @@ TEST(ParseGoFloat, MatchesStrconvParseFloat) {
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case kCases[] = {
-      {"0.5", 0.5, ""},     {".5", 0.5, ""},      {"5.", 5, ""},
-      {"1e10", 1e10, ""},   {"1.5e+3", 1500, ""}, {"1_000.5", 1000.5, ""},
-      {"0x1p-2", 0.25, ""}, {"0x1.8p1", 3, ""},   {"0x_1p0", 1, ""},
-      {"inf", inf, ""},     {"-Infinity", -inf, ""}, {"+INF", inf, ""},
+      {"0.5", 0.5, ""},
+      {".5", 0.5, ""},
+      {"5.", 5, ""},
+      {"1e10", 1e10, ""},
+      {"1.5e+3", 1500, ""},
+      {"1_000.5", 1000.5, ""},
+      {"0x1p-2", 0.25, ""},
+      {"0x1.8p1", 3, ""},
+      {"0x_1p0", 1, ""},
+      {"inf", inf, ""},
+      {"-Infinity", -inf, ""},
+      {"+INF", inf, ""},
       // Underflow is no error; overflow is.
-      {"1e-400", 0, ""},    {"1e400", 0, "value out of range"},
+      {"1e-400", 0, ""},
+      {"1e400", 0, "value out of range"},
       {"0x1", 0, "parse error"},  // a hexadecimal mantissa needs its p
-      {"+nan", 0, "parse error"}, {"infi", 0, "parse error"},
-      {"1e", 0, "parse error"},   {"1_", 0, "parse error"},
-      {"abc", 0, "parse error"},  {"", 0, "parse error"},
+      {"+nan", 0, "parse error"},
+      {"infi", 0, "parse error"},
+      {"1e", 0, "parse error"},
+      {"1_", 0, "parse error"},
+      {"abc", 0, "parse error"},
+      {"", 0, "parse error"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.in);
