@@ -2,7 +2,7 @@
 
 #include "common/gormTag.h"
 #include "common/modelsParser.h"
-#include "tagparser/parser.h"
+#include "support/utf8.h"
 
 namespace mw::common {
 namespace {
@@ -26,7 +26,7 @@ bool settingsRuleOutRelation(const ast::Field& f) {
   if (f.tag == nullptr) return false;
   const TagSettings& set = ReadTagLiteral(f.tag->value()).settings;
   if (const std::string* v = set.Find("-")) {
-    const std::string val = GoToLower(tagparser::trimSpace(*v));
+    const std::string val = GoToLower(TrimSpace(*v));
     if (val == "-" || val == "all") return true;
   }
   return !set.Get("SERIALIZER").empty() || !set.Get("JSON").empty() ||

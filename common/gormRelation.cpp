@@ -10,7 +10,7 @@
 #include "common/gormNaming.h"
 #include "common/gormSchema.h"
 #include "gofront/exprString.h"
-#include "tagparser/parser.h"
+#include "support/utf8.h"
 
 namespace mw::common {
 namespace {
@@ -24,7 +24,7 @@ std::vector<std::string> toColumns(std::string_view value) {
   size_t start = 0;
   for (;;) {
     const size_t comma = value.find(',', start);
-    out.emplace_back(tagparser::trimSpace(value.substr(start, comma - start)));
+    out.emplace_back(TrimSpace(value.substr(start, comma - start)));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -240,15 +240,15 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
   std::string type_name = polymorphic + "Type";
   std::string id_name = polymorphic + "ID";
   if (const std::string* v = set.Find("POLYMORPHICTYPE")) {
-    type_name = std::string(tagparser::trimSpace(*v));
+    type_name = std::string(TrimSpace(*v));
   }
   if (const std::string* v = set.Find("POLYMORPHICID")) {
-    id_name = std::string(tagparser::trimSpace(*v));
+    id_name = std::string(TrimSpace(*v));
   }
   rel->polymorphic_type = fs->FieldByName(type_name);
   rel->polymorphic_id = fs->FieldByName(id_name);
   if (const std::string* v = set.Find("POLYMORPHICVALUE")) {
-    rel->polymorphic_value = std::string(tagparser::trimSpace(*v));
+    rel->polymorphic_value = std::string(TrimSpace(*v));
   }
   // GORM's message names the default field name even when another was
   // asked for.

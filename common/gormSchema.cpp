@@ -5,7 +5,7 @@
 #include "common/gormDefault.h"
 #include "common/gormNaming.h"
 #include "support/goFormat.h"
-#include "tagparser/parser.h"
+#include "support/utf8.h"
 
 namespace mw::common {
 namespace {
@@ -405,7 +405,7 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
   }
   if (set.default_value != nullptr) {
     f->has_default = true;
-    f->default_value = tagparser::trimSpace(*set.default_value);
+    f->default_value = TrimSpace(*set.default_value);
   }
   if (type_known) {
     switch (kind) {
@@ -459,7 +459,7 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
 
   // Permissions.
   if (const std::string* v = set.ignore) {
-    const std::string val = GoToLower(tagparser::trimSpace(*v));
+    const std::string val = GoToLower(TrimSpace(*v));
     if (val == "-" || val == "all") {
       f->creatable = f->updatable = f->readable = false;
       data = DataState::kEmpty;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/gormTag.h"
-#include "tagparser/parser.h"
+#include "support/utf8.h"
 
 namespace mw::common {
 namespace {
@@ -138,7 +138,7 @@ UnknownSetting ExplainUnknownSetting(std::string_view key,
     for (;;) {
       const size_t comma = key.find(',', start);
       const std::string_view piece =
-          tagparser::trimSpace(key.substr(start, comma - start));
+          TrimSpace(key.substr(start, comma - start));
       if (!GormSettingName(piece).has_value()) all_known = false;
       if (comma == std::string_view::npos) break;
       start = comma + 1;
@@ -191,7 +191,7 @@ bool IsGormIndexOption(std::string_view key) {
 }
 
 bool IsConstraintAction(std::string_view action) {
-  const std::string a = GoToUpper(tagparser::trimSpace(action));
+  const std::string a = GoToUpper(TrimSpace(action));
   return a == "CASCADE" || a == "SET NULL" || a == "SET DEFAULT" ||
          a == "RESTRICT" || a == "NO ACTION";
 }

@@ -6,7 +6,6 @@
 
 #include "common/structTag.h"
 #include "support/utf8.h"
-#include "tagparser/parser.h"
 
 namespace mw::common {
 namespace {
@@ -148,8 +147,8 @@ TagSettings::TagSettings(std::string_view str, char sep) {
     }
     const size_t colon = item.find(':');
     TagSettingItem parsed;
-    parsed.key = std::string(tagparser::trimSpace(
-        GoToUpper(std::string_view(item).substr(0, colon))));
+    parsed.key = std::string(
+        TrimSpace(GoToUpper(std::string_view(item).substr(0, colon))));
     if (colon != std::string::npos) {
       parsed.has_value = true;
       parsed.value =

@@ -13,7 +13,7 @@
 #include "common/gormTag.h"
 #include "common/gormTypes.h"
 #include "gofront/ast.h"
-#include "tagparser/parser.h"
+#include "support/utf8.h"
 
 namespace mw::nullSafetyCheck {
 namespace {
@@ -110,8 +110,7 @@ std::string_view numberHint(std::string_view value) {
   if (value.find(',') != std::string_view::npos) {
     return "; settings are separated by ';', not ','";
   }
-  if (tagparser::trimSpace(value) != value &&
-      isDecimal(tagparser::trimSpace(value))) {
+  if (TrimSpace(value) != value && isDecimal(TrimSpace(value))) {
     return "; GORM does not trim it: write it without blanks";
   }
   return "";
@@ -250,7 +249,7 @@ class Checker {
                         *common::GormSettingName(key), numberHint(value));
       }
     } else if (key == "-" && item.has_value) {
-      const std::string v = common::GoToLower(tagparser::trimSpace(value));
+      const std::string v = common::GoToLower(TrimSpace(value));
       if (v != "-" && v != "all" && v != "migration") {
         reports_.Report(pos, kBadIgnore, name, s.name, value);
       }

@@ -8,7 +8,7 @@
 #include "common/gormSchema.h"
 #include "common/gormTypes.h"
 #include "gofront/ast.h"
-#include "tagparser/parser.h"
+#include "support/utf8.h"
 
 namespace mw::relationsCheck {
 namespace {
@@ -238,7 +238,7 @@ class Checker {
           {"ONUPDATE", "OnUpdate"}}) {
       const std::string* action = actions.Find(key);
       if (action == nullptr ||
-          common::GoToUpper(tagparser::trimSpace(*action)) != "SET NULL") {
+          common::GoToUpper(TrimSpace(*action)) != "SET NULL") {
         continue;
       }
       checkSetNull(s, rel, trigger);
