@@ -16,11 +16,12 @@ extern char** environ;
 namespace mw::loader {
 
 std::vector<std::string> GoListArgs(std::span<const std::string> patterns,
-                                    bool tests) {
-  std::vector<std::string> args = {
-      "list", "-e", "-json=" + std::string(kGoListFields), "-compiled"};
-  if (tests) args.push_back("-test");
-  args.push_back("-deps");
+                                    const GoListCall& call) {
+  std::vector<std::string> args = {"list", "-e",
+                                   "-json=" + std::string(kGoListFields)};
+  if (call.compiled) args.push_back("-compiled");
+  if (call.tests) args.push_back("-test");
+  if (call.deps) args.push_back("-deps");
   // Everything after "--" is a pattern, also a text that starts with "-".
   args.push_back("--");
   args.insert(args.end(), patterns.begin(), patterns.end());
@@ -259,6 +260,11 @@ class Decoder {
         Strings(value, key, p.go_files);
       } else if (key == "CompiledGoFiles") {
         Strings(value, key, p.compiled_go_files);
+      } else if (key == "CgoFiles" || key == "SwigFiles" ||
+                 key == "SwigCXXFiles") {
+        std::vector<std::string> files;
+        Strings(value, key, files);
+        p.uses_cgo = p.uses_cgo || !files.empty();
       } else if (key == "Imports") {
         Strings(value, key, p.imports);
       } else if (key == "ImportMap") {

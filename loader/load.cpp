@@ -331,6 +331,85 @@ void reportGuessedPackages(std::span<ParsedFile* const> dir,
   if (!external.empty()) f(fset, external);
 }
 
+// The listing of one go list run, or why there is none: go could not run,
+// or it failed without printing packages (what it said on standard error
+// is the whole story then: no go.mod, a bad pattern, a broken toolchain).
+Result<std::vector<ListedPackage>> listingOf(
+    const GoListOutput& out, Result<std::vector<ListedPackage>> decoded) {
+  if (out.exit_code != 0 && (!decoded.ok() || decoded.value().empty())) {
+    std::string msg(trimSpace(out.stderr_text));
+    if (msg.empty())
+      msg = "go list exited with status " + std::to_string(out.exit_code);
+    return Status::IoError(std::move(msg));
+  }
+  return decoded;
+}
+
+// The go list call that names the compiled files of the packages `wanted`
+// (indexes into `listed`, in order), as the one call with -compiled over
+// `patterns` would: each package by its import path; a test variant by the
+// package under test, with -test, and with -deps when it is a dependency
+// recompiled for another package's test ("d [q.test]"). Files named on the
+// command line make the package "command-line-arguments", which only those
+// same arguments name again: then the call is the whole listing's.
+struct CompiledCall {
+  std::vector<std::string> patterns;
+  GoListCall call;
+};
+
+CompiledCall compiledCall(const std::vector<ListedPackage>& listed,
+                          std::span<const size_t> wanted,
+                          std::span<const std::string> patterns, bool tests) {
+  constexpr std::string_view kFilesPackage = "command-line-arguments";
+  CompiledCall c;
+  c.call.compiled = true;
+  c.call.deps = false;
+  std::unordered_set<std::string> named;
+  for (size_t i : wanted) {
+    const ListedPackage& lp = listed[i];
+    const std::string path = lp.import_path.substr(0, lp.import_path.find(' '));
+    const std::string& named_as = lp.for_test.empty() ? path : lp.for_test;
+    if (named_as == kFilesPackage) {
+      c.patterns.assign(patterns.begin(), patterns.end());
+      c.call.tests = tests;
+      c.call.deps = true;
+      return c;
+    }
+    if (!lp.for_test.empty()) {
+      c.call.tests = true;
+      if (lp.for_test != path) c.call.deps = true;
+    }
+    if (named.insert(named_as).second) c.patterns.push_back(named_as);
+  }
+  return c;
+}
+
+// Takes over, for each package `wanted`, the record that the compiled
+// listing gives for its ID; only whether the package was named on the
+// command line stays the first listing's. A package the compiled listing
+// lacks keeps its record and gets an error, so that it is not analysed on
+// a guess of its files.
+void mergeCompiled(std::vector<ListedPackage>& listed,
+                   std::span<const size_t> wanted,
+                   const std::vector<ListedPackage>& compiled) {
+  std::unordered_map<std::string_view, const ListedPackage*> by_id;
+  for (const ListedPackage& lp : compiled) by_id.emplace(lp.import_path, &lp);
+  for (size_t i : wanted) {
+    ListedPackage& lp = listed[i];
+    auto it = by_id.find(lp.import_path);
+    if (it == by_id.end()) {
+      if (!lp.has_error) {
+        lp.has_error = true;
+        lp.error = {"", "go list -compiled did not list " + lp.import_path, {}};
+      }
+      continue;
+    }
+    const bool dep_only = lp.dep_only;
+    lp = *it->second;
+    lp.dep_only = dep_only;
+  }
+}
+
 gofront::ParseOptions parseOptions(const LoadOptions& options) {
   gofront::ParseOptions parse;
   parse.drop_function_bodies = options.drop_function_bodies;
@@ -408,28 +487,18 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   // The listing is decoded as it arrives: go list takes a while to print
   // it, and what is decoded by its end leaves the load sooner.
   GoListDecoder decoder;
-  Result<GoListOutput> run =
-      runner.RunStreaming(GoListArgs(patterns, options.tests),
-                          [&decoder](std::string_view piece) {
-                            decoder.Feed(piece);
-                          });
+  Result<GoListOutput> run = runner.RunStreaming(
+      GoListArgs(patterns, {.tests = options.tests}),
+      [&decoder](std::string_view piece) { decoder.Feed(piece); });
   answered->store(true);
   walk->Stop();
   if (!run.ok()) return run.status();
   parser.PromoteGuesses();
   GoListOutput out = std::move(run).value();
 
-  Result<std::vector<ListedPackage>> decoded = decoder.Finish();
-  if (out.exit_code != 0 && (!decoded.ok() || decoded.value().empty())) {
-    // No listing: what go said on standard error is the whole story (no
-    // go.mod, a bad pattern syntax, a broken toolchain).
-    std::string msg(trimSpace(out.stderr_text));
-    if (msg.empty())
-      msg = "go list exited with status " + std::to_string(out.exit_code);
-    return Status::IoError(std::move(msg));
-  }
   std::vector<ListedPackage> listed;
-  if (Status s = std::move(decoded).get(listed); !s.ok()) return s;
+  if (Status s = listingOf(out, decoder.Finish()).get(listed); !s.ok())
+    return s;
 
   // With a listing, go list's standard error holds warnings (a pattern that
   // matched nothing) and nothing that belongs to a package: keep it for the
@@ -454,8 +523,39 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
     parser.Queue(std::span<const std::string>(root_files).subspan(queued));
     queued = root_files.size();
   };
+  // The files, go list's error and the module of one package; for a root,
+  // its files are queued.
+  auto describe = [&](Package& pkg, const ListedPackage& lp) {
+    // The test program "p.test" has only GoFiles (its generated main in the
+    // build cache), and so has every package when no -compiled asked for
+    // more; cgo's output is among CompiledGoFiles.
+    const auto& files =
+        lp.compiled_go_files.empty() ? lp.go_files : lp.compiled_go_files;
+    // unsafe's one file is a stub for documentation, not compiled source.
+    if (pkg.pkg_path != "unsafe") {
+      for (const std::string& f : files) {
+        if (isCompiledGoFile(f))
+          pkg.compiled_go_files.push_back(joinPath(lp.dir, f, cwd));
+      }
+    }
+    if (lp.has_error) {
+      pkg.errors.push_back(
+          {absolutePos(lp.error.pos, cwd), listErrorMessage(lp.error)});
+    }
+    if (lp.has_module)
+      pkg.module = internModule(lp.module, *result.storage, modules);
+    if (pkg.root) {
+      root_files.insert(root_files.end(), pkg.compiled_go_files.begin(),
+                        pkg.compiled_go_files.end());
+      if (root_files.size() - queued >= kQueueBatch) queueRootFiles();
+    }
+  };
+  // Packages that use cgo are described once a second listing has named
+  // their compiled files; the others' files are parsed meanwhile.
+  std::vector<size_t> uses_cgo;
   result.packages.reserve(listed.size());
-  for (const ListedPackage& lp : listed) {
+  for (size_t i = 0; i < listed.size(); i++) {
+    const ListedPackage& lp = listed[i];
     auto pkg = std::make_unique<Package>();
     pkg->id = lp.import_path;
     pkg->pkg_path = lp.import_path.substr(0, lp.import_path.find(' '));
@@ -464,33 +564,36 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
     pkg->for_test = lp.for_test;
     pkg->standard = lp.standard;
     pkg->root = !lp.dep_only;
-    // The test program "p.test" has only GoFiles (its generated main in the
-    // build cache); every other package lists what it compiles.
-    const auto& files =
-        lp.compiled_go_files.empty() ? lp.go_files : lp.compiled_go_files;
-    // unsafe's one file is a stub for documentation, not compiled source.
-    if (pkg->pkg_path != "unsafe") {
-      for (const std::string& f : files) {
-        if (isCompiledGoFile(f))
-          pkg->compiled_go_files.push_back(joinPath(lp.dir, f, cwd));
-      }
-    }
-    if (lp.has_error) {
-      pkg->errors.push_back(
-          {absolutePos(lp.error.pos, cwd), listErrorMessage(lp.error)});
-    }
-    if (lp.has_module)
-      pkg->module = internModule(lp.module, *result.storage, modules);
-    if (pkg->root) {
-      result.roots.push_back(pkg.get());
-      root_files.insert(root_files.end(), pkg->compiled_go_files.begin(),
-                        pkg->compiled_go_files.end());
-      if (root_files.size() - queued >= kQueueBatch) queueRootFiles();
+    if (pkg->root) result.roots.push_back(pkg.get());
+    if (lp.uses_cgo) {
+      uses_cgo.push_back(i);
+    } else {
+      describe(*pkg, lp);
     }
     by_id.emplace(pkg->id, pkg.get());  // the first of a repeated ID wins
     result.packages.push_back(std::move(pkg));
   }
   queueRootFiles();
+  if (!uses_cgo.empty()) {
+    // go list -compiled runs cgo on every package that uses it, but it also
+    // prepares a build of every other package it lists, which costs more
+    // than the listing itself: it is asked only about these.
+    const CompiledCall c =
+        compiledCall(listed, uses_cgo, patterns, options.tests);
+    Result<GoListOutput> compiled_run =
+        runner.Run(GoListArgs(c.patterns, c.call));
+    if (!compiled_run.ok()) return compiled_run.status();
+    std::vector<ListedPackage> compiled;
+    if (Status s = listingOf(compiled_run.value(),
+                             DecodeGoList(compiled_run.value().stdout_text))
+                       .get(compiled);
+        !s.ok()) {
+      return s;
+    }
+    mergeCompiled(listed, uses_cgo, compiled);
+    for (size_t i : uses_cgo) describe(*result.packages[i], listed[i]);
+    queueRootFiles();
+  }
   // Guessed files that go list does not name are not wanted.
   parser.DropAllBut(root_files);
   root_files = std::vector<std::string>();

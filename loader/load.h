@@ -6,6 +6,15 @@
 // test variants). Dependencies are listed but not parsed: they serve only the
 // ill-typed rule and the imports map.
 //
+// A package's files are its GoFiles, but for packages that use cgo (or
+// SWIG): what they compile is cgo's output, which only go list -compiled
+// names, together with the imports cgo adds and cgo's own failure. A second
+// go list -compiled call, made only when there are such packages, asks about
+// them alone (roots and dependencies, test variants included), while the
+// other roots' files are parsed. The result is what a single -compiled
+// call over every package gives, at a fraction of its cost: -compiled
+// makes go list prepare a build of every package it lists.
+//
 // Every root file is read and parsed once, on the task pool, biggest files
 // first, into one FileSet shared by the whole load (for directory patterns
 // and std the parse starts on a guess while go list still runs, see

@@ -377,7 +377,7 @@ TEST(Load, AsksForTestsOnlyWhenTold) {
     const std::vector<std::string> patterns = {"./a", "-b"};
     Result<LoadResult> r = Load(patterns, LoadOptions{tests, nullptr}, runner);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(runner.args(), GoListArgs(patterns, tests));
+    EXPECT_EQ(runner.args(), GoListArgs(patterns, {.tests = tests}));
     EXPECT_EQ(std::count(runner.args().begin(), runner.args().end(), "-test"),
               tests ? 1 : 0);
   }
