@@ -101,7 +101,6 @@ class BufferedTraceOutput : public TraceOutput {
 };
 
 class Pass;
-struct HeldClaims;  // analysis/reportedPositions.h
 
 // An analyzer's run operation. It always returns OK for our analyzers; a
 // non-OK status becomes the action's error.
@@ -153,11 +152,6 @@ class Pass {
   // How many diagnostics the pass has made so far.
   size_t reported() const { return diagnostics_->size(); }
 
-  // With held claims, the pass claims nothing on shared sets of reported
-  // positions but records its claims in `held` (see reportedPositions.h).
-  void HoldClaims(HeldClaims* held) { held_claims_ = held; }
-  HeldClaims* held_claims() const { return held_claims_; }
-
   // Writes a trace text (one or more whole lines) in one piece.
   void Trace(std::string_view text) const {
     if (trace_ != nullptr) trace_->Write(text);
@@ -170,7 +164,6 @@ class Pass {
   std::vector<Diagnostic>* diagnostics_;
   TraceOutput* trace_;
   const Config* config_;
-  HeldClaims* held_claims_ = nullptr;
 };
 
 }  // namespace mw::analysis

@@ -10,7 +10,6 @@
 #include <unordered_set>
 
 #include "driver/applyFixes.h"
-#include "driver/earlyActions.h"
 #include "driver/exitStatus.h"
 #include "driver/jsonOutput.h"
 #include "driver/plainOutput.h"
@@ -150,27 +149,19 @@ std::vector<Action> BuildActions(
 }
 
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
-                   analysis::TraceOutput* trace, EarlyActions* early,
-                   TraceRecorder* recorder) {
+                   analysis::TraceOutput* trace) {
   if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
     action.error = std::string(kSkippedDueToErrors);
     ResolveResults(action, fset);
     return;
   }
-  if (early != nullptr && early->Adopt(action, fset, trace, recorder)) return;
-  RunPass(action, action.package->syntax, fset, trace);
-}
-
-void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
-             const gofront::FileSet& fset, analysis::TraceOutput* trace,
-             analysis::HeldClaims* held) {
   auto start = std::chrono::steady_clock::now();
   {
     std::optional<analysis::BufferedTraceOutput> buffered;
     if (trace != nullptr) buffered.emplace(trace);
-    analysis::Pass pass(*action.analyzer, files, fset, &action.diagnostics,
+    analysis::Pass pass(*action.analyzer, action.package->syntax, fset,
+                        &action.diagnostics,
                         buffered.has_value() ? &*buffered : nullptr);
-    pass.HoldClaims(held);
     Status s = action.analyzer->run(pass);
     if (!s.ok()) action.error = s.message();
   }
@@ -192,18 +183,17 @@ void ResolveResults(Action& action, const gofront::FileSet& fset) {
                          nullptr);
     r.line_end = action.lines.size();
   }
-  // Results wait for the printing, an early one also for the listing: keep
-  // no room to grow.
+  // Results wait for the printing: keep no room to grow.
   action.diagnostics.shrink_to_fit();
   action.lines.shrink_to_fit();
 }
 
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                     bool sequential, analysis::TraceOutput* trace,
-                    TraceRecorder* recorder, EarlyActions* early) {
+                    TraceRecorder* recorder) {
   auto execute = [&](Action& action) {
     auto start = TraceRecorder::Clock::now();
-    ExecuteAction(action, fset, trace, early, recorder);
+    ExecuteAction(action, fset, trace);
     if (recorder != nullptr) {
       recorder->Span(std::string(action.analyzer->name) + "@" +
                          action.package->id,
@@ -325,24 +315,11 @@ int RunAfterProfilesOpen(const Console& console,
   load_options.tests = options.tests;
   // The analyzers read type declarations only.
   load_options.drop_function_bodies = true;
-  // Analyse what the loader guesses while go list runs, unless the actions
-  // must run one after another in root order. Shared with the loader's idle
-  // workers, which may still be in a run when this function returns.
   const bool sequential = HasLetter(options.debug, 'p');
-  std::shared_ptr<EarlyActions> early;
-  if (!sequential) {
-    early = std::make_shared<EarlyActions>(selected);
-    load_options.on_guessed_package =
-        [early](const gofront::FileSet& fset,
-                std::span<const gofront::ast::File* const> files) {
-          early->Run(fset, files);
-        };
-  }
   TimedRunner timed(runner, recorder);
   auto load_start = TraceRecorder::Clock::now();
   Result<loader::LoadResult> loaded =
       loader::Load(patterns, load_options, timed);
-  if (early != nullptr) early->Close();
   if (recorder != nullptr) {
     auto load_end = TraceRecorder::Clock::now();
     recorder->Span("load", "load", load_start, load_end);
@@ -373,9 +350,7 @@ int RunAfterProfilesOpen(const Console& console,
   // where standard output must hold nothing but the JSON document.
   analysis::FdTraceOutput trace(options.json ? console.err_fd()
                                              : console.out_fd());
-  ExecuteActions(actions, *load.fset, sequential, &trace, recorder,
-                 early.get());
-  if (early != nullptr) early->DropUntaken();
+  ExecuteActions(actions, *load.fset, sequential, &trace, recorder);
 
   if (options.fix) {
     if (Status s = ApplyFixes(actions, *load.fset); !s.ok()) {
@@ -413,7 +388,6 @@ int RunAfterProfilesOpen(const Console& console,
   static auto* const kept = new std::vector<std::shared_ptr<void>>;
   kept->push_back(std::make_shared<loader::LoadResult>(std::move(loaded).value()));
   kept->push_back(std::make_shared<std::vector<Action>>(std::move(actions)));
-  kept->push_back(std::move(early));
   return status;
 }
 

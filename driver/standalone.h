@@ -91,21 +91,10 @@ std::vector<Action> BuildActions(
     std::span<const analysis::Analyzer* const> selected,
     std::span<loader::Package* const> roots);
 
-class EarlyActions;
-
 // Runs one action: skips ill-typed packages (unless the analyzer runs
-// despite errors), else takes the result over from `early` (when not null)
-// if it has one, else runs the analyzer over a pass.
+// despite errors), else runs the analyzer over a pass of its package.
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
-                   analysis::TraceOutput* trace, EarlyActions* early = nullptr,
-                   TraceRecorder* recorder = nullptr);
-
-// Runs the action's analyzer over `files` (its package's trees) and fills
-// in the results: diagnostics, error, duration and resolved lines. With
-// `held` the pass holds its claims there (see analysis/reportedPositions.h).
-void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
-             const gofront::FileSet& fset, analysis::TraceOutput* trace,
-             analysis::HeldClaims* held = nullptr);
+                   analysis::TraceOutput* trace);
 
 // Fills action.resolved and action.lines from its diagnostics (the last
 // step of ExecuteAction).
@@ -114,11 +103,10 @@ void ResolveResults(Action& action, const gofront::FileSet& fset);
 // Runs every action: on the pool, one task per import path (the actions on
 // a package and its variants, in order), or one by one in order on the
 // calling thread when sequential. Records a span per action in
-// `recorder` when it is not null. Actions take over what `early` (when not
-// null) already has.
+// `recorder` when it is not null.
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                     bool sequential, analysis::TraceOutput* trace,
-                    TraceRecorder* recorder, EarlyActions* early = nullptr);
+                    TraceRecorder* recorder);
 
 // Plain-text results: an action's error line is written to the console's
 // standard error at once; diagnostics are de-duplicated by (start, end,

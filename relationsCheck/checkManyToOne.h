@@ -5,9 +5,7 @@
 // files and positions) are analysed at the same time, and more than one of
 // them can lead to the same key field. alreadyReported makes sure a
 // position gets at most one key report in the whole process: a report is
-// made only by the pass that claims its position first (a pass that holds
-// its claims, see analysis/reportedPositions.h, claims when its results are
-// taken over).
+// made only by the pass that claims its position first.
 //
 // Threads: alreadyReported() is shared by every concurrent pass and guards
 // itself with its own mutex; everything else here runs on the pass's thread

@@ -1,7 +1,5 @@
 #include "support/taskPool.h"
 
-#include <sched.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +22,8 @@ unsigned defaultThreads() { return UsableProcessors(); }
 
 }  // namespace
 
-TaskPool::TaskPool(unsigned threads, Priority priority)
-    : threads_(threads == 0 ? defaultThreads() : threads),
-      priority_(priority) {}
+TaskPool::TaskPool(unsigned threads)
+    : threads_(threads == 0 ? defaultThreads() : threads) {}
 
 TaskPool::~TaskPool() {
   std::vector<pthread_t> workers;
@@ -45,13 +42,6 @@ TaskPool::~TaskPool() {
 
 TaskPool& TaskPool::Default() {
   static TaskPool pool;
-  return pool;
-}
-
-TaskPool& TaskPool::Idle() {
-  // Sized from the default pool, which counts the processors once (and,
-  // made first, is shut down last: idle tasks may hand work to it).
-  static TaskPool pool(Default().size(), Priority::kIdle);
   return pool;
 }
 
@@ -89,29 +79,9 @@ void TaskPool::startWorkers() {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kWorkerStackBytes);
-  // A new thread inherits the scheduling policy of the one that starts it,
-  // and an idle worker may be the first to use a normal pool: ask for the
-  // normal policy. Leaving the idle policy needs a privilege; without it
-  // the workers inherit, run, and are only slower to get a processor.
-  pthread_attr_t normal_attr;
-  pthread_attr_init(&normal_attr);
-  pthread_attr_setstacksize(&normal_attr, kWorkerStackBytes);
-  pthread_attr_setinheritsched(&normal_attr, PTHREAD_EXPLICIT_SCHED);
-  pthread_attr_setschedpolicy(&normal_attr, SCHED_OTHER);
-  sched_param normal_param{};
-  pthread_attr_setschedparam(&normal_attr, &normal_param);
-  int policy = SCHED_OTHER;
-  sched_param current{};
-  pthread_getschedparam(pthread_self(), &policy, &current);
-  const bool explicit_normal =
-      priority_ == Priority::kNormal && policy != SCHED_OTHER;
   for (unsigned i = 0; i < threads_; i++) {
     pthread_t t;
-    int err = EPERM;
-    if (explicit_normal)
-      err = pthread_create(&t, &normal_attr, &TaskPool::workerMain, this);
-    if (err == EPERM)
-      err = pthread_create(&t, &attr, &TaskPool::workerMain, this);
+    const int err = pthread_create(&t, &attr, &TaskPool::workerMain, this);
     if (err != 0) {
       // Fewer workers still work; with none, waiters run the tasks.
       std::fprintf(stderr, "cannot start worker thread: %s\n",
@@ -120,7 +90,6 @@ void TaskPool::startWorkers() {
     }
     workers_.push_back(t);
   }
-  pthread_attr_destroy(&normal_attr);
   pthread_attr_destroy(&attr);
 }
 
@@ -133,11 +102,6 @@ bool TaskPool::OnWorkerThread() const { return current_pool == this; }
 
 void TaskPool::workerLoop() {
   current_pool = this;
-  if (priority_ == Priority::kIdle) {
-    // Only a wish: where the system refuses, the worker runs as any other.
-    sched_param param{};
-    (void)pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
-  }
   for (;;) {
     Task task;
     {

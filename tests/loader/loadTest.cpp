@@ -298,10 +298,8 @@ TEST(Load, CompiledFileNamesAreAbsoluteAndClean) {
     const std::string json = R"({"ImportPath": "u", "Name": "util", "Dir": ")" +
                              c.dir + R"(", "CompiledGoFiles": [)" + list + "]}";
     FakeGoListRunner runner(listing(json));
-    LoadOptions options;
-    options.guess_files = false;
     Result<LoadResult> r =
-        Load(std::vector<std::string>{"./u"}, options, runner);
+        Load(std::vector<std::string>{"./u"}, LoadOptions{}, runner);
     ASSERT_TRUE(r.ok()) << r.status().message();
     const Package* u = find(r.value(), "u");
     ASSERT_NE(u, nullptr);
