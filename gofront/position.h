@@ -64,6 +64,10 @@ class File {
   uint32_t size() const { return size_; }
   uint32_t line_count() const { return static_cast<uint32_t>(lines_.size()); }
 
+  // Makes room for a line table of `lines` lines, once the file's text is
+  // known (a file added before it was read has a table sized by guess).
+  void ReserveLines(uint32_t lines) { lines_.reserve(lines); }
+
   // Records that a line starts at `offset`; offsets must increase. Called by
   // the scanner as it passes each '\n'.
   void AddLine(uint32_t offset);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -41,6 +42,11 @@ void FileParser::Queue(std::span<const std::string> names) {
   }
   if (batch->order.empty()) return;
   readSizes(batch->order);
+  for (ParsedFile* file : batch->order) {
+    // A file too large for a Pos gets no range; parseOne says why.
+    if (file->size < UINT32_MAX)
+      file->file = fset_.AddFile(file->name, static_cast<uint32_t>(file->size));
+  }
   std::stable_sort(batch->order.begin(), batch->order.end(),
                    [](const ParsedFile* a, const ParsedFile* b) {
                      return a->size > b->size;
@@ -106,8 +112,16 @@ void FileParser::parseOne(ParsedFile& file, Arena& arena) {
   }
   file.source = std::move(read).value();
   gofront::SyntaxError syntax_error;
-  file.tree = gofront::ParseFile(fset_, arena, file.name, file.source.text(),
-                                 &syntax_error, options_);
+  if (file.file != nullptr && file.file->size() == file.source.size()) {
+    file.tree = gofront::ParseFile(*file.file, arena, file.source.text(),
+                                   &syntax_error, options_);
+  } else {
+    // The file changed size since it was sized (or did not fit): it gets a
+    // range after all others. Positions then depend on when it is parsed,
+    // but only while the sources change under the load.
+    file.tree = gofront::ParseFile(fset_, arena, file.name, file.source.text(),
+                                   &syntax_error, options_);
+  }
   if (file.tree != nullptr) return;
   file.failed = true;
   if (syntax_error.pos == gofront::kNoPos) {

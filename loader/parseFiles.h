@@ -7,6 +7,11 @@
 // parses into an arena of its own, so there are as many arenas as tasks,
 // not as files.
 //
+// Each file gets its range of positions when it is queued, in the order of
+// the queued names, sized before it is parsed: position numbers depend on
+// the files and the order they are queued in, never on which worker parses
+// which file first (messages that render a syntax node print them).
+//
 // Ownership: the parser owns the source buffers, the arenas and the file
 // records; trees point into them, so it must outlive every tree it hands
 // out. The FileSet it adds files to must outlive it.
@@ -39,6 +44,9 @@ namespace mw::loader {
 struct ParsedFile {
   std::string name;  // absolute
   uintmax_t size = 0;
+  // Its range in the file set, added when queued; nullptr when the set is
+  // full.
+  gofront::File* file = nullptr;
   gofront::SourceFile source;
   const gofront::ast::File* tree = nullptr;  // nullptr when failed
   bool failed = false;
@@ -54,8 +62,9 @@ class FileParser {
   FileParser(const FileParser&) = delete;
   FileParser& operator=(const FileParser&) = delete;
 
-  // Starts parsing every file of `names` not queued before; returns once
-  // their sizes are known, before they are parsed.
+  // Adds every file of `names` not queued before to the file set, in that
+  // order, and starts parsing them; returns once they are added, before
+  // they are parsed.
   void Queue(std::span<const std::string> names);
 
   // Returns when every queued file is parsed (or failed).

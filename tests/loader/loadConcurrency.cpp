@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -138,10 +139,10 @@ TEST(LoadConcurrency, ManyFilesAreQueuedInBatchesAndNoneIsLost) {
 }
 
 // Files are sized by the caller and the workers together when they are
-// many, then handed out biggest first: with one parsing worker the parse
-// order, seen in the files' position bases, follows size. With two workers
-// each file is still parsed once.
-TEST(LoadConcurrency, FilesAreSizedAndParsedBiggestFirst) {
+// many, and parsed biggest first; but each gets its position range in the
+// order it was queued, so the same files give the same positions on any
+// pool, whichever worker parses which file first.
+TEST(LoadConcurrency, PositionsFollowTheQueueOrderOnAnyPool) {
   const mw::testing::TempDir scratch;
   ASSERT_TRUE(scratch.ok());
   constexpr int kFiles = 300;  // several parts of the size reading
@@ -155,30 +156,28 @@ TEST(LoadConcurrency, FilesAreSizedAndParsedBiggestFirst) {
     for (int line = 0; line < (i * 37) % kFiles; line++) out << "var _ = 1\n";
     names.push_back(name.string());
   }
-  for (unsigned threads : {1u, 2u}) {
+  std::vector<gofront::Pos> want;  // each file's base, in queue order
+  gofront::Pos next = 1;
+  for (const std::string& name : names) {
+    want.push_back(next);
+    next += static_cast<gofront::Pos>(fs::file_size(name)) + 1;
+  }
+  for (unsigned threads : {1u, 2u, 4u}) {
     SCOPED_TRACE(threads);
     gofront::FileSet fset;
     TaskPool pool(threads);
     FileParser parser(fset, pool);
+    // Two batches, as the loader queues them.
+    parser.Queue(std::span<const std::string>(names).first(kFiles / 3));
     parser.Queue(names);
     parser.Wait();
-    std::vector<std::pair<gofront::Pos, uintmax_t>> by_base;  // base, size
-    std::set<const gofront::File*> files;
-    for (const std::string& name : names) {
-      const ParsedFile* parsed = parser.Find(name);
+    for (size_t i = 0; i < names.size(); i++) {
+      const ParsedFile* parsed = parser.Find(names[i]);
       ASSERT_NE(parsed, nullptr);
-      ASSERT_NE(parsed->tree, nullptr) << name;
-      EXPECT_EQ(parsed->size, fs::file_size(name)) << name;
-      const gofront::File* file = fset.FileOf(parsed->tree->Pos());
-      ASSERT_NE(file, nullptr);
-      files.insert(file);
-      by_base.emplace_back(file->base(), parsed->size);
+      ASSERT_NE(parsed->tree, nullptr) << names[i];
+      EXPECT_EQ(parsed->tree->Pos(), want[i]) << names[i];
+      EXPECT_EQ(fset.PositionFor(parsed->tree->Pos()).filename, names[i]);
     }
-    EXPECT_EQ(files.size(), names.size());  // each parsed once
-    if (threads != 1) continue;
-    std::sort(by_base.begin(), by_base.end());
-    for (size_t i = 1; i < by_base.size(); i++)
-      EXPECT_GT(by_base[i - 1].second, by_base[i].second) << i;
   }
 }
 
