@@ -5,20 +5,23 @@
 //
 // A Pass belongs to one action (one analyzer applied to one package) and is
 // used only on that action's thread, so its diagnostic list needs no lock.
-// The syntax trees and the FileSet it points to are owned by the driver and
-// outlive every pass; analyzers only read them. The TraceOutput is shared by
-// concurrent passes and must be safe for concurrent use.
+// The syntax trees, the FileSet and the set of reported positions it points
+// to are owned by the driver and outlive every pass; analyzers only read
+// the trees. The TraceOutput and the set of reported positions are shared
+// by concurrent passes and safe for concurrent use.
 
 #ifndef MODELWARDEN_ANALYSIS_PASS_H_
 #define MODELWARDEN_ANALYSIS_PASS_H_
 
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/config.h"
+#include "analysis/reportedPositions.h"
 #include "gofront/position.h"
 #include "support/goFormat.h"
 #include "support/status.h"
@@ -117,16 +120,22 @@ struct Analyzer {
 
 class Pass {
  public:
+  // `reported`: the driver's set of positions reported once per process;
+  // nullptr gives the pass a set of its own.
   Pass(const Analyzer& analyzer,
        std::span<const gofront::ast::File* const> files,
        const gofront::FileSet& fset, std::vector<Diagnostic>* diagnostics,
-       TraceOutput* trace, const Config* config = nullptr)
+       TraceOutput* trace, const Config* config = nullptr,
+       ReportedPositions* reported = nullptr)
       : analyzer_(analyzer),
         files_(files),
         fset_(fset),
         diagnostics_(diagnostics),
         trace_(trace),
-        config_(config != nullptr ? config : &Config::Default()) {}
+        config_(config != nullptr ? config : &Config::Default()),
+        reported_(reported) {
+    if (reported_ == nullptr) reported_ = &own_reported_.emplace();
+  }
 
   const Analyzer& analyzer() const { return analyzer_; }
   // The package's parsed files, in the loader's order. The drivers parse
@@ -152,6 +161,11 @@ class Pass {
   // How many diagnostics the pass has made so far.
   size_t reported() const { return diagnostics_->size(); }
 
+  // Positions that are reported at most once in the whole run, by
+  // whichever concurrent pass claims them first: a package and its test
+  // variant share files and so reach the same positions.
+  ReportedPositions& reported_positions() const { return *reported_; }
+
   // Writes a trace text (one or more whole lines) in one piece.
   void Trace(std::string_view text) const {
     if (trace_ != nullptr) trace_->Write(text);
@@ -164,6 +178,8 @@ class Pass {
   std::vector<Diagnostic>* diagnostics_;
   TraceOutput* trace_;
   const Config* config_;
+  ReportedPositions* reported_;
+  std::optional<ReportedPositions> own_reported_;
 };
 
 }  // namespace mw::analysis

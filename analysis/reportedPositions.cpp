@@ -17,9 +17,4 @@ size_t ReportedPositions::size() const {
   return positions_.size();
 }
 
-void ReportedPositions::ClearForTesting() {
-  std::lock_guard<std::mutex> lock(mu_);
-  positions_.clear();
-}
-
 }  // namespace mw::analysis

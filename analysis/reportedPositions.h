@@ -25,10 +25,6 @@ class ReportedPositions {
   bool Claim(gofront::Pos pos);
   size_t size() const;
 
-  // Empties the set. The program never does: it is for tests, whose
-  // separate file sets reuse the same position numbers.
-  void ClearForTesting();
-
  private:
   mutable std::mutex mu_;
   std::unordered_set<gofront::Pos> positions_;  // guarded by mu_

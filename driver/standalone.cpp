@@ -149,7 +149,8 @@ std::vector<Action> BuildActions(
 }
 
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
-                   analysis::TraceOutput* trace) {
+                   analysis::TraceOutput* trace,
+                   analysis::ReportedPositions& reported) {
   if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
     action.error = std::string(kSkippedDueToErrors);
     ResolveResults(action, fset);
@@ -161,7 +162,8 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
     if (trace != nullptr) buffered.emplace(trace);
     analysis::Pass pass(*action.analyzer, action.package->syntax, fset,
                         &action.diagnostics,
-                        buffered.has_value() ? &*buffered : nullptr);
+                        buffered.has_value() ? &*buffered : nullptr,
+                        /*config=*/nullptr, &reported);
     Status s = action.analyzer->run(pass);
     if (!s.ok()) action.error = s.message();
   }
@@ -190,10 +192,11 @@ void ResolveResults(Action& action, const gofront::FileSet& fset) {
 
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                     bool sequential, analysis::TraceOutput* trace,
-                    TraceRecorder* recorder) {
+                    TraceRecorder* recorder,
+                    analysis::ReportedPositions& reported) {
   auto execute = [&](Action& action) {
     auto start = TraceRecorder::Clock::now();
-    ExecuteAction(action, fset, trace);
+    ExecuteAction(action, fset, trace, reported);
     if (recorder != nullptr) {
       recorder->Span(std::string(action.analyzer->name) + "@" +
                          action.package->id,
@@ -350,7 +353,9 @@ int RunAfterProfilesOpen(const Console& console,
   // where standard output must hold nothing but the JSON document.
   analysis::FdTraceOutput trace(options.json ? console.err_fd()
                                              : console.out_fd());
-  ExecuteActions(actions, *load.fset, sequential, &trace, recorder);
+  // The relations analyzer's alreadyReported: one set for the whole run.
+  analysis::ReportedPositions reported;
+  ExecuteActions(actions, *load.fset, sequential, &trace, recorder, reported);
 
   if (options.fix) {
     if (Status s = ApplyFixes(actions, *load.fset); !s.ok()) {

@@ -92,9 +92,11 @@ std::vector<Action> BuildActions(
     std::span<loader::Package* const> roots);
 
 // Runs one action: skips ill-typed packages (unless the analyzer runs
-// despite errors), else runs the analyzer over a pass of its package.
+// despite errors), else runs the analyzer over a pass of its package that
+// shares `reported` with every other pass of the run.
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
-                   analysis::TraceOutput* trace);
+                   analysis::TraceOutput* trace,
+                   analysis::ReportedPositions& reported);
 
 // Fills action.resolved and action.lines from its diagnostics (the last
 // step of ExecuteAction).
@@ -106,7 +108,8 @@ void ResolveResults(Action& action, const gofront::FileSet& fset);
 // `recorder` when it is not null.
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                     bool sequential, analysis::TraceOutput* trace,
-                    TraceRecorder* recorder);
+                    TraceRecorder* recorder,
+                    analysis::ReportedPositions& reported);
 
 // Plain-text results: an action's error line is written to the console's
 // standard error at once; diagnostics are de-duplicated by (start, end,

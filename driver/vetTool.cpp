@@ -226,17 +226,20 @@ std::vector<AnalyzerResult> runAnalyzers(
     analysis::TraceOutput* trace) {
   std::vector<AnalyzerResult> results(analyzers.size());
   const std::span<const gofront::ast::File* const> files(unit.files);
+  // The relations analyzer's alreadyReported: one set for the unit.
+  analysis::ReportedPositions reported;
   {
     TaskGroup group(&TaskPool::Default());
     for (size_t i = 0; i < analyzers.size(); ++i) {
       AnalyzerResult* result = &results[i];
       result->analyzer = analyzers[i];
-      group.Run([result, files, &unit, trace] {
+      group.Run([result, files, &unit, trace, &reported] {
         std::optional<analysis::BufferedTraceOutput> buffered;
         if (trace != nullptr) buffered.emplace(trace);
         analysis::Pass pass(*result->analyzer, files, unit.fset,
                             &result->diagnostics,
-                            buffered.has_value() ? &*buffered : nullptr);
+                            buffered.has_value() ? &*buffered : nullptr,
+                            /*config=*/nullptr, &reported);
         result->error = result->analyzer->run(pass);
       });
     }

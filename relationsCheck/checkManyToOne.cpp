@@ -26,17 +26,11 @@ bool isIntegerKeyType(std::string_view type_text) {
 
 }  // namespace
 
-ReportedPositions& alreadyReported() {
-  // Never destroyed: passes may still run while static objects are torn
-  // down at exit.
-  static ReportedPositions* const set = new ReportedPositions();
-  return *set;
-}
-
 bool checkManyToOne(analysis::Pass& pass, const common::Field& nested_field,
                     const common::Model& model,
                     const common::Model& related_model) {
-  ReportedPositions& reported = alreadyReported();
+  // The run's alreadyReported set.
+  analysis::ReportedPositions& reported = pass.reported_positions();
   const std::string foreign_key =
       nested_field.Tags->GetParamOr("foreignKey", model.Name + "Id");
   const std::string references =

@@ -63,7 +63,9 @@ TEST(ConcurrentActions, EachActionKeepsItsOwnReports) {
   analysis::FdTraceOutput trace(fileno(trace_file));
   TraceRecorder recorder;
 
-  ExecuteActions(actions, fset, /*sequential=*/false, &trace, &recorder);
+  analysis::ReportedPositions reported;
+  ExecuteActions(actions, fset, /*sequential=*/false, &trace, &recorder,
+                 reported);
 
   int ran = 0;
   for (const Action& a : actions) {
@@ -137,7 +139,9 @@ TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
   });
   {
     analysis::FdTraceOutput trace(fds[1]);
-    ExecuteActions(actions, fset, /*sequential=*/false, &trace, nullptr);
+    analysis::ReportedPositions reported;
+    ExecuteActions(actions, fset, /*sequential=*/false, &trace, nullptr,
+                   reported);
   }
   ::close(fds[1]);
   reader.join();
@@ -184,13 +188,13 @@ class Trees {
   std::deque<std::string> sources_;
 };
 
-// Reports each file's package clause once in the process, as the relations
-// analyzer reports key fields: only the pass that claims the position.
-analysis::ReportedPositions claimed;
-
+// Reports each file's package clause once in the run, as the relations
+// analyzer reports key fields: only the pass that claims the position in
+// the set the driver shares.
 Status ClaimFiles(analysis::Pass& pass) {
   for (const gofront::ast::File* f : pass.files()) {
-    if (claimed.Claim(f->Pos())) pass.Report(f->Pos(), "claimed");
+    if (pass.reported_positions().Claim(f->Pos()))
+      pass.Report(f->Pos(), "claimed");
   }
   return Status::Ok();
 }
@@ -217,7 +221,6 @@ TEST(ConcurrentActions, TheFirstVariantInRootOrderClaimsFirst) {
   const gofront::ast::File* test = t.Parse("\npackage p\n");
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    claimed.ClearForTesting();
     slow_claimer_runs = 0;
     std::vector<loader::Package> packages(2);
     packages[0].id = "m/p";
@@ -231,7 +234,9 @@ TEST(ConcurrentActions, TheFirstVariantInRootOrderClaimsFirst) {
     }
     const analysis::Analyzer* suite[] = {&kSlowClaimer};
     std::vector<Action> actions = BuildActions(suite, roots);
-    ExecuteActions(actions, t.fset, /*sequential=*/false, nullptr, nullptr);
+    analysis::ReportedPositions reported;
+    ExecuteActions(actions, t.fset, /*sequential=*/false, nullptr, nullptr,
+                   reported);
     ASSERT_EQ(actions[0].diagnostics.size(), 1u);
     EXPECT_EQ(actions[0].diagnostics[0].pos, shared->Pos());
     ASSERT_EQ(actions[1].diagnostics.size(), 1u);

@@ -122,7 +122,8 @@ TEST(ExecuteActions, OutcomesOfEachKind) {
       std::lock_guard<std::mutex> lock(g_mu);
       g_order.clear();
     }
-    ExecuteActions(actions, fset, sequential, nullptr, nullptr);
+    analysis::ReportedPositions reported;
+    ExecuteActions(actions, fset, sequential, nullptr, nullptr, reported);
 
     // Reporter on clean: both reports, formatted, the stray verb marked.
     ASSERT_FALSE(actions[0].error.has_value());

@@ -77,12 +77,17 @@ class Sources {
 
   const gofront::FileSet& fset() const { return fset_; }
 
-  // Runs `analyzer` over `files`; returns its diagnostics rendered.
-  std::vector<std::string> Run(const analysis::Analyzer& analyzer,
-                               std::span<const gofront::ast::File* const> files,
-                               analysis::TraceOutput* trace) const {
+  // Runs `analyzer` over `files`; returns its diagnostics rendered. With
+  // `reported` the pass shares that set of reported positions, as the
+  // passes of one run do; without, it has one of its own.
+  std::vector<std::string> Run(
+      const analysis::Analyzer& analyzer,
+      std::span<const gofront::ast::File* const> files,
+      analysis::TraceOutput* trace,
+      analysis::ReportedPositions* reported = nullptr) const {
     std::vector<analysis::Diagnostic> diags;
-    analysis::Pass pass(analyzer, files, fset_, &diags, trace);
+    analysis::Pass pass(analyzer, files, fset_, &diags, trace,
+                        /*config=*/nullptr, reported);
     EXPECT_TRUE(analyzer.run(pass).ok());
     std::vector<std::string> out;
     out.reserve(diags.size());
