@@ -25,39 +25,13 @@
 #include <vector>
 
 #include "analysis/pass.h"
+#include "driver/action.h"
 #include "driver/console.h"
 #include "driver/profiling.h"
 #include "loader/goList.h"
 #include "loader/load.h"
 
 namespace mw::driver {
-
-inline constexpr std::string_view kSkippedDueToErrors =
-    "analysis skipped due to errors in package";
-
-// One analyzer applied to one loaded package.
-struct Action {
-  const analysis::Analyzer* analyzer = nullptr;
-  const loader::Package* package = nullptr;
-  bool root = true;
-  std::vector<analysis::Diagnostic> diagnostics;  // in report order
-  std::optional<std::string> error;
-  std::chrono::nanoseconds duration{0};
-
-  // Each diagnostic's resolved ends and its plain-text line (the slice
-  // [line_begin, line_end) of `lines`), made by the action's own task after
-  // the run, so that printing on the main thread is a de-duplication and a
-  // copy. Empty for an action that did not run through ExecuteAction
-  // (printing then resolves on its own).
-  struct Resolved {
-    gofront::Position start;
-    gofront::Position end;
-    size_t line_begin = 0;
-    size_t line_end = 0;
-  };
-  std::vector<Resolved> resolved;  // one per diagnostic, in the same order
-  std::string lines;
-};
 
 // What the command line sets for a standalone run.
 struct StandaloneOptions {
@@ -85,31 +59,6 @@ int RunStandalone(const Console& console,
 // its packages. Returns the number of lines appended.
 int AppendLoaderErrors(std::span<loader::Package* const> roots,
                        std::string* out);
-
-// One action per selected analyzer and root package, analyzer-major.
-std::vector<Action> BuildActions(
-    std::span<const analysis::Analyzer* const> selected,
-    std::span<loader::Package* const> roots);
-
-// Runs one action: skips ill-typed packages (unless the analyzer runs
-// despite errors), else runs the analyzer over a pass of its package that
-// shares `reported` with every other pass of the run.
-void ExecuteAction(Action& action, const gofront::FileSet& fset,
-                   analysis::TraceOutput* trace,
-                   analysis::ReportedPositions& reported);
-
-// Fills action.resolved and action.lines from its diagnostics (the last
-// step of ExecuteAction).
-void ResolveResults(Action& action, const gofront::FileSet& fset);
-
-// Runs every action: on the pool, one task per import path (the actions on
-// a package and its variants, in order), or one by one in order on the
-// calling thread when sequential. Records a span per action in
-// `recorder` when it is not null.
-void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
-                    bool sequential, analysis::TraceOutput* trace,
-                    TraceRecorder* recorder,
-                    analysis::ReportedPositions& reported);
 
 // Plain-text results: an action's error line is written to the console's
 // standard error at once; diagnostics are de-duplicated by (start, end,
