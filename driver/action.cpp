@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/plainOutput.h"
 #include "support/taskPool.h"
 
 namespace mw::driver {
@@ -31,7 +30,6 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    analysis::ReportedPositions& reported) {
   if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
     action.error = std::string(kSkippedDueToErrors);
-    ResolveResults(action, fset);
     return;
   }
   auto start = std::chrono::steady_clock::now();
@@ -46,26 +44,6 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
     if (!s.ok()) action.error = s.message();
   }
   action.duration = std::chrono::steady_clock::now() - start;
-  ResolveResults(action, fset);
-}
-
-void ResolveResults(Action& action, const gofront::FileSet& fset) {
-  action.resolved.clear();
-  action.lines.clear();
-  if (action.error.has_value()) return;
-  action.resolved.reserve(action.diagnostics.size());
-  for (const analysis::Diagnostic& d : action.diagnostics) {
-    Action::Resolved& r = action.resolved.emplace_back();
-    r.start = fset.PositionFor(d.pos, true);
-    r.end = fset.PositionFor(d.end, true);
-    r.line_begin = action.lines.size();
-    PrintPlainDiagnostic(&action.lines, r.start, r.end, /*context=*/-1, d,
-                         nullptr);
-    r.line_end = action.lines.size();
-  }
-  // Results wait for the printing: keep no room to grow.
-  action.diagnostics.shrink_to_fit();
-  action.lines.shrink_to_fit();
 }
 
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,

@@ -43,20 +43,6 @@ struct Action {
   std::vector<analysis::Diagnostic> diagnostics;  // in report order
   std::optional<std::string> error;
   std::chrono::nanoseconds duration{0};
-
-  // Each diagnostic's resolved ends and its plain-text line (the slice
-  // [line_begin, line_end) of `lines`), made by the action's own task after
-  // the run, so that printing on the main thread is a de-duplication and a
-  // copy. Empty for an action that did not run through ExecuteAction
-  // (printing then resolves on its own).
-  struct Resolved {
-    gofront::Position start;
-    gofront::Position end;
-    size_t line_begin = 0;
-    size_t line_end = 0;
-  };
-  std::vector<Resolved> resolved;  // one per diagnostic, in the same order
-  std::string lines;
 };
 
 // One action per selected analyzer and root package, analyzer-major.
@@ -70,10 +56,6 @@ std::vector<Action> BuildActions(
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    analysis::TraceOutput* trace,
                    analysis::ReportedPositions& reported);
-
-// Fills action.resolved and action.lines from its diagnostics (the last
-// step of ExecuteAction).
-void ResolveResults(Action& action, const gofront::FileSet& fset);
 
 // Runs every action: on the pool, one task per import path (the actions on
 // a package and its variants, in order), or one by one in order on the

@@ -129,12 +129,9 @@ bool PrintPlainResults(const Console& console,
                        std::span<const Action> actions,
                        const gofront::FileSet& fset, long long context) {
   bool ok = true;
-  size_t bytes = 0;
-  for (const Action& action : actions) bytes += action.lines.size();
   std::set<DedupKey> seen;
   SourceCache sources;
   std::string buffer;
-  buffer.reserve(bytes);
   for (const Action& action : actions) {
     if (action.error.has_value()) {
       std::string line = std::string(action.analyzer->name) + ": " +
@@ -142,27 +139,12 @@ bool PrintPlainResults(const Console& console,
       ok = console.Err(line) && ok;
       continue;
     }
-    const bool resolved =
-        action.resolved.size() == action.diagnostics.size();
-    for (size_t i = 0; i < action.diagnostics.size(); i++) {
-      const analysis::Diagnostic& d = action.diagnostics[i];
-      gofront::Position start, end;
-      if (resolved) {
-        start = action.resolved[i].start;
-        end = action.resolved[i].end;
-      } else {
-        start = fset.PositionFor(d.pos, true);
-        end = fset.PositionFor(d.end, true);
-      }
+    for (const analysis::Diagnostic& d : action.diagnostics) {
+      const gofront::Position start = fset.PositionFor(d.pos, true);
+      const gofront::Position end = fset.PositionFor(d.end, true);
       if (!seen.insert({start, end, action.analyzer->name, d.message}).second)
         continue;
-      if (resolved) {
-        const Action::Resolved& r = action.resolved[i];
-        buffer.append(action.lines, r.line_begin, r.line_end - r.line_begin);
-        AppendContextLinesFor(&buffer, start, end, context, d, sources);
-      } else {
-        PrintPlainDiagnostic(&buffer, start, end, context, d, &sources);
-      }
+      PrintPlainDiagnostic(&buffer, start, end, context, d, &sources);
     }
   }
   if (!buffer.empty()) ok = console.Err(buffer) && ok;

@@ -230,7 +230,6 @@ Scanner::Scanner(File* file, std::string_view src, Mode mode,
 
 __attribute__((noinline)) void Scanner::error(uint32_t offset, std::string_view message) {
   if (handler_) handler_(file_->PosAt(offset), message);
-  ++error_count_;
 }
 
 // Reads the next character into ch_; kEof at the end. The common case,
