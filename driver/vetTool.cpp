@@ -20,24 +20,10 @@
 #include "support/goFormat.h"
 #include "support/readWholeFile.h"
 #include "support/taskPool.h"
+#include "support/uniqueFd.h"
 
 namespace mw::driver {
 namespace {
-
-// Closes a file descriptor of ours when it goes out of scope.
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd = -1) : fd_(fd) {}
-  ~OwnedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Creates or truncates `path` (mode 0666 less the umask) and opens it for
 // writing, as os.Create does. The open does not wait: a FIFO that nobody
@@ -65,7 +51,7 @@ Result<int> createFile(const std::string& path) {
 Status checkReadable(const std::string& path) {
   int fd = -1;
   if (Status s = OpenRegularFile(path).get(fd); !s.ok()) return s;
-  OwnedFd owned(fd);
+  UniqueFd owned(fd);
   return Status::Ok();
 }
 
@@ -93,11 +79,11 @@ Status parseUnit(const VetConfig& config, Unit* unit) {
         gofront::ParseFile(unit->fset, unit->arena, name,
                            unit->sources.back().text(), &error, options);
     if (file == nullptr) {
-      if (error.message.empty()) {
-        return Status::InvalidArgument(name + ": too much source text in one unit");
-      }
-      return Status::InvalidArgument(unit->fset.PositionTextOf(error.pos) + ": " +
-                                     error.message);
+      // Without a position the file set is full: the file names the place.
+      const std::string where = error.pos == gofront::kNoPos
+                                    ? name
+                                    : unit->fset.PositionTextOf(error.pos);
+      return Status::InvalidArgument(where + ": " + error.message);
     }
     unit->files.push_back(file);
   }
@@ -302,7 +288,7 @@ int RunVetToolUnit(const std::string& cfgPath,
 
   // Newer go commands name a file for our standard output and read the
   // JSON findings from there; the process's standard output is theirs.
-  std::optional<OwnedFd> redirected;
+  std::optional<UniqueFd> redirected;
   int out_fd = options.out_fd;
   if (!config.Stdout.empty()) {
     int fd = -1;

@@ -872,8 +872,7 @@ File* addFile(FileSet& fset, std::string_view filename, std::string_view src,
   }
   if (file == nullptr && error != nullptr) {
     error->pos = kNoPos;
-    error->message = std::string(filename) +
-                     ": too much source in one load (positions overflow)";
+    error->message = "too much source in one load (positions overflow)";
   }
   return file;
 }

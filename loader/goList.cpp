@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "support/uniqueFd.h"
+
 extern char** environ;
 
 namespace mw::loader {
@@ -29,25 +31,6 @@ std::vector<std::string> GoListArgs(std::span<const std::string> patterns,
 }
 
 namespace {
-
-// Closes a descriptor once, on every way out.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int* out() { return &fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 Status spawnError(const std::string& program, int err) {
   if (err == ENOENT) {
@@ -129,9 +112,9 @@ Result<GoListOutput> SpawnGoListRunner::RunStreaming(
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) return spawnError(program_, errno);
-  Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
+  UniqueFd out_read(out_pipe[0]), out_write(out_pipe[1]);
   if (::pipe2(err_pipe, O_CLOEXEC) != 0) return spawnError(program_, errno);
-  Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
+  UniqueFd err_read(err_pipe[0]), err_write(err_pipe[1]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

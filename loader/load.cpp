@@ -12,6 +12,7 @@
 
 #include "gofront/ast.h"
 #include "loader/parseFiles.h"
+#include "support/utf8.h"
 
 namespace mw::loader {
 
@@ -34,20 +35,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string_view trimSpace(std::string_view s) {
-  const char* kSpace = " \t\r\n";
-  size_t b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(kSpace);
-  return s.substr(b, e - b + 1);
-}
-
 std::vector<std::string> nonEmptyLines(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {
     size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
-    if (!trimSpace(line).empty()) {
+    if (!TrimSpace(line).empty()) {
       while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
         line.remove_suffix(1);
       }
@@ -136,7 +129,7 @@ std::string absolutePos(std::string_view pos, const fs::path& cwd) {
 // newline). A bare "import cycle not allowed" gains the import stack, which
 // otherwise would say nothing of where the cycle is.
 std::string listErrorMessage(const GoListError& e) {
-  std::string msg(trimSpace(e.err));
+  std::string msg(TrimSpace(e.err));
   if (msg == "import cycle not allowed" && !e.import_stack.empty()) {
     msg += ": import stack: [";
     for (size_t i = 0; i < e.import_stack.size(); i++) {
@@ -191,7 +184,7 @@ void markIllTyped(std::vector<std::unique_ptr<Package>>& packages) {
 Result<std::vector<ListedPackage>> listingOf(
     const GoListOutput& out, Result<std::vector<ListedPackage>> decoded) {
   if (out.exit_code != 0 && (!decoded.ok() || decoded.value().empty())) {
-    std::string msg(trimSpace(out.stderr_text));
+    std::string msg(TrimSpace(out.stderr_text));
     if (msg.empty())
       msg = "go list exited with status " + std::to_string(out.exit_code);
     return Status::IoError(std::move(msg));
@@ -404,7 +397,7 @@ class PackageMaker {
     mod.path = m.path;
     mod.main = m.main;
     mod.has_error = m.has_error;
-    mod.error = std::string(trimSpace(m.error));
+    mod.error = std::string(TrimSpace(m.error));
     modules_.emplace(std::move(key), &mod);
     return &mod;
   }

@@ -124,15 +124,11 @@ void FileParser::parseOne(ParsedFile& file, Arena& arena) {
   }
   if (file.tree != nullptr) return;
   file.failed = true;
-  if (syntax_error.pos == gofront::kNoPos) {
-    // ParseFile fails without a position only when the file set is full.
-    file.error = {file.name,
-                  syntax_error.message.empty()
-                      ? "cannot parse file: too much source in one load"
-                      : syntax_error.message};
-    return;
-  }
-  file.error = {fset_.PositionTextOf(syntax_error.pos), syntax_error.message};
+  // ParseFile fails without a position only when the file set is full.
+  file.error = {syntax_error.pos == gofront::kNoPos
+                    ? file.name
+                    : fset_.PositionTextOf(syntax_error.pos),
+                syntax_error.message};
 }
 
 void FileParser::Wait() { group_.Wait(); }
