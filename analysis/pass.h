@@ -13,7 +13,6 @@
 #ifndef MODELWARDEN_ANALYSIS_PASS_H_
 #define MODELWARDEN_ANALYSIS_PASS_H_
 
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +24,7 @@
 #include "gofront/position.h"
 #include "support/goFormat.h"
 #include "support/status.h"
+#include "support/threadSafety.h"
 
 namespace mw::gofront::ast {
 struct File;
@@ -79,8 +79,8 @@ class FdTraceOutput : public TraceOutput {
   void Write(std::string_view text) override;
 
  private:
-  int fd_;
-  std::mutex mu_;
+  Mutex mu_;  // one text at a time
+  const int fd_;
 };
 
 // Collects one pass's trace texts and hands them on to `out` several at a

@@ -10,10 +10,10 @@
 #define MODELWARDEN_ANALYSIS_REPORTEDPOSITIONS_H_
 
 #include <cstddef>
-#include <mutex>
 #include <unordered_set>
 
 #include "gofront/position.h"
+#include "support/threadSafety.h"
 
 namespace mw::analysis {
 
@@ -26,8 +26,8 @@ class ReportedPositions {
   size_t size() const;
 
  private:
-  mutable std::mutex mu_;
-  std::unordered_set<gofront::Pos> positions_;  // guarded by mu_
+  mutable Mutex mu_;
+  std::unordered_set<gofront::Pos> positions_ MW_GUARDED_BY(mu_);
 };
 
 }  // namespace mw::analysis

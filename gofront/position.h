@@ -24,10 +24,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/threadSafety.h"
 
 namespace mw::gofront {
 
@@ -126,11 +127,12 @@ class FileSet {
   std::string PositionTextOf(Pos p) const;
 
  private:
-  mutable std::mutex mu_;
+  mutable Mutex mu_;
   // The file of the last look-up; files never move nor leave the set.
   mutable std::atomic<const File*> last_{nullptr};
-  Pos next_base_ = 1;
-  std::vector<std::unique_ptr<File>> files_;  // ascending base
+  Pos next_base_ MW_GUARDED_BY(mu_) = 1;
+  std::vector<std::unique_ptr<File>> files_
+      MW_GUARDED_BY(mu_);  // ascending base
 };
 
 }  // namespace mw::gofront

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 #include <utility>
+
+#include "support/threadSafety.h"
 
 namespace mw::loader {
 
@@ -70,9 +70,9 @@ void FileParser::readSizes(std::span<ParsedFile* const> files) {
   struct Shared {
     std::span<ParsedFile* const> files;
     std::atomic<size_t> next{0};
-    std::mutex mu;
-    std::condition_variable cv;
-    size_t done = 0;  // guarded by mu
+    Mutex mu;
+    CondVar cv;  // done reached parts
+    size_t done MW_GUARDED_BY(mu) = 0;
   };
   auto shared = std::make_shared<Shared>();
   shared->files = files;
@@ -88,15 +88,15 @@ void FileParser::readSizes(std::span<ParsedFile* const> files) {
         const uintmax_t size = fs::file_size(file->name, ec);
         file->size = ec ? 0 : size;
       }
-      std::lock_guard<std::mutex> lock(shared->mu);
-      if (++shared->done == parts) shared->cv.notify_all();
+      MutexLock lock(shared->mu);
+      if (++shared->done == parts) shared->cv.SignalAll();
     }
   };
   for (unsigned t = 0; t < pool_.size() && t + 1 < parts; t++)
     pool_.Submit(work);
   work();
-  std::unique_lock<std::mutex> lock(shared->mu);
-  shared->cv.wait(lock, [&] { return shared->done == parts; });
+  MutexLock lock(shared->mu);
+  while (shared->done != parts) shared->cv.Wait(shared->mu);
 }
 
 void FileParser::drain(Batch& batch, Arena& arena) {

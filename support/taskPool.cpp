@@ -28,11 +28,11 @@ TaskPool::TaskPool(unsigned threads)
 TaskPool::~TaskPool() {
   std::vector<pthread_t> workers;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(mu_);
     stopping_ = true;
     workers.swap(workers_);
   }
-  cv_.notify_all();
+  cv_.SignalAll();
   for (pthread_t t : workers) pthread_join(t, nullptr);
   // Tasks queued after the workers saw stopping_ (or when none was started)
   // still run: nothing submitted is lost.
@@ -46,23 +46,23 @@ TaskPool& TaskPool::Default() {
 }
 
 void TaskPool::Start() {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(mu_);
   if (!started_) startWorkers();
 }
 
 void TaskPool::Submit(Task task) {
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(mu_);
     if (!started_) startWorkers();
     queue_.push_back(std::move(task));
   }
-  cv_.notify_one();
+  cv_.Signal();
 }
 
 bool TaskPool::RunOneQueued() {
   Task task;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(mu_);
     if (queue_.empty()) return false;
     task = std::move(queue_.front());
     queue_.pop_front();
@@ -105,8 +105,8 @@ void TaskPool::workerLoop() {
   for (;;) {
     Task task;
     {
-      std::unique_lock<std::mutex> lock(mu_);
-      cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      MutexLock lock(mu_);
+      while (!stopping_ && queue_.empty()) cv_.Wait(mu_);
       if (queue_.empty()) return;  // stopping, and nothing left to do
       task = std::move(queue_.front());
       queue_.pop_front();
@@ -121,7 +121,7 @@ void TaskGroup::Run(TaskPool::Task task) {
     return;
   }
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(mu_);
     pending_++;
   }
   pool_->Submit([this, t = std::move(task)]() mutable {
@@ -136,15 +136,15 @@ void TaskGroup::finishOne() {
   // Notify while holding the lock: once pending_ reaches 0 the waiter may
   // return and destroy the group, so the condition variable must not be
   // touched after the lock is released.
-  std::lock_guard<std::mutex> lock(mu_);
-  if (--pending_ == 0) done_cv_.notify_all();
+  MutexLock lock(mu_);
+  if (--pending_ == 0) done_cv_.SignalAll();
 }
 
 void TaskGroup::Wait() {
   if (pool_ == nullptr) return;
   for (;;) {
     {
-      std::lock_guard<std::mutex> lock(mu_);
+      MutexLock lock(mu_);
       if (pending_ == 0) return;
     }
     // A worker helps instead of blocking: the queue may hold our own tasks,
@@ -152,15 +152,16 @@ void TaskGroup::Wait() {
     // only block, so that every task runs on a worker's large stack.
     const bool helper = pool_->OnWorkerThread();
     if (helper && pool_->RunOneQueued()) continue;
-    std::unique_lock<std::mutex> lock(mu_);
+    MutexLock lock(mu_);
     // Our remaining tasks are running or queued for the workers; the last
     // one signals. A worker wakes now and then to pick up work that a
     // running task queues.
-    if (helper) {
-      done_cv_.wait_for(lock, std::chrono::milliseconds(2),
-                        [this] { return pending_ == 0; });
-    } else {
-      done_cv_.wait(lock, [this] { return pending_ == 0; });
+    if (pending_ != 0) {
+      if (helper) {
+        done_cv_.WaitFor(mu_, std::chrono::milliseconds(2));
+      } else {
+        while (pending_ != 0) done_cv_.Wait(mu_);
+      }
     }
     if (pending_ == 0) return;
   }

@@ -22,13 +22,12 @@
 
 #include <pthread.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <vector>
+
+#include "support/threadSafety.h"
 
 namespace mw {
 
@@ -67,16 +66,16 @@ class TaskPool {
 
  private:
   static void* workerMain(void* self);
-  void startWorkers();  // with mu_ held
+  void startWorkers() MW_REQUIRES(mu_);
   void workerLoop();
 
   const unsigned threads_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<Task> queue_;          // guarded by mu_
-  std::vector<pthread_t> workers_;  // guarded by mu_
-  bool started_ = false;            // guarded by mu_
-  bool stopping_ = false;           // guarded by mu_
+  Mutex mu_;
+  CondVar cv_;  // a task was queued, or the pool stops
+  std::deque<Task> queue_ MW_GUARDED_BY(mu_);
+  std::vector<pthread_t> workers_ MW_GUARDED_BY(mu_);
+  bool started_ MW_GUARDED_BY(mu_) = false;
+  bool stopping_ MW_GUARDED_BY(mu_) = false;
 };
 
 class TaskGroup {
@@ -99,9 +98,9 @@ class TaskGroup {
   void finishOne();
 
   TaskPool* pool_;
-  std::mutex mu_;
-  std::condition_variable done_cv_;
-  size_t pending_ = 0;  // guarded by mu_
+  Mutex mu_;
+  CondVar done_cv_;  // pending_ reached 0
+  size_t pending_ MW_GUARDED_BY(mu_) = 0;
 };
 
 }  // namespace mw
