@@ -6,7 +6,9 @@ include each other in a circle.
 Modules are the top folders (cmd/modelwarden counts as one). An include
 from one module into another is allowed only when the other is listed under
 it in ALLOWED: layers read cmd -> driver -> {loader, analyzers} ->
-{analysis, common} -> {gofront, tagparser} -> support, and a module may
+{analysis, common} -> {gofront, tagparser} -> support (and the report
+converter: cmd/modelwarden-report -> {report, analyzers}, report ->
+support), and a module may
 reach any module below it but none beside it or above it (the analyzers
 never see each other or the loader; analysis never sees common).
 
@@ -38,6 +40,12 @@ ALLOWED = {
     'driver': {'loader', 'common', 'analysis', 'gofront', 'tagparser', 'support'},
     'cmd/modelwarden': {'driver', 'nullSafetyCheck', 'relationsCheck', 'loader',
                         'common', 'analysis', 'gofront', 'tagparser', 'support'},
+    # The report converter reads the -json document and names the suite's
+    # analyzers as its rules.
+    'report': {'support'},
+    'cmd/modelwarden-report': {'report', 'nullSafetyCheck', 'relationsCheck',
+                               'common', 'analysis', 'gofront', 'tagparser',
+                               'support'},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
