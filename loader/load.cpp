@@ -195,6 +195,7 @@ const Module* internModule(
   if (it != seen.end()) return it->second;
   Module& mod = storage.modules.emplace_back();
   mod.path = m.path;
+  mod.dir = m.dir;
   mod.main = m.main;
   mod.has_error = m.has_error;
   mod.error = std::string(trimSpace(m.error));
