@@ -166,6 +166,7 @@ IgnoreDirectives IgnoreDirectives::Find(
   IgnoreDirectives d;
   for (const ast::File* file : files) {
     if (file == nullptr || !hasDirective(*file)) continue;
+    d.files_.insert(file);
     const Attached attached = attachedComments(*file);
     std::vector<Diagnostic>& problems = d.problems_[file];
     for (const ast::CommentGroup* g : file->comments) {

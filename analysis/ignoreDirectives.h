@@ -40,6 +40,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -69,8 +70,13 @@ class IgnoreDirectives {
   static IgnoreDirectives Find(std::span<const gofront::ast::File* const> files,
                                std::span<const std::string_view> analyzers);
 
-  // Whether some file of the set holds a directive, good or bad.
-  bool empty() const { return silenced_.empty() && problems_.empty(); }
+  // Whether no file of the set holds a directive, good or bad.
+  bool empty() const { return files_.empty(); }
+
+  // Whether `file` holds a directive, good or bad.
+  bool HasDirectives(const gofront::ast::File* file) const {
+    return files_.contains(file);
+  }
 
   // Whether a finding of `analyzer` at `pos` is silenced.
   bool Silences(std::string_view analyzer, gofront::Pos pos) const;
@@ -86,6 +92,7 @@ class IgnoreDirectives {
   std::unordered_map<std::string, std::vector<Range>> silenced_;
   std::unordered_map<const gofront::ast::File*, std::vector<Diagnostic>>
       problems_;
+  std::unordered_set<const gofront::ast::File*> files_;  // with directives
 };
 
 }  // namespace mw::analysis

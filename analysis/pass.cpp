@@ -1,5 +1,6 @@
 #include "analysis/pass.h"
 
+#include "analysis/ignoreDirectives.h"
 #include "support/writeAll.h"
 
 namespace mw::analysis {
@@ -27,6 +28,10 @@ void Pass::ReportArgs(gofront::Pos pos, std::string_view format,
   d.pos = pos;
   d.message = GoSprintf(format, args);
   diagnostics_->push_back(std::move(d));
+}
+
+bool Pass::Silenced(gofront::Pos pos) const {
+  return ignores_ != nullptr && ignores_->Silences(analyzer_.name, pos);
 }
 
 }  // namespace mw::analysis

@@ -101,7 +101,8 @@ class BufferedTraceOutput : public TraceOutput {
 };
 
 class Pass;
-struct HeldClaims;  // analysis/reportedPositions.h
+struct HeldClaims;         // analysis/reportedPositions.h
+class IgnoreDirectives;    // analysis/ignoreDirectives.h
 
 // An analyzer's run operation. It always returns OK for our analyzers; a
 // non-OK status becomes the action's error.
@@ -158,6 +159,14 @@ class Pass {
   void HoldClaims(HeldClaims* held) { held_claims_ = held; }
   HeldClaims* held_claims() const { return held_claims_; }
 
+  // The ignore directives of the package's files (none by default). The
+  // driver drops the findings they silence; an analyzer that reports only
+  // the first problem of a declaration asks Silenced first, so that a
+  // silenced problem does not hide the next one.
+  void SetIgnoreDirectives(const IgnoreDirectives* d) { ignores_ = d; }
+  // Whether a directive silences this analyzer's findings at pos.
+  bool Silenced(gofront::Pos pos) const;
+
   // Writes a trace text (one or more whole lines) in one piece.
   void Trace(std::string_view text) const {
     if (trace_ != nullptr) trace_->Write(text);
@@ -171,6 +180,7 @@ class Pass {
   TraceOutput* trace_;
   const Config* config_;
   HeldClaims* held_claims_ = nullptr;
+  const IgnoreDirectives* ignores_ = nullptr;
 };
 
 }  // namespace mw::analysis
