@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -14,6 +15,7 @@
 #include "driver/exitStatus.h"
 #include "driver/jsonOutput.h"
 #include "driver/plainOutput.h"
+#include "driver/runSettings.h"
 #include "driver/timing.h"
 #include "support/goFormat.h"
 #include "support/taskPool.h"
@@ -85,6 +87,14 @@ struct DedupKeyHash {
   }
 };
 
+// Whether `config` asks for the built-in behaviour (nullptr does).
+bool isBuiltin(const analysis::Config* config) {
+  return config == nullptr ||
+         (config->models == analysis::Config::Models::kAll &&
+          config->rules == analysis::Config::Rules::kBuiltin &&
+          config->settings.empty());
+}
+
 // Times the go list run inside a load for the execution trace, so that the
 // trace shows the listing and the parsing that follows it apart.
 class TimedRunner : public loader::GoListRunner {
@@ -154,10 +164,17 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    TraceRecorder* recorder) {
   if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
     action.error = std::string(kSkippedDueToErrors);
+  }
+  if (action.error.has_value()) {
     ResolveResults(action, fset);
     return;
   }
-  if (early != nullptr && early->Adopt(action, fset, trace, recorder)) return;
+  // Early runs had the built-in settings and no directives.
+  if (early != nullptr && isBuiltin(action.config) &&
+      action.ignores == nullptr &&
+      early->Adopt(action, fset, trace, recorder)) {
+    return;
+  }
   RunPass(action, action.package->syntax, fset, trace);
 }
 
@@ -169,8 +186,10 @@ void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
     std::optional<analysis::BufferedTraceOutput> buffered;
     if (trace != nullptr) buffered.emplace(trace);
     analysis::Pass pass(*action.analyzer, files, fset, &action.diagnostics,
-                        buffered.has_value() ? &*buffered : nullptr);
+                        buffered.has_value() ? &*buffered : nullptr,
+                        action.config);
     pass.HoldClaims(held);
+    pass.SetIgnoreDirectives(action.ignores);
     Status s = action.analyzer->run(pass);
     if (!s.ok()) action.error = s.message();
   }
@@ -366,8 +385,14 @@ int RunAfterProfilesOpen(const Console& console,
   outcome.loader_error_lines = AppendLoaderErrors(load.roots, &loader_errors);
   if (!loader_errors.empty()) console.Err(loader_errors);
 
+  RunSettings settings(load.roots,
+                       options.suite.empty() ? selected : options.suite);
+  for (const std::string& e : settings.errors()) console.Log(e);
+  outcome.config_error_lines = static_cast<int>(settings.errors().size());
+
   if (verbose) console.Log("building graph of analysis passes");
   std::vector<Action> actions = BuildActions(selected, load.roots);
+  settings.Configure(actions);
 
   // Trace lines of the analyzers go to standard output, except with -json,
   // where standard output must hold nothing but the JSON document.
@@ -376,6 +401,13 @@ int RunAfterProfilesOpen(const Console& console,
   ExecuteActions(actions, *load.fset, sequential, &trace, recorder,
                  early.get());
   if (early != nullptr) early->DropUntaken();
+  // The directives' problems come first in root order; the timing report
+  // is about the analyzers' actions only.
+  std::vector<Action> directive_actions = settings.Apply(actions, *load.fset);
+  const size_t directive_count = directive_actions.size();
+  actions.insert(actions.begin(),
+                 std::make_move_iterator(directive_actions.begin()),
+                 std::make_move_iterator(directive_actions.end()));
 
   if (options.fix) {
     if (Status s = ApplyFixes(actions, *load.fset); !s.ok()) {
@@ -404,7 +436,7 @@ int RunAfterProfilesOpen(const Console& console,
           "Warning: times are mostly GC/scheduler noise; use -debug=tp to "
           "disable parallelism");
     }
-    console.Err(TimingReport(actions));
+    console.Err(TimingReport(std::span<const Action>(actions).subspan(directive_count)));
   }
   // The trees, sources and findings are hundreds of thousands of
   // allocations; freeing them one by one only delays the exit, and the

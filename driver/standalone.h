@@ -39,6 +39,11 @@ inline constexpr std::string_view kSkippedDueToErrors =
 struct Action {
   const analysis::Analyzer* analyzer = nullptr;
   const loader::Package* package = nullptr;
+  // The settings of the configuration file that governs the package;
+  // nullptr: the built-in behaviour.
+  const analysis::Config* config = nullptr;
+  // The ignore directives, when the package's files hold some.
+  const analysis::IgnoreDirectives* ignores = nullptr;
   bool root = true;
   std::vector<analysis::Diagnostic> diagnostics;  // in report order
   std::optional<std::string> error;
@@ -69,6 +74,9 @@ struct StandaloneOptions {
   std::string cpuprofile;   // -cpuprofile
   std::string memprofile;   // -memprofile
   std::string trace;        // -trace
+  // Every analyzer of the suite, selected or not: the names an ignore
+  // directive may give. Empty: the selected ones.
+  std::span<const analysis::Analyzer* const> suite;
 };
 
 // Runs the whole standalone run and returns its exit status. Ends the
@@ -94,8 +102,10 @@ std::vector<Action> BuildActions(
 class EarlyActions;
 
 // Runs one action: skips ill-typed packages (unless the analyzer runs
-// despite errors), else takes the result over from `early` (when not null)
-// if it has one, else runs the analyzer over a pass.
+// despite errors) and actions that already have an error (a configuration
+// file that cannot be used), else takes the result over from `early` (when
+// not null) if it has one and the action has the built-in settings and no
+// ignore directives, else runs the analyzer over a pass.
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    analysis::TraceOutput* trace, EarlyActions* early = nullptr,
                    TraceRecorder* recorder = nullptr);
