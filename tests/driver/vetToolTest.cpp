@@ -140,6 +140,13 @@ std::string withKey(std::string_view config, std::string_view key,
   return text;
 }
 
+// `config` with a module path, as the go command gives a package of a
+// module (kGoodConfig has none, as for std or GOPATH).
+std::string inModule(std::string_view config) {
+  return replaceAll(std::string(config), "\"ImportPath\"",
+                    "\"ModulePath\": \"example.com/p\",\n  \"ImportPath\"");
+}
+
 struct Outcome {
   int status = -1;
   std::string out;
@@ -564,9 +571,7 @@ TEST_F(VetToolTest, ConfigurationFileAndIgnoreDirectives) {
         "\tB int //modelwarden:ignore First names another analyzer\n"
         "\tC int //modelwarden:ignore Setings typo\n"
         "}\n");
-  const std::string config = replaceAll(
-      std::string(kGoodConfig), "\"ImportPath\"",
-      "\"ModulePath\": \"example.com/p\",\n  \"ImportPath\"");
+  const std::string config = inModule(kGoodConfig);
   Outcome o = Run(config, {&kFirst, &kSettings});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
@@ -603,9 +608,7 @@ TEST_F(VetToolTest, ConfigurationFileAndIgnoreDirectives) {
 TEST_F(VetToolTest, UnusableConfigurationFileFailsTheUnit) {
   Write("go.mod", "module example.com/p\n");
   Write("modelwarden.toml", "exclude = [\"a//b\"]\n");
-  const std::string config = replaceAll(
-      std::string(kGoodConfig), "\"ImportPath\"",
-      "\"ModulePath\": \"example.com/p\",\n  \"ImportPath\"");
+  const std::string config = inModule(kGoodConfig);
   for (bool json : {false, true}) {
     SCOPED_TRACE(json ? "json" : "plain");
     const int runs_before = g_runs;
