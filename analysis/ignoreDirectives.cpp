@@ -1,6 +1,7 @@
 #include "analysis/ignoreDirectives.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "gofront/ast.h"
 #include "gofront/walk.h"
@@ -187,9 +188,15 @@ IgnoreDirectives IgnoreDirectives::Find(
           continue;
         }
         for (std::string_view name : p.names) {
-          std::vector<Range>& ranges = d.silenced_[std::string(name)];
-          ranges.insert(ranges.end(), where->second.begin(),
-                        where->second.end());
+          auto it =
+              std::find_if(d.silenced_.begin(), d.silenced_.end(),
+                           [name](const auto& s) { return s.first == name; });
+          if (it == d.silenced_.end()) {
+            it = d.silenced_.emplace(d.silenced_.end(), std::string(name),
+                                     std::vector<Range>());
+          }
+          it->second.insert(it->second.end(), where->second.begin(),
+                            where->second.end());
         }
       }
     }
@@ -201,8 +208,10 @@ IgnoreDirectives IgnoreDirectives::Find(
 
 bool IgnoreDirectives::Silences(std::string_view analyzer,
                                 gofront::Pos pos) const {
-  if (pos == gofront::kNoPos || silenced_.empty()) return false;
-  auto it = silenced_.find(std::string(analyzer));
+  if (pos == gofront::kNoPos) return false;
+  auto it =
+      std::find_if(silenced_.begin(), silenced_.end(),
+                   [analyzer](const auto& s) { return s.first == analyzer; });
   if (it == silenced_.end()) return false;
   const std::vector<Range>& ranges = it->second;
   // The last range that starts at or before pos.

@@ -88,8 +88,8 @@ class IgnoreDirectives {
 
  private:
   using Range = std::pair<gofront::Pos, gofront::Pos>;  // [first, end)
-  // By analyzer: sorted ranges that do not overlap.
-  std::unordered_map<std::string, std::vector<Range>> silenced_;
+  // By analyzer (a suite has few): sorted ranges that do not overlap.
+  std::vector<std::pair<std::string, std::vector<Range>>> silenced_;
   std::unordered_map<const gofront::ast::File*, std::vector<Diagnostic>>
       problems_;
   std::unordered_set<const gofront::ast::File*> files_;  // with directives

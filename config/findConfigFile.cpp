@@ -81,17 +81,19 @@ bool ConfigFiles::holdsGoMod(const std::string& dir) {
   return ::stat(join(dir, "go.mod").c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-const ConfigEntry* ConfigFiles::ForPackage(std::string_view dir,
+const ConfigEntry* ConfigFiles::ForPackage(std::string_view package_dir,
                                            std::string_view module_dir) {
-  if (dir.empty() || module_dir.empty() || !isInside(dir, module_dir)) {
-    return nullptr;
-  }
-  const std::string root(module_dir);
+  if (package_dir.empty() || module_dir.empty()) return nullptr;
+  // go list prints clean paths; cleaning again makes sure that a ".." can
+  // never lead the walk out of the module.
+  const std::string root = cleanAbsolute(module_dir);
+  const std::string dir = cleanAbsolute(package_dir);
+  if (!isInside(dir, root)) return nullptr;
   const std::string prefix = root + '\0';
   // Up from dir until a directory already answered, a file, or the root;
   // then every directory passed on the way gets the same answer.
   std::vector<std::string> passed;
-  std::string d(dir);
+  std::string d = dir;
   const ConfigEntry* found = nullptr;
   while (true) {
     auto known = nearest_.find(prefix + d);

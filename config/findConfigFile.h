@@ -43,10 +43,10 @@ struct ConfigEntry {
 
 class ConfigFiles {
  public:
-  // The entry of the file that governs a package in `dir` whose module's
-  // root is `module_dir` (both absolute and clean, as go list prints them),
-  // or nullptr: no file, no module directory, or `dir` is not inside it.
-  const ConfigEntry* ForPackage(std::string_view dir,
+  // The entry of the file that governs a package in `package_dir` whose
+  // module's root is `module_dir` (absolute, as go list prints them), or
+  // nullptr: no file, no module directory, or the package is not inside it.
+  const ConfigEntry* ForPackage(std::string_view package_dir,
                                 std::string_view module_dir);
 
   // The entry of the file that governs a unit in `dir` in vet-tool mode:

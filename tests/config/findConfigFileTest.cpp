@@ -75,6 +75,10 @@ TEST_F(ConfigFilesTest, ForPackage) {
       {"package outside its module's directory", "outer/bare/p", mod, "none"},
       {"a sibling whose name extends the root's", "outer/mod/a",
        dir_.Path("outer/mo"), "none"},
+      // Cleaned first: ".." cannot lead the walk out of the module.
+      {"a package dir with \"..\"", "outer/mod/../bare/p", mod, "none"},
+      {"a root with \"..\"", "outer/mod/a/b/deep",
+       dir_.Path("outer/mod/a/../a/b"), "outer/mod/a/b/modelwarden.toml"},
   };
   ConfigFiles files;
   for (int round = 0; round < 2; ++round) {  // the second from the caches
