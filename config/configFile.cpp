@@ -1,11 +1,10 @@
 #include "config/configFile.h"
 
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "config/tomlParser.h"
 #include "support/goFormat.h"
 
 namespace mw::config {

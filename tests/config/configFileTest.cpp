@@ -47,6 +47,17 @@ TEST(ParseConfigFile, Values) {
        {"gen/**", "**/*_mock.go"},
        // GORM compares setting names in upper case.
        {"SOFTDELETE", "SERIALIZER2", "X-Y"}},
+      // Any character in strings and comments, whatever quotes they hold.
+      {"non-ASCII in strings and comments",
+       "# réglages du module\n"
+       "exclude = [\"générés/**\", 'l\"ittéral', \"é\\\"é\", # fin ¡\n"
+       "  \"\"\"multi\n\"ligne\"é\"\"\"\"\", \"\"\"sur \\\n  ¡deux\"\"\", "
+       "'''deux ''é'''']\n",
+       Models::kAll,
+       Rules::kBuiltin,
+       {"générés/**", "l\"ittéral", "é\"é", "multi\n\"ligne\"é\"\"",
+        "sur ¡deux", "deux ''é'"},
+       {}},
       {"arrays over lines, trailing comma",
        "exclude = [\n  \"a\",\n  \"b\",\n]\nsettings = []\n",
        Models::kAll,
@@ -84,6 +95,24 @@ TEST(ParseConfigFile, Errors) {
       {"invalid UTF-8", "\xff = 1\n",
        "/m/sub/modelwarden.toml:1:1: invalid TOML: encountered invalid utf-8 "
        "sequence"},
+      // Non-ASCII characters where toml++ 3.3 tests them for white space
+      // (outside strings, next to a malformed value, after a line-ending
+      // backslash): errors or values, never undefined behaviour (the
+      // sanitizer build stops at it).
+      {"a non-ASCII character in a key",
+       "rules = \"gorm\"\nmodèls = \"gorm\"\n",
+       "/m/sub/modelwarden.toml:2:4: invalid TOML: error while parsing "
+       "key-value pair: expected '=', saw 'è'"},
+      {"after a value, columns in characters", "exclude = [\"é\"] \xc2\xa1\n",
+       "/m/sub/modelwarden.toml:1:17: invalid TOML: error while parsing "
+       "key-value pair: expected a comment or whitespace, saw '¡'"},
+      {"a string right after a number", "rules = 1\"ў\"\n",
+       "/m/sub/modelwarden.toml:1:10: invalid TOML: error while parsing "
+       "decimal integer: expected digit, saw '\"'"},
+      {"after a multi-line string",
+       "exclude = [\"\"\"a\"\"\"\"] \xef\xbb\x9f\n",
+       "/m/sub/modelwarden.toml:1:22: invalid TOML: error while parsing "
+       "key-value pair: expected a comment or whitespace, saw '\xef\xbb\x9f'"},
       {"unknown key", "models = \"gorm\"\n  model = \"gorm\"\n",
        "/m/sub/modelwarden.toml:2:3: unknown key \"model\" (the keys are "
        "models, rules, exclude and settings)"},
