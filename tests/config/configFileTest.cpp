@@ -113,6 +113,10 @@ TEST(ParseConfigFile, Errors) {
        "exclude = [\"\"\"a\"\"\"\"] \xef\xbb\x9f\n",
        "/m/sub/modelwarden.toml:1:22: invalid TOML: error while parsing "
        "key-value pair: expected a comment or whitespace, saw '\xef\xbb\x9f'"},
+      // toml++ asserts that a table header's first character starts a key.
+      {"a table header that starts with no key", "[!models]\n",
+       "/m/sub/modelwarden.toml:1:2: invalid TOML: error while parsing key: "
+       "expected bare key starting character or string delimiter, saw '!'"},
       {"unknown key", "models = \"gorm\"\n  model = \"gorm\"\n",
        "/m/sub/modelwarden.toml:2:3: unknown key \"model\" (the keys are "
        "models, rules, exclude and settings)"},
