@@ -62,9 +62,7 @@ Parsed parseDirective(std::string_view text,
   std::string_view list = rest.substr(0, blank);
   std::string_view reason = trimBlanks(rest.substr(blank));
   if (list.empty()) {
-    p.problem =
-        "malformed //modelwarden:ignore directive: want "
-        "\"//modelwarden:ignore NAME[,NAME...] reason\"";
+    p.problem = std::string(kIgnoreMalformed);
     return p;
   }
   std::vector<std::string_view> names;
@@ -72,17 +70,12 @@ Parsed parseDirective(std::string_view text,
     size_t comma = l.find(',');
     std::string_view name = l.substr(0, comma);
     if (name.empty()) {
-      p.problem = GoFormat(
-          "malformed //modelwarden:ignore directive: empty analyzer name in %q",
-          list);
+      p.problem = GoFormat(kIgnoreEmptyName, list);
       return p;
     }
     if (std::find(analyzers.begin(), analyzers.end(), name) ==
         analyzers.end()) {
-      p.problem = GoFormat(
-          "//modelwarden:ignore names unknown analyzer %q (the analyzers are "
-          "%s)",
-          name, joinNames(analyzers));
+      p.problem = GoFormat(kIgnoreUnknownAnalyzer, name, joinNames(analyzers));
       return p;
     }
     names.push_back(name);
@@ -90,9 +83,7 @@ Parsed parseDirective(std::string_view text,
     l.remove_prefix(comma + 1);
   }
   if (reason.empty()) {
-    p.problem =
-        "//modelwarden:ignore directive without a reason: write why after "
-        "the analyzer names";
+    p.problem = std::string(kIgnoreNoReason);
     return p;
   }
   p.names = std::move(names);
@@ -176,10 +167,7 @@ IgnoreDirectives IgnoreDirectives::Find(
         if (!isDirective(c->text())) continue;
         Parsed p = parseDirective(c->text(), analyzers);
         if (p.problem.empty() && where == attached.end()) {
-          p.problem =
-              "//modelwarden:ignore directive belongs to no type or field "
-              "declaration: write it on the lines right above one, or after "
-              "it on its last line";
+          p.problem = std::string(kIgnoreAlone);
         }
         if (!p.problem.empty()) {
           Diagnostic& diag = problems.emplace_back();

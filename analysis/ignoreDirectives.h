@@ -55,6 +55,21 @@ namespace mw::analysis {
 
 inline constexpr std::string_view kIgnoreDirective = "//modelwarden:ignore";
 
+// The problems of directives, reported at the directive.
+inline constexpr std::string_view kIgnoreMalformed =
+    "malformed //modelwarden:ignore directive: want "
+    "\"//modelwarden:ignore NAME[,NAME...] reason\"";
+inline constexpr std::string_view kIgnoreEmptyName =
+    "malformed //modelwarden:ignore directive: empty analyzer name in %q";
+inline constexpr std::string_view kIgnoreUnknownAnalyzer =
+    "//modelwarden:ignore names unknown analyzer %q (the analyzers are %s)";
+inline constexpr std::string_view kIgnoreNoReason =
+    "//modelwarden:ignore directive without a reason: write why after the "
+    "analyzer names";
+inline constexpr std::string_view kIgnoreAlone =
+    "//modelwarden:ignore directive belongs to no type or field declaration: "
+    "write it on the lines right above one, or after it on its last line";
+
 // The name under which the problems of directives are reported, beside the
 // analyzers' own findings (a key of its own in JSON output). It is no
 // analyzer of the suite: it cannot be selected, and it never runs (its run

@@ -4,6 +4,7 @@
 
 #include "analysis/ignoreDirectives.h"
 #include "driver/findingFilter.h"
+#include "support/goFormat.h"
 
 namespace mw::driver {
 
@@ -51,7 +52,7 @@ void RunSettings::Configure(std::span<Action> actions) const {
     if (e.file.has_value()) {
       action.config = &e.file->analysis;
     } else {
-      action.error = "analysis skipped due to errors in " + e.path;
+      action.error = GoFormat(kSkippedDueToConfigFile, e.path);
     }
   }
 }

@@ -34,6 +34,10 @@ namespace mw::driver {
 
 inline constexpr std::string_view kSkippedDueToErrors =
     "analysis skipped due to errors in package";
+// The error of an action whose package's configuration file (%s) cannot
+// be used.
+inline constexpr std::string_view kSkippedDueToConfigFile =
+    "analysis skipped due to errors in %s";
 
 // One analyzer applied to one loaded package.
 struct Action {
