@@ -42,6 +42,30 @@ std::string cleanAbsolute(std::string_view dir) {
   return s;
 }
 
+// The path of a go.mod's module directive ("module x" or "module \"x\""),
+// or empty.
+std::string_view modulePathOf(std::string_view go_mod) {
+  while (!go_mod.empty()) {
+    size_t nl = go_mod.find('\n');
+    std::string_view line = go_mod.substr(0, nl);
+    go_mod.remove_prefix(nl == std::string_view::npos ? go_mod.size() : nl + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+      line.remove_prefix(1);
+    }
+    if (line.substr(0, 7) != "module " && line.substr(0, 7) != "module\t") {
+      continue;
+    }
+    line.remove_prefix(7);
+    size_t end = line.find_first_of(" \t\r/");
+    if (!line.empty() && line.front() == '"') {
+      line.remove_prefix(1);
+      end = line.find('"');
+    }
+    return line.substr(0, end);
+  }
+  return {};
+}
+
 }  // namespace
 
 const ConfigEntry* ConfigFiles::fileIn(const std::string& dir) {
@@ -116,6 +140,13 @@ const ConfigEntry* ConfigFiles::ForUnit(std::string_view dir) {
   while (!holdsGoMod(root)) {
     if (root == "/") return nullptr;
     root = parentOf(root);
+  }
+  // The standard library's packages (module std, and cmd beside it) have
+  // no module as go list reports them; their go.mod does not make one.
+  std::string go_mod;
+  if (ReadWholeFile(join(root, "go.mod")).get(go_mod).ok()) {
+    std::string_view path = modulePathOf(go_mod);
+    if (path == "std" || path == "cmd") return nullptr;
   }
   return ForPackage(d, root);
 }

@@ -8,7 +8,7 @@
 // A standalone run knows each package's module directory from go list; in
 // vet-tool mode the go command names only the package's directory, and the
 // module's root is the nearest directory above it that holds a go.mod (as
-// the go command finds it).
+// the go command finds it), unless that is the standard library's.
 //
 // Only a name that is not a directory counts as a file, for modelwarden.toml
 // as for go.mod. A file that is there but cannot be read, or does not parse,
@@ -51,8 +51,9 @@ class ConfigFiles {
 
   // The entry of the file that governs a unit in `dir` in vet-tool mode:
   // the nearest file from `dir` up to the nearest directory holding a
-  // go.mod, or nullptr when there is none or no go.mod is found. A relative
-  // `dir` is taken from the current directory.
+  // go.mod, or nullptr when there is none, no go.mod is found, or the
+  // go.mod is the standard library's (module std or cmd). A relative `dir`
+  // is taken from the current directory.
   const ConfigEntry* ForUnit(std::string_view dir);
 
   // How many files were read (or found unreadable).

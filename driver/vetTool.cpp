@@ -335,7 +335,9 @@ int RunVetToolUnit(const std::string& cfgPath,
   // The unit's configuration file, if it has one; only analyzers use it.
   config::ConfigFiles config_files;
   const config::ConfigFile* governing = nullptr;
-  if (!config.VetxOnly && !config.ModulePath.empty()) {
+  // Found by the go.mod, not by the configuration's module keys, which
+  // differ between go commands (ModulePath, or a Module object).
+  if (!config.VetxOnly) {
     if (const config::ConfigEntry* e = config_files.ForUnit(config.Dir)) {
       if (!e->error.ok()) return fail(e->error);
       governing = &*e->file;

@@ -42,7 +42,8 @@ struct VetOptions {
 // Runs the unit that the configuration file cfgPath describes with the
 // selected analyzers (suite order) and returns the exit status, 0 or 1.
 // The unit's modelwarden.toml (see config/findConfigFile.h: from the
-// unit's Dir up to its module's go.mod; none for a unit without a module)
+// unit's Dir up to its module's go.mod; none without a go.mod, or for the
+// standard library)
 // gives the analyzers their settings and excludes files; one that cannot
 // be used ends the run like any other failure of the unit, with a log line
 // and status 1 (not for a VetxOnly unit, which runs no analyzer). Findings

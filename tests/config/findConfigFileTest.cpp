@@ -105,6 +105,13 @@ TEST_F(ConfigFilesTest, ForUnitStopsAtTheNearestGoMod) {
   Dir("ws/q/r");
   Write("nomod/modelwarden.toml", "");
   Dir("nomod/p");
+  // The standard library's modules (std, cmd) are none as go list sees it.
+  Write("goroot/src/modelwarden.toml", "");
+  Write("goroot/src/go.mod", "// comment\nmodule std\n\ngo 1.26\n");
+  Dir("goroot/src/fmt");
+  Write("goroot/src/cmd/modelwarden.toml", "");
+  Write("goroot/src/cmd/go.mod", "module \"cmd\"\n");
+  Dir("goroot/src/cmd/vet");
   // A directory named go.mod is no module's root.
   Dir("ws/q/go.mod");
   struct Case {
@@ -114,6 +121,8 @@ TEST_F(ConfigFilesTest, ForUnitStopsAtTheNearestGoMod) {
       {"nested module: the outer file is outside it", "ws/inner/p", "none"},
       {"within the module", "ws/q/r", "ws/modelwarden.toml"},
       {"no go.mod above", "nomod/p", "none"},
+      {"the standard library", "goroot/src/fmt", "none"},
+      {"the standard library's commands", "goroot/src/cmd/vet", "none"},
   };
   ConfigFiles files;
   for (const Case& c : kCases) {

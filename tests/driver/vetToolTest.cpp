@@ -140,13 +140,6 @@ std::string withKey(std::string_view config, std::string_view key,
   return text;
 }
 
-// `config` with a module path, as the go command gives a package of a
-// module (kGoodConfig has none, as for std or GOPATH).
-std::string inModule(std::string_view config) {
-  return replaceAll(std::string(config), "\"ImportPath\"",
-                    "\"ModulePath\": \"example.com/p\",\n  \"ImportPath\"");
-}
-
 struct Outcome {
   int status = -1;
   std::string out;
@@ -557,8 +550,8 @@ TEST_F(VetToolTest, ParseAndImportErrorsAndSucceedOnTypecheckFailure) {
 
 // The unit's modelwarden.toml, found from its Dir up to the go.mod, gives
 // the passes their settings and drops the findings of excluded files;
-// ignore directives silence, and their problems come first. A unit without
-// a module path (std, GOPATH) reads no file.
+// ignore directives silence, and their problems come first. A unit of the
+// standard library reads no file.
 TEST_F(VetToolTest, ConfigurationFileAndIgnoreDirectives) {
   Write("go.mod", "module example.com/p\n");
   Write("modelwarden.toml",
@@ -571,7 +564,7 @@ TEST_F(VetToolTest, ConfigurationFileAndIgnoreDirectives) {
         "\tB int //modelwarden:ignore First names another analyzer\n"
         "\tC int //modelwarden:ignore Setings typo\n"
         "}\n");
-  const std::string config = inModule(kGoodConfig);
+  const std::string config(kGoodConfig);
   Outcome o = Run(config, {&kFirst, &kSettings});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
@@ -588,9 +581,10 @@ TEST_F(VetToolTest, ConfigurationFileAndIgnoreDirectives) {
   EXPECT_NE(json.out.find("\"IgnoreDirective\": [\n"), std::string::npos)
       << json.out;
 
-  // Without a module path the file is not read: built-in settings, nothing
-  // excluded; the directives still count (here with Settings alone as the
-  // suite, First is unknown).
+  // The standard library's go.mod makes no module: the file is not read,
+  // so built-in settings and nothing excluded; the directives still count
+  // (here with Settings alone as the suite, First is unknown).
+  Write("go.mod", "// the standard library\nmodule std\n");
   Outcome no_module = Run(kGoodConfig, {&kSettings});
   EXPECT_EQ(no_module.err,
             Expand("$D/a.go:4:8: //modelwarden:ignore names unknown analyzer "
@@ -608,7 +602,7 @@ TEST_F(VetToolTest, ConfigurationFileAndIgnoreDirectives) {
 TEST_F(VetToolTest, UnusableConfigurationFileFailsTheUnit) {
   Write("go.mod", "module example.com/p\n");
   Write("modelwarden.toml", "exclude = [\"a//b\"]\n");
-  const std::string config = inModule(kGoodConfig);
+  const std::string config(kGoodConfig);
   for (bool json : {false, true}) {
     SCOPED_TRACE(json ? "json" : "plain");
     const int runs_before = g_runs;
