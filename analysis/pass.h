@@ -104,6 +104,7 @@ class BufferedTraceOutput : public TraceOutput {
 };
 
 class Pass;
+class IgnoreDirectives;  // analysis/ignoreDirectives.h
 
 // An analyzer's run operation. It always returns OK for our analyzers; a
 // non-OK status becomes the action's error.
@@ -166,6 +167,14 @@ class Pass {
   // variant share files and so reach the same positions.
   ReportedPositions& reported_positions() const { return *reported_; }
 
+  // The ignore directives of the package's files (none by default). The
+  // driver drops the findings they silence; an analyzer that reports only
+  // the first problem of a declaration asks Silenced first, so that a
+  // silenced problem does not hide the next one.
+  void SetIgnoreDirectives(const IgnoreDirectives* d) { ignores_ = d; }
+  // Whether a directive silences this analyzer's findings at pos.
+  bool Silenced(gofront::Pos pos) const;
+
   // Writes a trace text (one or more whole lines) in one piece.
   void Trace(std::string_view text) const {
     if (trace_ != nullptr) trace_->Write(text);
@@ -180,6 +189,7 @@ class Pass {
   const Config* config_;
   ReportedPositions* reported_;
   std::optional<ReportedPositions> own_reported_;
+  const IgnoreDirectives* ignores_ = nullptr;
 };
 
 }  // namespace mw::analysis

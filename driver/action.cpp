@@ -30,8 +30,8 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    analysis::ReportedPositions& reported) {
   if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
     action.error = std::string(kSkippedDueToErrors);
-    return;
   }
+  if (action.error.has_value()) return;
   auto start = std::chrono::steady_clock::now();
   {
     std::optional<analysis::BufferedTraceOutput> buffered;
@@ -39,7 +39,8 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
     analysis::Pass pass(*action.analyzer, action.package->syntax, fset,
                         &action.diagnostics,
                         buffered.has_value() ? &*buffered : nullptr,
-                        /*config=*/nullptr, &reported);
+                        action.config, &reported);
+    pass.SetIgnoreDirectives(action.ignores);
     Status s = action.analyzer->run(pass);
     if (!s.ok()) action.error = s.message();
   }

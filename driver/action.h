@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/config.h"
+#include "analysis/ignoreDirectives.h"
 #include "analysis/pass.h"
 #include "analysis/reportedPositions.h"
 #include "driver/profiling.h"
@@ -34,11 +36,20 @@ namespace mw::driver {
 
 inline constexpr std::string_view kSkippedDueToErrors =
     "analysis skipped due to errors in package";
+// The error of an action whose package's configuration file (%s) cannot
+// be used.
+inline constexpr std::string_view kSkippedDueToConfigFile =
+    "analysis skipped due to errors in %s";
 
 // One analyzer applied to one loaded package.
 struct Action {
   const analysis::Analyzer* analyzer = nullptr;
   const loader::Package* package = nullptr;
+  // The settings of the configuration file that governs the package;
+  // nullptr: the built-in behaviour.
+  const analysis::Config* config = nullptr;
+  // The ignore directives, when the package's files hold some.
+  const analysis::IgnoreDirectives* ignores = nullptr;
   bool root = true;
   std::vector<analysis::Diagnostic> diagnostics;  // in report order
   std::optional<std::string> error;
@@ -51,8 +62,9 @@ std::vector<Action> BuildActions(
     std::span<loader::Package* const> roots);
 
 // Runs one action: skips ill-typed packages (unless the analyzer runs
-// despite errors), else runs the analyzer over a pass of its package that
-// shares `reported` with every other pass of the run.
+// despite errors) and actions that already have an error (a configuration
+// file that cannot be used), else runs the analyzer over a pass of its
+// package that shares `reported` with every other pass of the run.
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    analysis::TraceOutput* trace,
                    analysis::ReportedPositions& reported);

@@ -1,6 +1,7 @@
 #include "driver/standalone.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include "driver/exitStatus.h"
 #include "driver/jsonOutput.h"
 #include "driver/plainOutput.h"
+#include "driver/runSettings.h"
 #include "driver/timing.h"
 #include "support/goFormat.h"
 #include "support/taskPool.h"
@@ -211,8 +213,14 @@ int loadAnalyzeAndPrint(const Console& console,
   outcome.loader_error_lines = AppendLoaderErrors(load.roots, &loader_errors);
   if (!loader_errors.empty()) console.Err(loader_errors);
 
+  RunSettings settings(load.roots,
+                       options.suite.empty() ? selected : options.suite);
+  for (const std::string& e : settings.errors()) console.Log(e);
+  outcome.config_error_lines = static_cast<int>(settings.errors().size());
+
   if (verbose) console.Log("building graph of analysis passes");
   std::vector<Action> actions = BuildActions(selected, load.roots);
+  settings.Configure(actions);
 
   // Trace lines of the analyzers go to standard output, except with -json,
   // where standard output must hold nothing but the JSON document.
@@ -221,6 +229,13 @@ int loadAnalyzeAndPrint(const Console& console,
   // The relations analyzer's alreadyReported: one set for the whole run.
   analysis::ReportedPositions reported;
   ExecuteActions(actions, *load.fset, sequential, &trace, recorder, reported);
+  // The directives' problems come first in root order; the timing report
+  // is about the analyzers' actions only.
+  std::vector<Action> directive_actions = settings.Apply(actions, *load.fset);
+  const size_t directive_count = directive_actions.size();
+  actions.insert(actions.begin(),
+                 std::make_move_iterator(directive_actions.begin()),
+                 std::make_move_iterator(directive_actions.end()));
 
   if (options.fix) {
     if (Status s = ApplyFixes(actions, *load.fset); !s.ok()) {
@@ -249,7 +264,7 @@ int loadAnalyzeAndPrint(const Console& console,
           "Warning: times are mostly GC/scheduler noise; use -debug=tp to "
           "disable parallelism");
     }
-    console.Err(TimingReport(actions));
+    console.Err(TimingReport(std::span<const Action>(actions).subspan(directive_count)));
   }
   // The trees, sources and findings are hundreds of thousands of
   // allocations; freeing them one by one only delays the exit, and the

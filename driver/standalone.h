@@ -43,6 +43,9 @@ struct StandaloneOptions {
   std::string cpuprofile;   // -cpuprofile
   std::string memprofile;   // -memprofile
   std::string trace;        // -trace
+  // Every analyzer of the suite, selected or not: the names an ignore
+  // directive may give. Empty: the selected ones.
+  std::span<const analysis::Analyzer* const> suite;
 };
 
 // Runs the whole standalone run and returns its exit status. Ends the

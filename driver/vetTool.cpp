@@ -8,8 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "analysis/ignoreDirectives.h"
 #include "common/structTag.h"
+#include "config/findConfigFile.h"
 #include "driver/console.h"
+#include "driver/findingFilter.h"
 #include "driver/jsonOutput.h"
 #include "driver/plainOutput.h"
 #include "driver/vetConfig.h"
@@ -61,6 +64,7 @@ struct Unit {
   Arena arena;
   std::vector<gofront::SourceFile> sources;
   std::vector<const gofront::ast::File*> files;
+  analysis::IgnoreDirectives ignores;  // of the files, when analysed
 };
 
 // Reads and parses every file of GoFiles, in order; the first failure is
@@ -209,7 +213,7 @@ struct AnalyzerResult {
 // Each task appends only to its own result.
 std::vector<AnalyzerResult> runAnalyzers(
     std::span<const analysis::Analyzer* const> analyzers, const Unit& unit,
-    analysis::TraceOutput* trace) {
+    const analysis::Config* settings, analysis::TraceOutput* trace) {
   std::vector<AnalyzerResult> results(analyzers.size());
   const std::span<const gofront::ast::File* const> files(unit.files);
   // The relations analyzer's alreadyReported: one set for the unit.
@@ -219,13 +223,14 @@ std::vector<AnalyzerResult> runAnalyzers(
     for (size_t i = 0; i < analyzers.size(); ++i) {
       AnalyzerResult* result = &results[i];
       result->analyzer = analyzers[i];
-      group.Run([result, files, &unit, trace, &reported] {
+      group.Run([result, files, &unit, settings, trace, &reported] {
         std::optional<analysis::BufferedTraceOutput> buffered;
         if (trace != nullptr) buffered.emplace(trace);
         analysis::Pass pass(*result->analyzer, files, unit.fset,
                             &result->diagnostics,
                             buffered.has_value() ? &*buffered : nullptr,
-                            /*config=*/nullptr, &reported);
+                            settings, &reported);
+        pass.SetIgnoreDirectives(&unit.ignores);
         result->error = result->analyzer->run(pass);
       });
     }
@@ -234,11 +239,35 @@ std::vector<AnalyzerResult> runAnalyzers(
   return results;
 }
 
+// Drops the findings that ignore directives silence or that the unit's
+// configuration file excludes, and puts the directives' own problems first.
+void dropSilenced(const Unit& unit, const config::ConfigFile* governing,
+                  std::vector<AnalyzerResult>* results) {
+  if (results->empty()) return;  // nothing ran
+  const analysis::IgnoreDirectives& ignores = unit.ignores;
+  FindingFilter filter(ignores, unit.fset);
+  for (AnalyzerResult& r : *results) {
+    filter.Apply(r.analyzer->name, governing, r.diagnostics);
+  }
+  AnalyzerResult problems;
+  problems.analyzer = &analysis::IgnoreDirectiveAnalyzer;
+  for (const gofront::ast::File* f : unit.files) {
+    std::span<const analysis::Diagnostic> p = ignores.ProblemsIn(f);
+    problems.diagnostics.insert(problems.diagnostics.end(), p.begin(), p.end());
+  }
+  filter.Apply(problems.analyzer->name, governing, problems.diagnostics);
+  if (!problems.diagnostics.empty()) {
+    results->insert(results->begin(), std::move(problems));
+  }
+}
+
 // Everything up to the printing: steps that can end the run with a log line.
 // On success *results holds what to print (empty when the analysis ended
 // quietly on a parse or type error).
 Status analyseUnit(const VetConfig& config,
                    std::span<const analysis::Analyzer* const> selected,
+                   std::span<const analysis::Analyzer* const> suite,
+                   const analysis::Config* settings,
                    analysis::TraceOutput* trace, Unit* unit,
                    std::vector<AnalyzerResult>* results) {
   Status parsed = parseUnit(config, unit);
@@ -253,7 +282,12 @@ Status analyseUnit(const VetConfig& config,
   std::span<const analysis::Analyzer* const> running =
       config.VetxOnly ? std::span<const analysis::Analyzer* const>() : selected;
   if (Status s = readImportFacts(config, imported); !s.ok()) return s;
-  *results = runAnalyzers(running, *unit, trace);
+  if (!running.empty()) {
+    std::vector<std::string_view> names;
+    for (const analysis::Analyzer* a : suite) names.push_back(a->name);
+    unit->ignores = analysis::IgnoreDirectives::Find(unit->files, names);
+  }
+  *results = runAnalyzers(running, *unit, settings, trace);
   return writeFacts(config);
 }
 
@@ -286,6 +320,18 @@ int RunVetToolUnit(const std::string& cfgPath,
         config.Compiler)));
   }
 
+  // The unit's configuration file, if it has one; only analyzers use it.
+  config::ConfigFiles config_files;
+  const config::ConfigFile* governing = nullptr;
+  // Found by the go.mod, not by the configuration's module keys, which
+  // differ between go commands (ModulePath, or a Module object).
+  if (!config.VetxOnly) {
+    if (const config::ConfigEntry* e = config_files.ForUnit(config.Dir)) {
+      if (!e->error.ok()) return fail(e->error);
+      governing = &*e->file;
+    }
+  }
+
   // Newer go commands name a file for our standard output and read the
   // JSON findings from there; the process's standard output is theirs.
   std::optional<UniqueFd> redirected;
@@ -301,11 +347,16 @@ int RunVetToolUnit(const std::string& cfgPath,
 
   Unit unit;
   std::vector<AnalyzerResult> results;
-  if (Status s = analyseUnit(config, selected, &trace, &unit, &results); !s.ok()) {
+  if (Status s = analyseUnit(
+          config, selected, options.suite.empty() ? selected : options.suite,
+          governing != nullptr ? &governing->analysis : nullptr, &trace, &unit,
+          &results);
+      !s.ok()) {
     return fail(s);
   }
 
   if (config.VetxOnly) return 0;
+  dropSilenced(unit, governing, &results);
 
   if (options.json) {
     JsonTree tree;

@@ -214,6 +214,8 @@ class Decoder {
     for (auto [key, value] : o) {
       if (key == "Path") {
         String(value, "Module.Path", out.path);
+      } else if (key == "Dir") {
+        String(value, "Module.Dir", out.dir);
       } else if (key == "Main") {
         Bool(value, "Module.Main", out.main);
       } else if (key == "Error") {

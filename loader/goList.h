@@ -110,6 +110,7 @@ struct GoListError {
 
 struct GoListModule {
   std::string path;
+  std::string dir;  // Module.Dir: where its files are; empty when none
   bool main = false;
   bool has_error = false;
   std::string error;  // Module.Error.Err

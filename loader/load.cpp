@@ -395,6 +395,7 @@ class PackageMaker {
     if (it != modules_.end()) return it->second;
     Module& mod = result_.storage->modules.emplace_back();
     mod.path = m.path;
+    mod.dir = m.dir;
     mod.main = m.main;
     mod.has_error = m.has_error;
     mod.error = std::string(TrimSpace(m.error));

@@ -29,6 +29,9 @@ struct PackageError {
 
 struct Module {
   std::string path;
+  // The module's root directory, absolute, as go list prints it; empty
+  // when the module has none (a vendored dependency).
+  std::string dir;
   bool main = false;
   bool has_error = false;
   std::string error;  // the module's error text when has_error

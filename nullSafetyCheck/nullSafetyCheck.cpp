@@ -64,14 +64,18 @@ void checkModel(analysis::Pass& pass, const ast::TypeSpec* spec,
 
     const Result<common::Nullability> answer =
         common::TagNullability(prepareTag(field->tag->value()));
+    // One report per struct type: the later fields are not looked at. A
+    // problem that an ignore directive silences is no report, and must not
+    // hide the next field's.
     if (!answer.ok()) {
-      // One report per struct type: the later fields are not looked at.
+      if (pass.Silenced(field->Pos())) continue;
       pass.Report(field->Pos(), answer.status().message());
       return;
     }
     if (Status s = common::CheckFieldNullability(field, field_name,
                                                  model_name, answer.value());
         !s.ok()) {
+      if (pass.Silenced(field->Pos())) continue;
       pass.Report(field->Pos(), s.message());
       return;
     }

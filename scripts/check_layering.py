@@ -5,8 +5,9 @@ include each other in a circle.
 
 Modules are the top folders (cmd/modelwarden counts as one). An include
 from one module into another is allowed only when the other is listed under
-it in ALLOWED: layers read cmd -> driver -> {loader, analyzers} ->
-{analysis, common} -> {gofront, tagparser} -> support (and the report
+it in ALLOWED: layers read cmd -> driver -> {loader, config, analyzers} ->
+{analysis, common} -> {gofront, tagparser} -> support (config reads
+modelwarden.toml into analysis' settings; and the report
 converter: cmd/modelwarden-report -> {report, analyzers}, report ->
 support), and a module may
 reach any module below it but none beside it or above it (the analyzers
@@ -35,11 +36,14 @@ ALLOWED = {
     'analysis': {'gofront', 'support'},
     'common': {'analysis', 'gofront', 'tagparser', 'support'},
     'loader': {'gofront', 'support'},
+    'config': {'analysis', 'support'},
     'nullSafetyCheck': {'common', 'analysis', 'gofront', 'tagparser', 'support'},
     'relationsCheck': {'common', 'analysis', 'gofront', 'tagparser', 'support'},
-    'driver': {'loader', 'common', 'analysis', 'gofront', 'tagparser', 'support'},
+    'driver': {'loader', 'config', 'common', 'analysis', 'gofront', 'tagparser',
+               'support'},
     'cmd/modelwarden': {'driver', 'nullSafetyCheck', 'relationsCheck', 'loader',
-                        'common', 'analysis', 'gofront', 'tagparser', 'support'},
+                        'config', 'common', 'analysis', 'gofront', 'tagparser',
+                        'support'},
     # The report converter reads the -json document and names the suite's
     # analyzers as its rules.
     'report': {'support'},

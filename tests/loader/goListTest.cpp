@@ -101,7 +101,7 @@ TEST(DecodeGoList, ReadsEveryField) {
 	"ImportMap": {"m/p": "m/p [m/p.test]"},
 	"DepOnly": true,
 	"ForTest": "m/p",
-	"Module": {"Path": "m", "Main": true, "Error": {"Err": "bad go.mod\n"}},
+	"Module": {"Path": "m", "Dir": "/m", "Main": true, "Error": {"Err": "bad go.mod\n"}},
 	"Error": {"ImportStack": ["m/a", "m/b"], "Pos": "p/x.go:1:2", "Err": "boom"},
 	"DepsErrors": [{"Pos": "", "Err": "dep boom"}],
 	"Incomplete": true,
@@ -128,6 +128,7 @@ TEST(DecodeGoList, ReadsEveryField) {
   EXPECT_EQ(p.for_test, "m/p");
   EXPECT_TRUE(p.has_module);
   EXPECT_EQ(p.module.path, "m");
+  EXPECT_EQ(p.module.dir, "/m");
   EXPECT_TRUE(p.module.main);
   EXPECT_TRUE(p.module.has_error);
   EXPECT_EQ(p.module.error, "bad go.mod\n");

@@ -106,6 +106,7 @@ TEST(Load, ModuleWithTestVariants) {
     EXPECT_FALSE(p->ill_typed);
     ASSERT_NE(p->module, nullptr);
     EXPECT_EQ(p->module->path, "example.com/shop");
+    EXPECT_EQ(p->module->dir, root.string());
     EXPECT_TRUE(p->module->main);
     EXPECT_EQ(p->module, find(res, "example.com/shop/util")->module);
   }
