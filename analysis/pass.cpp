@@ -5,7 +5,7 @@
 namespace mw::analysis {
 
 void FdTraceOutput::Write(std::string_view text) {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(mu_);
   // A failure is remembered as lost output; the run ends with it.
   WriteOutput(fd_, text);
 }

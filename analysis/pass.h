@@ -5,23 +5,26 @@
 //
 // A Pass belongs to one action (one analyzer applied to one package) and is
 // used only on that action's thread, so its diagnostic list needs no lock.
-// The syntax trees and the FileSet it points to are owned by the driver and
-// outlive every pass; analyzers only read them. The TraceOutput is shared by
-// concurrent passes and must be safe for concurrent use.
+// The syntax trees, the FileSet and the set of reported positions it points
+// to are owned by the driver and outlive every pass; analyzers only read
+// the trees. The TraceOutput and the set of reported positions are shared
+// by concurrent passes and safe for concurrent use.
 
 #ifndef MODELWARDEN_ANALYSIS_PASS_H_
 #define MODELWARDEN_ANALYSIS_PASS_H_
 
-#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/config.h"
+#include "analysis/reportedPositions.h"
 #include "gofront/position.h"
 #include "support/goFormat.h"
 #include "support/status.h"
+#include "support/threadSafety.h"
 
 namespace mw::gofront::ast {
 struct File;
@@ -76,8 +79,8 @@ class FdTraceOutput : public TraceOutput {
   void Write(std::string_view text) override;
 
  private:
-  int fd_;
-  std::mutex mu_;
+  Mutex mu_;  // one text at a time
+  const int fd_;
 };
 
 // Collects one pass's trace texts and hands them on to `out` several at a
@@ -101,7 +104,7 @@ class BufferedTraceOutput : public TraceOutput {
 };
 
 class Pass;
-struct HeldClaims;  // analysis/reportedPositions.h
+class IgnoreDirectives;  // analysis/ignoreDirectives.h
 
 // An analyzer's run operation. It always returns OK for our analyzers; a
 // non-OK status becomes the action's error.
@@ -118,16 +121,22 @@ struct Analyzer {
 
 class Pass {
  public:
+  // `reported`: the driver's set of positions reported once per process;
+  // nullptr gives the pass a set of its own.
   Pass(const Analyzer& analyzer,
        std::span<const gofront::ast::File* const> files,
        const gofront::FileSet& fset, std::vector<Diagnostic>* diagnostics,
-       TraceOutput* trace, const Config* config = nullptr)
+       TraceOutput* trace, const Config* config = nullptr,
+       ReportedPositions* reported = nullptr)
       : analyzer_(analyzer),
         files_(files),
         fset_(fset),
         diagnostics_(diagnostics),
         trace_(trace),
-        config_(config != nullptr ? config : &Config::Default()) {}
+        config_(config != nullptr ? config : &Config::Default()),
+        reported_(reported) {
+    if (reported_ == nullptr) reported_ = &own_reported_.emplace();
+  }
 
   const Analyzer& analyzer() const { return analyzer_; }
   // The package's parsed files, in the loader's order. The drivers parse
@@ -153,10 +162,18 @@ class Pass {
   // How many diagnostics the pass has made so far.
   size_t reported() const { return diagnostics_->size(); }
 
-  // With held claims, the pass claims nothing on shared sets of reported
-  // positions but records its claims in `held` (see reportedPositions.h).
-  void HoldClaims(HeldClaims* held) { held_claims_ = held; }
-  HeldClaims* held_claims() const { return held_claims_; }
+  // Positions that are reported at most once in the whole run, by
+  // whichever concurrent pass claims them first: a package and its test
+  // variant share files and so reach the same positions.
+  ReportedPositions& reported_positions() const { return *reported_; }
+
+  // The ignore directives of the package's files (none by default). The
+  // driver drops the findings they silence; an analyzer that reports only
+  // the first problem of a declaration asks Silenced first, so that a
+  // silenced problem does not hide the next one.
+  void SetIgnoreDirectives(const IgnoreDirectives* d) { ignores_ = d; }
+  // Whether a directive silences this analyzer's findings at pos.
+  bool Silenced(gofront::Pos pos) const;
 
   // Writes a trace text (one or more whole lines) in one piece.
   void Trace(std::string_view text) const {
@@ -170,7 +187,9 @@ class Pass {
   std::vector<Diagnostic>* diagnostics_;
   TraceOutput* trace_;
   const Config* config_;
-  HeldClaims* held_claims_ = nullptr;
+  ReportedPositions* reported_;
+  std::optional<ReportedPositions> own_reported_;
+  const IgnoreDirectives* ignores_ = nullptr;
 };
 
 }  // namespace mw::analysis

@@ -12,10 +12,10 @@
 
 #include "analysis/config.h"
 #include "analysis/pass.h"
+#include "analysis/reportedPositions.h"
 #include "gofront/parser.h"
 #include "gofront/sourceFile.h"
 #include "nullSafetyCheck/nullSafetyCheck.h"
-#include "relationsCheck/checkManyToOne.h"
 #include "relationsCheck/relationsCheck.h"
 #include "support/arena.h"
 
@@ -75,14 +75,15 @@ void runAnalyzers(benchmark::State& state, const mw::analysis::Config& config) {
   NullTrace trace;
   size_t findings = 0;
   for (auto _ : state) {
-    // Each pass of the built-in relations analyzer claims the positions it
-    // reports on; a new run starts with none, as a new process would.
-    mw::relationsCheck::alreadyReported().ClearForTesting();
+    // The passes of one run share the positions they have reported on; a
+    // new run starts with none, as a new process would.
+    mw::analysis::ReportedPositions reported;
     for (const mw::analysis::Analyzer* a :
          {&mw::nullSafetyCheck::NullSafetyAnalyzer,
           &mw::relationsCheck::RelationsAnalyzer}) {
       std::vector<mw::analysis::Diagnostic> diags;
-      mw::analysis::Pass pass(*a, files, fset, &diags, &trace, &config);
+      mw::analysis::Pass pass(*a, files, fset, &diags, &trace, &config,
+                              &reported);
       benchmark::DoNotOptimize(a->run(pass));
       findings += diags.size();
     }

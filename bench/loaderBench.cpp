@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     }
   }
   if (print_args) {
-    for (const std::string& a : mw::loader::GoListArgs(patterns, tests)) {
+    for (const std::string& a :
+         mw::loader::GoListArgs(patterns, {.tests = tests})) {
       std::printf("%s\n", a.c_str());
     }
     return 0;

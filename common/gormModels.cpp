@@ -1,7 +1,7 @@
 #include "common/gormModels.h"
 
 #include "common/gormTag.h"
-#include "common/modelsParser.h"
+#include "common/structTypeSpecs.h"
 #include "support/utf8.h"
 
 namespace mw::common {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <map>
 
+#include "driver/action.h"
 #include "driver/console.h"
-#include "driver/standalone.h"
 #include "support/goFormat.h"
 #include "support/readWholeFile.h"
 

@@ -37,7 +37,6 @@ class Console {
 
   // Switches log lines to the time-stamp prefix (debug letter v).
   void SetTimestamps(bool on) { timestamps_ = on; }
-  bool timestamps() const { return timestamps_; }
 
   // Writes one log line; a newline is added unless text ends with one.
   void Log(std::string_view text) const;

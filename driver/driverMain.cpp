@@ -57,9 +57,12 @@ int Dispatch(const Console& console, const std::string& argv0,
     vet.context_lines = c > 1000000000 ? 1000000000 : c < -1 ? -1 : static_cast<int>(c);
     vet.out_fd = console.out_fd();
     vet.err_fd = console.err_fd();
+    vet.suite = suite;
     return RunVetToolUnit(cl.remaining[0], cl.selected, vet);
   }
-  return RunStandalone(console, cl.selected, cl.remaining, cl.options, runner);
+  StandaloneOptions options = cl.options;
+  options.suite = suite;
+  return RunStandalone(console, cl.selected, cl.remaining, options, runner);
 }
 
 void Main(int argc, char** argv,

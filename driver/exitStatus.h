@@ -3,7 +3,9 @@
 //
 // Standalone, plain text: 0 clean, 3 findings, 1 errors (an action error or
 // a loader error line outranks findings). Standalone, JSON: 0 unless loader
-// error lines were printed, since the findings are in the document. A bad
+// error lines were printed, since the findings are in the document. The
+// error lines of configuration files that cannot be used count as loader
+// error lines do. A bad
 // command line is 2. Vet-tool mode ends with 0 or 1 (see vetTool.h).
 //
 // Pure functions; safe from any thread.
@@ -24,6 +26,7 @@ struct RunOutcome {
   bool any_action_error = false;  // some action has an error (e.g. skipped)
   bool any_diagnostic = false;    // some root action has a diagnostic
   int loader_error_lines = 0;     // lines printed for the loader's errors
+  int config_error_lines = 0;     // log lines of unusable configuration files
 };
 
 // Exit status after plain-text output: a failed write, then action errors,
@@ -32,7 +35,7 @@ inline int PlainExitStatus(const RunOutcome& o) {
   if (o.write_failed) return kExitError;
   if (o.any_action_error) return kExitError;
   if (o.any_diagnostic) return kExitFindings;
-  if (o.loader_error_lines > 0) return kExitError;
+  if (o.loader_error_lines > 0 || o.config_error_lines > 0) return kExitError;
   return kExitOk;
 }
 
@@ -40,7 +43,7 @@ inline int PlainExitStatus(const RunOutcome& o) {
 // document and do not count; loader error lines on stderr do.
 inline int JsonExitStatus(const RunOutcome& o) {
   if (o.write_failed) return kExitError;
-  if (o.loader_error_lines > 0) return kExitError;
+  if (o.loader_error_lines > 0 || o.config_error_lines > 0) return kExitError;
   return kExitOk;
 }
 

@@ -68,18 +68,11 @@ void PrintPlainDiagnostic(std::string* out, const gofront::Position& start,
   out->append(": ");
   out->append(diag.message);
   out->push_back('\n');
-  if (context >= 0) AppendContextLinesFor(out, start, end, context, diag, *sources);
-}
-
-void AppendContextLinesFor(std::string* out, const gofront::Position& start,
-                           const gofront::Position& end, long long context,
-                           const analysis::Diagnostic& diag,
-                           SourceCache& sources) {
   if (context < 0) return;
   long long end_line = start.line;
   if (diag.end != gofront::kNoPos && end.line > 0) end_line = end.line;
-  std::string name(start.filename);
-  AppendContextLines(out, sources.Text(name), start.line, end_line, context);
+  AppendContextLines(out, sources->Text(std::string(start.filename)),
+                     start.line, end_line, context);
 }
 
 }  // namespace mw::driver

@@ -49,17 +49,10 @@ void PrintPlainDiagnostic(std::string* out, const gofront::FileSet& fset,
                           SourceCache& sources);
 // The same for a caller that has resolved diag.pos and diag.end already
 // (adjusted positions, as FileSet::PositionFor(p, true) gives them).
-// `sources` may be null when context is negative.
 void PrintPlainDiagnostic(std::string* out, const gofront::Position& start,
                           const gofront::Position& end, long long context,
                           const analysis::Diagnostic& diag,
                           SourceCache* sources);
-
-// Only the context lines of a diagnostic whose line is written already.
-void AppendContextLinesFor(std::string* out, const gofront::Position& start,
-                           const gofront::Position& end, long long context,
-                           const analysis::Diagnostic& diag,
-                           SourceCache& sources);
 
 }  // namespace mw::driver
 

@@ -65,12 +65,12 @@ void TraceRecorder::Span(std::string_view name, std::string_view category,
           std::chrono::duration_cast<std::chrono::nanoseconds>(end - start)
               .count(),
           ThreadId()};
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(mu_);
   events_.push_back(std::move(e));
 }
 
 std::string TraceRecorder::Document() const {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(mu_);
   std::string out = "{\"traceEvents\":[\n";
   bool first = true;
   for (const Event& e : events_) {

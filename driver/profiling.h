@@ -27,13 +27,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/console.h"
 #include "support/status.h"
+#include "support/threadSafety.h"
 
 namespace mw::driver {
 
@@ -63,8 +63,8 @@ class TraceRecorder {
   };
 
   Clock::time_point origin_;
-  mutable std::mutex mu_;
-  std::vector<Event> events_;  // guarded by mu_
+  mutable Mutex mu_;
+  std::vector<Event> events_ MW_GUARDED_BY(mu_);
 };
 
 class Profiles {

@@ -25,39 +25,13 @@
 #include <vector>
 
 #include "analysis/pass.h"
+#include "driver/action.h"
 #include "driver/console.h"
 #include "driver/profiling.h"
 #include "loader/goList.h"
 #include "loader/load.h"
 
 namespace mw::driver {
-
-inline constexpr std::string_view kSkippedDueToErrors =
-    "analysis skipped due to errors in package";
-
-// One analyzer applied to one loaded package.
-struct Action {
-  const analysis::Analyzer* analyzer = nullptr;
-  const loader::Package* package = nullptr;
-  bool root = true;
-  std::vector<analysis::Diagnostic> diagnostics;  // in report order
-  std::optional<std::string> error;
-  std::chrono::nanoseconds duration{0};
-
-  // Each diagnostic's resolved ends and its plain-text line (the slice
-  // [line_begin, line_end) of `lines`), made by the action's own task after
-  // the run, so that printing on the main thread is a de-duplication and a
-  // copy. Empty for an action that did not run through ExecuteAction
-  // (printing then resolves on its own).
-  struct Resolved {
-    gofront::Position start;
-    gofront::Position end;
-    size_t line_begin = 0;
-    size_t line_end = 0;
-  };
-  std::vector<Resolved> resolved;  // one per diagnostic, in the same order
-  std::string lines;
-};
 
 // What the command line sets for a standalone run.
 struct StandaloneOptions {
@@ -69,6 +43,9 @@ struct StandaloneOptions {
   std::string cpuprofile;   // -cpuprofile
   std::string memprofile;   // -memprofile
   std::string trace;        // -trace
+  // Every analyzer of the suite, selected or not: the names an ignore
+  // directive may give. Empty: the selected ones.
+  std::span<const analysis::Analyzer* const> suite;
 };
 
 // Runs the whole standalone run and returns its exit status. Ends the
@@ -85,40 +62,6 @@ int RunStandalone(const Console& console,
 // its packages. Returns the number of lines appended.
 int AppendLoaderErrors(std::span<loader::Package* const> roots,
                        std::string* out);
-
-// One action per selected analyzer and root package, analyzer-major.
-std::vector<Action> BuildActions(
-    std::span<const analysis::Analyzer* const> selected,
-    std::span<loader::Package* const> roots);
-
-class EarlyActions;
-
-// Runs one action: skips ill-typed packages (unless the analyzer runs
-// despite errors), else takes the result over from `early` (when not null)
-// if it has one, else runs the analyzer over a pass.
-void ExecuteAction(Action& action, const gofront::FileSet& fset,
-                   analysis::TraceOutput* trace, EarlyActions* early = nullptr,
-                   TraceRecorder* recorder = nullptr);
-
-// Runs the action's analyzer over `files` (its package's trees) and fills
-// in the results: diagnostics, error, duration and resolved lines. With
-// `held` the pass holds its claims there (see analysis/reportedPositions.h).
-void RunPass(Action& action, std::span<const gofront::ast::File* const> files,
-             const gofront::FileSet& fset, analysis::TraceOutput* trace,
-             analysis::HeldClaims* held = nullptr);
-
-// Fills action.resolved and action.lines from its diagnostics (the last
-// step of ExecuteAction).
-void ResolveResults(Action& action, const gofront::FileSet& fset);
-
-// Runs every action: on the pool, one task per import path (the actions on
-// a package and its variants, in order), or one by one in order on the
-// calling thread when sequential. Records a span per action in
-// `recorder` when it is not null. Actions take over what `early` (when not
-// null) already has.
-void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
-                    bool sequential, analysis::TraceOutput* trace,
-                    TraceRecorder* recorder, EarlyActions* early = nullptr);
 
 // Plain-text results: an action's error line is written to the console's
 // standard error at once; diagnostics are de-duplicated by (start, end,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/standalone.h"
+#include "driver/action.h"
 #include "support/goDuration.h"
 
 namespace mw::driver {

@@ -8,8 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "analysis/ignoreDirectives.h"
 #include "common/structTag.h"
+#include "config/findConfigFile.h"
 #include "driver/console.h"
+#include "driver/findingFilter.h"
 #include "driver/jsonOutput.h"
 #include "driver/plainOutput.h"
 #include "driver/vetConfig.h"
@@ -20,24 +23,10 @@
 #include "support/goFormat.h"
 #include "support/readWholeFile.h"
 #include "support/taskPool.h"
+#include "support/uniqueFd.h"
 
 namespace mw::driver {
 namespace {
-
-// Closes a file descriptor of ours when it goes out of scope.
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd = -1) : fd_(fd) {}
-  ~OwnedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Creates or truncates `path` (mode 0666 less the umask) and opens it for
 // writing, as os.Create does. The open does not wait: a FIFO that nobody
@@ -65,7 +54,7 @@ Result<int> createFile(const std::string& path) {
 Status checkReadable(const std::string& path) {
   int fd = -1;
   if (Status s = OpenRegularFile(path).get(fd); !s.ok()) return s;
-  OwnedFd owned(fd);
+  UniqueFd owned(fd);
   return Status::Ok();
 }
 
@@ -75,6 +64,7 @@ struct Unit {
   Arena arena;
   std::vector<gofront::SourceFile> sources;
   std::vector<const gofront::ast::File*> files;
+  analysis::IgnoreDirectives ignores;  // of the files, when analysed
 };
 
 // Reads and parses every file of GoFiles, in order; the first failure is
@@ -93,11 +83,11 @@ Status parseUnit(const VetConfig& config, Unit* unit) {
         gofront::ParseFile(unit->fset, unit->arena, name,
                            unit->sources.back().text(), &error, options);
     if (file == nullptr) {
-      if (error.message.empty()) {
-        return Status::InvalidArgument(name + ": too much source text in one unit");
-      }
-      return Status::InvalidArgument(unit->fset.PositionTextOf(error.pos) + ": " +
-                                     error.message);
+      // Without a position the file set is full: the file names the place.
+      const std::string where = error.pos == gofront::kNoPos
+                                    ? name
+                                    : unit->fset.PositionTextOf(error.pos);
+      return Status::InvalidArgument(where + ": " + error.message);
     }
     unit->files.push_back(file);
   }
@@ -223,20 +213,24 @@ struct AnalyzerResult {
 // Each task appends only to its own result.
 std::vector<AnalyzerResult> runAnalyzers(
     std::span<const analysis::Analyzer* const> analyzers, const Unit& unit,
-    analysis::TraceOutput* trace) {
+    const analysis::Config* settings, analysis::TraceOutput* trace) {
   std::vector<AnalyzerResult> results(analyzers.size());
   const std::span<const gofront::ast::File* const> files(unit.files);
+  // The relations analyzer's alreadyReported: one set for the unit.
+  analysis::ReportedPositions reported;
   {
     TaskGroup group(&TaskPool::Default());
     for (size_t i = 0; i < analyzers.size(); ++i) {
       AnalyzerResult* result = &results[i];
       result->analyzer = analyzers[i];
-      group.Run([result, files, &unit, trace] {
+      group.Run([result, files, &unit, settings, trace, &reported] {
         std::optional<analysis::BufferedTraceOutput> buffered;
         if (trace != nullptr) buffered.emplace(trace);
         analysis::Pass pass(*result->analyzer, files, unit.fset,
                             &result->diagnostics,
-                            buffered.has_value() ? &*buffered : nullptr);
+                            buffered.has_value() ? &*buffered : nullptr,
+                            settings, &reported);
+        pass.SetIgnoreDirectives(&unit.ignores);
         result->error = result->analyzer->run(pass);
       });
     }
@@ -245,11 +239,35 @@ std::vector<AnalyzerResult> runAnalyzers(
   return results;
 }
 
+// Drops the findings that ignore directives silence or that the unit's
+// configuration file excludes, and puts the directives' own problems first.
+void dropSilenced(const Unit& unit, const config::ConfigFile* governing,
+                  std::vector<AnalyzerResult>* results) {
+  if (results->empty()) return;  // nothing ran
+  const analysis::IgnoreDirectives& ignores = unit.ignores;
+  FindingFilter filter(ignores, unit.fset);
+  for (AnalyzerResult& r : *results) {
+    filter.Apply(r.analyzer->name, governing, r.diagnostics);
+  }
+  AnalyzerResult problems;
+  problems.analyzer = &analysis::IgnoreDirectiveAnalyzer;
+  for (const gofront::ast::File* f : unit.files) {
+    std::span<const analysis::Diagnostic> p = ignores.ProblemsIn(f);
+    problems.diagnostics.insert(problems.diagnostics.end(), p.begin(), p.end());
+  }
+  filter.Apply(problems.analyzer->name, governing, problems.diagnostics);
+  if (!problems.diagnostics.empty()) {
+    results->insert(results->begin(), std::move(problems));
+  }
+}
+
 // Everything up to the printing: steps that can end the run with a log line.
 // On success *results holds what to print (empty when the analysis ended
 // quietly on a parse or type error).
 Status analyseUnit(const VetConfig& config,
                    std::span<const analysis::Analyzer* const> selected,
+                   std::span<const analysis::Analyzer* const> suite,
+                   const analysis::Config* settings,
                    analysis::TraceOutput* trace, Unit* unit,
                    std::vector<AnalyzerResult>* results) {
   Status parsed = parseUnit(config, unit);
@@ -264,7 +282,12 @@ Status analyseUnit(const VetConfig& config,
   std::span<const analysis::Analyzer* const> running =
       config.VetxOnly ? std::span<const analysis::Analyzer* const>() : selected;
   if (Status s = readImportFacts(config, imported); !s.ok()) return s;
-  *results = runAnalyzers(running, *unit, trace);
+  if (!running.empty()) {
+    std::vector<std::string_view> names;
+    for (const analysis::Analyzer* a : suite) names.push_back(a->name);
+    unit->ignores = analysis::IgnoreDirectives::Find(unit->files, names);
+  }
+  *results = runAnalyzers(running, *unit, settings, trace);
   return writeFacts(config);
 }
 
@@ -297,9 +320,21 @@ int RunVetToolUnit(const std::string& cfgPath,
         config.Compiler)));
   }
 
+  // The unit's configuration file, if it has one; only analyzers use it.
+  config::ConfigFiles config_files;
+  const config::ConfigFile* governing = nullptr;
+  // Found by the go.mod, not by the configuration's module keys, which
+  // differ between go commands (ModulePath, or a Module object).
+  if (!config.VetxOnly) {
+    if (const config::ConfigEntry* e = config_files.ForUnit(config.Dir)) {
+      if (!e->error.ok()) return fail(e->error);
+      governing = &*e->file;
+    }
+  }
+
   // Newer go commands name a file for our standard output and read the
   // JSON findings from there; the process's standard output is theirs.
-  std::optional<OwnedFd> redirected;
+  std::optional<UniqueFd> redirected;
   int out_fd = options.out_fd;
   if (!config.Stdout.empty()) {
     int fd = -1;
@@ -312,11 +347,16 @@ int RunVetToolUnit(const std::string& cfgPath,
 
   Unit unit;
   std::vector<AnalyzerResult> results;
-  if (Status s = analyseUnit(config, selected, &trace, &unit, &results); !s.ok()) {
+  if (Status s = analyseUnit(
+          config, selected, options.suite.empty() ? selected : options.suite,
+          governing != nullptr ? &governing->analysis : nullptr, &trace, &unit,
+          &results);
+      !s.ok()) {
     return fail(s);
   }
 
   if (config.VetxOnly) return 0;
+  dropSilenced(unit, governing, &results);
 
   if (options.json) {
     JsonTree tree;

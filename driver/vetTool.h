@@ -34,10 +34,22 @@ struct VetOptions {
   int context_lines = -1;    // -c: lines of source context; < 0 means none
   int out_fd = 1;            // standard output (JSON tree, trace lines)
   int err_fd = 2;            // standard error (log lines, diagnostics)
+  // Every analyzer of the suite, selected or not: the names an ignore
+  // directive may give. Empty: the selected ones.
+  std::span<const analysis::Analyzer* const> suite;
 };
 
 // Runs the unit that the configuration file cfgPath describes with the
 // selected analyzers (suite order) and returns the exit status, 0 or 1.
+// The unit's modelwarden.toml (see config/findConfigFile.h: from the
+// unit's Dir up to its module's go.mod; none without a go.mod, or for the
+// standard library)
+// gives the analyzers their settings and excludes files; one that cannot
+// be used ends the run like any other failure of the unit, with a log line
+// and status 1 (not for a VetxOnly unit, which runs no analyzer). Findings
+// that ignore directives silence are dropped, and the directives' problems
+// are printed before the analyzers' findings (a key of their own,
+// IgnoreDirective, with -json).
 // Writes only to options.out_fd / options.err_fd and to the files that the
 // configuration names: the facts file and, when its Stdout key is set (as
 // newer go commands do, reading the JSON findings from there), the file

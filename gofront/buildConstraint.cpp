@@ -146,13 +146,12 @@ class BuildExprParser {
     }
     size_t end = i_;
     while (end < s_.size()) {
-      int width = 1;
-      const auto* p = reinterpret_cast<const unsigned char*>(s_.data()) + end;
-      int32_t r = DecodeUtf8(p, s_.size() - end, &width);
+      const DecodedRune d = DecodeRune(s_.substr(end));
+      const auto r = static_cast<int32_t>(d.rune);
       if (!IsUnicodeLetter(r) && !IsUnicodeDigit(r) && r != '_' && r != '.') {
         break;
       }
-      end += static_cast<size_t>(width);
+      end += d.size;
     }
     if (end == i_) {
       std::string text = "invalid syntax at ";

@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <tuple>
 
@@ -871,8 +872,7 @@ File* addFile(FileSet& fset, std::string_view filename, std::string_view src,
   }
   if (file == nullptr && error != nullptr) {
     error->pos = kNoPos;
-    error->message = std::string(filename) +
-                     ": too much source in one load (positions overflow)";
+    error->message = "too much source in one load (positions overflow)";
   }
   return file;
 }
@@ -890,7 +890,16 @@ const ast::File* ParseFile(FileSet& fset, Arena& arena,
                            SyntaxError* error, const ParseOptions& options) {
   File* file = addFile(fset, filename, src, error);
   if (file == nullptr) return nullptr;
-  Parser p(file, arena, src, options);
+  return ParseFile(*file, arena, src, error, options);
+}
+
+const ast::File* ParseFile(File& file, Arena& arena, std::string_view src,
+                           SyntaxError* error, const ParseOptions& options) {
+  assert(file.size() == src.size());
+  if (file.line_count() == 1) {
+    file.ReserveLines(static_cast<uint32_t>(countNewlines(src) + 1));
+  }
+  Parser p(&file, arena, src, options);
   const ast::File* f = p.ParseFile();
   if (p.FirstError(error)) return nullptr;
   return f;

@@ -73,6 +73,12 @@ const ast::File* ParseFile(FileSet& fset, Arena& arena,
 const ast::File* ParseFile(FileSet& fset, Arena& arena,
                            std::string_view filename, std::string_view src,
                            SyntaxError* error, const ParseOptions& options);
+// The same for a file already added to its set, with exactly src.size()
+// bytes: a caller that parses many files at once adds them first, in an
+// order of its own, so that their positions do not depend on which thread
+// parses which file first.
+const ast::File* ParseFile(File& file, Arena& arena, std::string_view src,
+                           SyntaxError* error, const ParseOptions& options);
 
 // Parses src as one expression (a type expression is an expression too),
 // as go/parser's ParseExprFrom does; for tests and tools. Same contract as

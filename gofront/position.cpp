@@ -102,7 +102,7 @@ Position File::PositionFor(Pos p, bool adjusted) const {
 File* FileSet::AddFile(std::string_view filename, uint32_t size,
                        uint32_t lines) {
   std::string name(filename);
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(mu_);
   // The file takes [base, base+size]; the next one starts after its EOF
   // position. Refuse what would wrap around.
   uint64_t next = static_cast<uint64_t>(next_base_) + size + 1;
@@ -118,7 +118,7 @@ const File* FileSet::FileOf(Pos p) const {
   const File* last = last_.load(std::memory_order_acquire);
   if (last != nullptr && p >= last->base() && p <= last->base() + last->size())
     return last;
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(mu_);
   auto it = std::upper_bound(
       files_.begin(), files_.end(), p,
       [](Pos q, const std::unique_ptr<File>& f) { return q < f->base(); });

@@ -24,10 +24,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/threadSafety.h"
 
 namespace mw::gofront {
 
@@ -63,6 +64,10 @@ class File {
   Pos base() const { return base_; }
   uint32_t size() const { return size_; }
   uint32_t line_count() const { return static_cast<uint32_t>(lines_.size()); }
+
+  // Makes room for a line table of `lines` lines, once the file's text is
+  // known (a file added before it was read has a table sized by guess).
+  void ReserveLines(uint32_t lines) { lines_.reserve(lines); }
 
   // Records that a line starts at `offset`; offsets must increase. Called by
   // the scanner as it passes each '\n'.
@@ -122,11 +127,12 @@ class FileSet {
   std::string PositionTextOf(Pos p) const;
 
  private:
-  mutable std::mutex mu_;
+  mutable Mutex mu_;
   // The file of the last look-up; files never move nor leave the set.
   mutable std::atomic<const File*> last_{nullptr};
-  Pos next_base_ = 1;
-  std::vector<std::unique_ptr<File>> files_;  // ascending base
+  Pos next_base_ MW_GUARDED_BY(mu_) = 1;
+  std::vector<std::unique_ptr<File>> files_
+      MW_GUARDED_BY(mu_);  // ascending base
 };
 
 }  // namespace mw::gofront

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "gofront/unicodeClasses.h"
+#include "support/goFormat.h"
+#include "support/utf8.h"
 
 namespace mw::gofront {
 
@@ -62,7 +64,7 @@ std::string_view litName(int32_t prefix) {
 std::string quoteRune(int32_t ch) {
   std::string s = "'";
   if (ch == '\'' || ch == '\\') s += '\\';
-  AppendUtf8(&s, ch);
+  AppendRune(&s, static_cast<char32_t>(ch));
   s += "'";
   return s;
 }
@@ -230,7 +232,6 @@ Scanner::Scanner(File* file, std::string_view src, Mode mode,
 
 __attribute__((noinline)) void Scanner::error(uint32_t offset, std::string_view message) {
   if (handler_) handler_(file_->PosAt(offset), message);
-  ++error_count_;
 }
 
 // Reads the next character into ch_; kEof at the end. The common case,
@@ -260,8 +261,10 @@ __attribute__((noinline)) void Scanner::nextSlow() {
     if (b == 0) {
       error(offset_, "illegal character NUL");
     } else if (b >= 0x80) {
-      r = DecodeUtf8(reinterpret_cast<const unsigned char*>(src_ + rd_offset_),
-                     size_ - rd_offset_, &w);
+      const DecodedRune d =
+          DecodeRune(std::string_view(src_ + rd_offset_, size_ - rd_offset_));
+      r = static_cast<int32_t>(d.rune);
+      w = static_cast<int>(d.size);
       if (r == 0xFFFD && w == 1) {
         auto b1 = rd_offset_ + 1 < size_
                       ? static_cast<unsigned char>(src_[rd_offset_ + 1])
@@ -643,7 +646,7 @@ bool Scanner::scanEscape(int32_t quote) {
         error(offset_, "escape sequence not terminated");
       } else {
         error(offset_,
-              "illegal character " + GoSharpU(ch_) + " in escape sequence");
+              GoFormat("illegal character %#U in escape sequence", ch_));
       }
       return false;
     }
@@ -799,7 +802,7 @@ __attribute__((noinline, cold)) void Scanner::illegalCharacter(uint32_t at,
     msg += " (use neutral '\"')";
     error(at, msg);
   } else {
-    error(at, "illegal character " + GoSharpU(ch));
+    error(at, GoFormat("illegal character %#U", ch));
   }
 }
 

@@ -52,8 +52,6 @@ class Scanner {
   // every call returns kEOF again.
   TokenKind Scan(Pos* pos, std::string_view* lit);
 
-  int error_count() const { return error_count_; }
-
  private:
   void next();
   void nextSlow();
@@ -93,7 +91,6 @@ class Scanner {
   uint32_t line_offset_ = 0;  // offset of the current line's start
   bool insert_semi_ = false;  // insert a ';' before the next '\n'
   Pos nl_pos_ = kNoPos;       // where a pending inserted ';' would be
-  int error_count_ = 0;
 };
 
 }  // namespace mw::gofront

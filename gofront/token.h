@@ -129,9 +129,6 @@ constexpr std::string_view TokenString(TokenKind t) {
 constexpr bool IsLiteral(TokenKind t) {
   return t >= TokenKind::kIdent && t <= TokenKind::kString;
 }
-constexpr bool IsOperator(TokenKind t) {
-  return t >= TokenKind::kAdd && t <= TokenKind::kTilde;
-}
 constexpr bool IsKeyword(TokenKind t) {
   return t >= TokenKind::kBreak && t <= TokenKind::kVar;
 }

@@ -11,16 +11,19 @@
 #include <cerrno>
 #include <cstring>
 
+#include "support/uniqueFd.h"
+
 extern char** environ;
 
 namespace mw::loader {
 
 std::vector<std::string> GoListArgs(std::span<const std::string> patterns,
-                                    bool tests) {
-  std::vector<std::string> args = {
-      "list", "-e", "-json=" + std::string(kGoListFields), "-compiled"};
-  if (tests) args.push_back("-test");
-  args.push_back("-deps");
+                                    const GoListCall& call) {
+  std::vector<std::string> args = {"list", "-e",
+                                   "-json=" + std::string(kGoListFields)};
+  if (call.compiled) args.push_back("-compiled");
+  if (call.tests) args.push_back("-test");
+  if (call.deps) args.push_back("-deps");
   // Everything after "--" is a pattern, also a text that starts with "-".
   args.push_back("--");
   args.insert(args.end(), patterns.begin(), patterns.end());
@@ -28,25 +31,6 @@ std::vector<std::string> GoListArgs(std::span<const std::string> patterns,
 }
 
 namespace {
-
-// Closes a descriptor once, on every way out.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int* out() { return &fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 Status spawnError(const std::string& program, int err) {
   if (err == ENOENT) {
@@ -128,9 +112,9 @@ Result<GoListOutput> SpawnGoListRunner::RunStreaming(
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) return spawnError(program_, errno);
-  Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
+  UniqueFd out_read(out_pipe[0]), out_write(out_pipe[1]);
   if (::pipe2(err_pipe, O_CLOEXEC) != 0) return spawnError(program_, errno);
-  Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
+  UniqueFd err_read(err_pipe[0]), err_write(err_pipe[1]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -230,6 +214,8 @@ class Decoder {
     for (auto [key, value] : o) {
       if (key == "Path") {
         String(value, "Module.Path", out.path);
+      } else if (key == "Dir") {
+        String(value, "Module.Dir", out.dir);
       } else if (key == "Main") {
         Bool(value, "Module.Main", out.main);
       } else if (key == "Error") {
@@ -259,6 +245,11 @@ class Decoder {
         Strings(value, key, p.go_files);
       } else if (key == "CompiledGoFiles") {
         Strings(value, key, p.compiled_go_files);
+      } else if (key == "CgoFiles" || key == "SwigFiles" ||
+                 key == "SwigCXXFiles") {
+        std::vector<std::string> files;
+        Strings(value, key, files);
+        p.uses_cgo = p.uses_cgo || !files.empty();
       } else if (key == "Imports") {
         Strings(value, key, p.imports);
       } else if (key == "ImportMap") {

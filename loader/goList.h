@@ -3,12 +3,15 @@
 // The loader learns which packages the patterns match, their files and their
 // imports from the go command's listing:
 //
-//   go list -e -json=<fields> -compiled [-test] -deps -- <patterns>
+//   go list -e -json=<fields> [-test] -deps -- <patterns>
 //
 // run in the current directory with the process environment. -e makes go
 // list report most problems per package (in the package's Error field) and
 // exit 0; -deps lists every dependency before its importers; -test adds the
 // test variants "p [p.test]", "p_test [p.test]" and the test program "p.test".
+// -compiled, which names the files as the compiler sees them, is asked for
+// only of the few packages that need it (see load.h): it makes go list
+// prepare a build of every package it lists.
 //
 // GoListRunner is abstract so that tests feed captured output instead of
 // running go. SpawnGoListRunner runs the real command with posix_spawnp and an
@@ -50,13 +53,21 @@ struct GoListOutput {
 
 // The top-level fields the loader asks go list for (the -json= list).
 inline constexpr std::string_view kGoListFields =
-    "ImportPath,Name,Dir,GoFiles,CompiledGoFiles,Imports,ImportMap,DepOnly,"
-    "ForTest,Module,Error,DepsErrors,Incomplete,Standard";
+    "ImportPath,Name,Dir,GoFiles,CompiledGoFiles,CgoFiles,SwigFiles,"
+    "SwigCXXFiles,Imports,ImportMap,DepOnly,ForTest,Module,Error,DepsErrors,"
+    "Incomplete,Standard";
 
-// The argument vector after the program name: list -e -json=... -compiled
-// [-test] -deps -- patterns...
+// The flags of one go list call.
+struct GoListCall {
+  bool tests = false;     // -test: add the test variants of the matches
+  bool deps = true;       // -deps: list every dependency as well
+  bool compiled = false;  // -compiled: fill CompiledGoFiles (runs cgo)
+};
+
+// The argument vector after the program name: list -e -json=... [-compiled]
+// [-test] [-deps] -- patterns...
 std::vector<std::string> GoListArgs(std::span<const std::string> patterns,
-                                    bool tests);
+                                    const GoListCall& call);
 
 class GoListRunner {
  public:
@@ -99,6 +110,7 @@ struct GoListError {
 
 struct GoListModule {
   std::string path;
+  std::string dir;  // Module.Dir: where its files are; empty when none
   bool main = false;
   bool has_error = false;
   std::string error;  // Module.Error.Err
@@ -111,6 +123,9 @@ struct ListedPackage {
   std::string dir;
   std::vector<std::string> go_files;           // relative to dir
   std::vector<std::string> compiled_go_files;  // relative to dir or absolute
+  // CgoFiles, SwigFiles or SwigCXXFiles is not empty: only cgo's output
+  // names the files that are compiled, and it adds imports.
+  bool uses_cgo = false;
   std::vector<std::string> imports;
   std::vector<std::pair<std::string, std::string>>
       import_map;  // source path -> ID

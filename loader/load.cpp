@@ -1,22 +1,18 @@
 #include "loader/load.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "gofront/ast.h"
-#include "loader/guessWatch.h"
 #include "loader/parseFiles.h"
+#include "support/utf8.h"
 
 namespace mw::loader {
 
@@ -30,7 +26,7 @@ LoadResult::~LoadResult() = default;
 LoadResult::LoadResult(LoadResult&&) noexcept = default;
 LoadResult& LoadResult::operator=(LoadResult&&) noexcept = default;
 
-LoadResult::Memory LoadResult::MemoryUsage() const {
+LoadMemory LoadResult::MemoryUsage() const {
   if (storage == nullptr || storage->parser == nullptr) return {};
   return storage->parser->MemoryUsage();
 }
@@ -39,20 +35,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string_view trimSpace(std::string_view s) {
-  const char* kSpace = " \t\r\n";
-  size_t b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(kSpace);
-  return s.substr(b, e - b + 1);
-}
-
 std::vector<std::string> nonEmptyLines(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {
     size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
-    if (!trimSpace(line).empty()) {
+    if (!TrimSpace(line).empty()) {
       while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
         line.remove_suffix(1);
       }
@@ -109,7 +97,7 @@ bool isDigits(std::string_view s) {
 // value of $PWD when that names the current directory (a path through a
 // symbolic link stays as the user typed it), else the resolved one. go
 // list builds its absolute and relative file names from it, so ours must
-// too for a guessed file to be recognised and a position to be right.
+// too for a position to be right.
 fs::path workingDirectory() {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
@@ -118,29 +106,6 @@ fs::path workingDirectory() {
     return fs::path(pwd);
   }
   return cwd;
-}
-
-// The platform this program was built for, in the go command's words: the
-// standard library files a guess expects go list to name.
-#if defined(__APPLE__)
-constexpr std::string_view kHostOS = "darwin";
-#elif defined(__FreeBSD__)
-constexpr std::string_view kHostOS = "freebsd";
-#else
-constexpr std::string_view kHostOS = "linux";
-#endif
-#if defined(__aarch64__)
-constexpr std::string_view kHostArch = "arm64";
-#elif defined(__i386__)
-constexpr std::string_view kHostArch = "386";
-#else
-constexpr std::string_view kHostArch = "amd64";
-#endif
-
-// $name when set and not empty, else `fallback`.
-std::string_view envOr(const char* name, std::string_view fallback) {
-  const char* v = std::getenv(name);
-  return v != nullptr && v[0] != 0 ? std::string_view(v) : fallback;
 }
 
 // go list prints an error's position as file:line:col with the file name
@@ -164,7 +129,7 @@ std::string absolutePos(std::string_view pos, const fs::path& cwd) {
 // newline). A bare "import cycle not allowed" gains the import stack, which
 // otherwise would say nothing of where the cycle is.
 std::string listErrorMessage(const GoListError& e) {
-  std::string msg(trimSpace(e.err));
+  std::string msg(TrimSpace(e.err));
   if (msg == "import cycle not allowed" && !e.import_stack.empty()) {
     msg += ": import stack: [";
     for (size_t i = 0; i < e.import_stack.size(); i++) {
@@ -185,21 +150,6 @@ bool isCompiledGoFile(std::string_view name) {
   // A leading dot starts a name, not an extension (".go" has none).
   if (dot == std::string_view::npos || dot == 0 || base == "..") return true;
   return base.substr(dot) == ".go";
-}
-
-const Module* internModule(
-    const GoListModule& m, LoadResult::Storage& storage,
-    std::unordered_map<std::string, const Module*>& seen) {
-  std::string key = m.path + '\n' + (m.has_error ? "e" + m.error : "");
-  auto it = seen.find(key);
-  if (it != seen.end()) return it->second;
-  Module& mod = storage.modules.emplace_back();
-  mod.path = m.path;
-  mod.main = m.main;
-  mod.has_error = m.has_error;
-  mod.error = std::string(trimSpace(m.error));
-  seen.emplace(std::move(key), &mod);
-  return &mod;
 }
 
 // Marks every package that has errors, or imports (directly or not) one
@@ -228,113 +178,258 @@ void markIllTyped(std::vector<std::unique_ptr<Package>>& packages) {
   }
 }
 
-// The walk that guesses the files to parse while go list runs, and then
-// watches their parse on the idle workers. The loader never waits for a
-// walk that has not begun when go list has answered: it calls it off. A
-// walk under way stops at its next directory and then queues nothing; the
-// watch ends at once. The loader waits for that.
-class GuessWalk {
- public:
-  // Called by the walk's task; false: called off, do nothing.
-  bool Begin() {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (state_ != State::kPending) return false;
-    state_ = State::kRunning;
-    return true;
+// The listing of one go list run, or why there is none: go could not run,
+// or it failed without printing packages (what it said on standard error
+// is the whole story then: no go.mod, a bad pattern, a broken toolchain).
+Result<std::vector<ListedPackage>> listingOf(
+    const GoListOutput& out, Result<std::vector<ListedPackage>> decoded) {
+  if (out.exit_code != 0 && (!decoded.ok() || decoded.value().empty())) {
+    std::string msg(TrimSpace(out.stderr_text));
+    if (msg.empty())
+      msg = "go list exited with status " + std::to_string(out.exit_code);
+    return Status::IoError(std::move(msg));
   }
-  void End() {
-    std::lock_guard<std::mutex> lock(mu_);
-    state_ = State::kDone;
-    done_.notify_all();
-  }
-  // Waits `d` or until Stop; returns whether stopped.
-  bool SleepFor(std::chrono::milliseconds d) {
-    std::unique_lock<std::mutex> lock(mu_);
-    return wake_.wait_for(lock, d, [this] { return stop_.load(); });
-  }
-  // Called by the loader once go list has answered.
-  void Stop() {
-    std::unique_lock<std::mutex> lock(mu_);
-    stop_ = true;
-    wake_.notify_all();
-    if (state_ == State::kPending) {
-      state_ = State::kCalledOff;
-      return;
-    }
-    done_.wait(lock, [this] { return state_ == State::kDone; });
-  }
-  const std::atomic<bool>* stop_flag() const { return &stop_; }
+  return decoded;
+}
 
- private:
-  enum class State { kPending, kRunning, kDone, kCalledOff };
-  std::mutex mu_;
-  std::condition_variable done_;
-  std::condition_variable wake_;
-  State state_ = State::kPending;  // guarded by mu_
-  std::atomic<bool> stop_{false};
+// The go list call that names the compiled files of the packages `wanted`
+// (indexes into `listed`, in order), as the one call with -compiled over
+// `patterns` would: each package by its import path; a test variant by the
+// package under test, with -test, and with -deps when it is a dependency
+// recompiled for another package's test ("d [q.test]"). Files named on the
+// command line make the package "command-line-arguments", which only those
+// same arguments name again: then the call is the whole listing's.
+struct CompiledCall {
+  std::vector<std::string> patterns;
+  GoListCall call;
 };
 
-// Whether the file imports "C": go list then names cgo's output as the
-// package's compiled files, not the file itself.
-bool importsC(const gofront::ast::File& file) {
-  for (const gofront::ast::ImportSpec* spec : file.imports) {
-    if (spec->path != nullptr && spec->path->value() == "\"C\"") return true;
+CompiledCall compiledCall(const std::vector<ListedPackage>& listed,
+                          std::span<const size_t> wanted,
+                          std::span<const std::string> patterns, bool tests) {
+  constexpr std::string_view kFilesPackage = "command-line-arguments";
+  CompiledCall c;
+  c.call.compiled = true;
+  c.call.deps = false;
+  std::unordered_set<std::string> named;
+  for (size_t i : wanted) {
+    const ListedPackage& lp = listed[i];
+    const std::string path = lp.import_path.substr(0, lp.import_path.find(' '));
+    const std::string& named_as = lp.for_test.empty() ? path : lp.for_test;
+    if (named_as == kFilesPackage) {
+      c.patterns.assign(patterns.begin(), patterns.end());
+      c.call.tests = tests;
+      c.call.deps = true;
+      return c;
+    }
+    if (!lp.for_test.empty()) {
+      c.call.tests = true;
+      if (lp.for_test != path) c.call.deps = true;
+    }
+    if (named.insert(named_as).second) c.patterns.push_back(named_as);
   }
-  return false;
+  return c;
 }
 
-// Splits the parsed files of one guessed directory into the packages that
-// go list most likely makes of them and hands each to `f`. Nothing when a
-// file failed, was dropped, uses cgo, or the package clauses do not fit the
-// rules (one name for the non-test files; test files of that name, or that
-// name with "_test").
-void reportGuessedPackages(std::span<ParsedFile* const> dir,
-                           const gofront::FileSet& fset,
-                           const LoadOptions::GuessedPackageFunc& f) {
-  std::vector<const ParsedFile*> files(dir.begin(), dir.end());
-  for (const ParsedFile* file : files) {
-    if (file->tree == nullptr || file->tree->name == nullptr ||
-        importsC(*file->tree)) {
-      return;
+// Takes over, for each package `wanted`, the record that the compiled
+// listing gives for its ID; only whether the package was named on the
+// command line stays the first listing's. A package the compiled listing
+// lacks keeps its record and gets an error, so that it is not analysed on
+// a guess of its files.
+void mergeCompiled(std::vector<ListedPackage>& listed,
+                   std::span<const size_t> wanted,
+                   const std::vector<ListedPackage>& compiled) {
+  std::unordered_map<std::string_view, const ListedPackage*> by_id;
+  for (const ListedPackage& lp : compiled) by_id.emplace(lp.import_path, &lp);
+  for (size_t i : wanted) {
+    ListedPackage& lp = listed[i];
+    auto it = by_id.find(lp.import_path);
+    if (it == by_id.end()) {
+      if (!lp.has_error) {
+        lp.has_error = true;
+        lp.error = {"", "go list -compiled did not list " + lp.import_path, {}};
+      }
+      continue;
+    }
+    const bool dep_only = lp.dep_only;
+    lp = *it->second;
+    lp.dep_only = dep_only;
+  }
+}
+
+// Makes the packages of a load from the listing: their files, errors and
+// modules, and queues the files of the roots for parsing as it goes.
+class PackageMaker {
+ public:
+  PackageMaker(LoadResult& result, FileParser& parser, const fs::path& cwd)
+      : result_(result), parser_(parser), cwd_(cwd) {}
+
+  // Makes one package per listed record, in the listing's order, and
+  // describes each that does not use cgo. Returns the indexes of those
+  // that do: their files are known only from a -compiled listing.
+  std::vector<size_t> Make(const std::vector<ListedPackage>& listed) {
+    std::vector<size_t> uses_cgo;
+    result_.packages.reserve(listed.size());
+    for (size_t i = 0; i < listed.size(); i++) {
+      const ListedPackage& lp = listed[i];
+      auto pkg = std::make_unique<Package>();
+      pkg->id = lp.import_path;
+      pkg->pkg_path = lp.import_path.substr(0, lp.import_path.find(' '));
+      pkg->name = lp.name;
+      pkg->dir = lp.dir;
+      pkg->for_test = lp.for_test;
+      pkg->standard = lp.standard;
+      pkg->root = !lp.dep_only;
+      if (pkg->root) result_.roots.push_back(pkg.get());
+      by_id_.emplace(pkg->id, pkg.get());  // the first of a repeated ID wins
+      result_.packages.push_back(std::move(pkg));
+      if (lp.uses_cgo) {
+        uses_cgo.push_back(i);
+      } else {
+        Describe(i, lp);
+      }
+    }
+    QueueRootFiles();
+    return uses_cgo;
+  }
+
+  // The files, go list's error and the module of package i; for a root,
+  // its files are queued (in a few large batches: the workers start on the
+  // first while the rest are made, and the tasks and their arenas stay per
+  // worker, not per package).
+  void Describe(size_t i, const ListedPackage& lp) {
+    Package& pkg = *result_.packages[i];
+    // The test program "p.test" has only GoFiles (its generated main in the
+    // build cache), and so has every package that a listing without
+    // -compiled describes; cgo's output is among CompiledGoFiles.
+    const auto& files =
+        lp.compiled_go_files.empty() ? lp.go_files : lp.compiled_go_files;
+    // unsafe's one file is a stub for documentation, not compiled source.
+    if (pkg.pkg_path != "unsafe") {
+      for (const std::string& f : files) {
+        if (isCompiledGoFile(f))
+          pkg.compiled_go_files.push_back(joinPath(lp.dir, f, cwd_));
+      }
+    }
+    if (lp.has_error) {
+      pkg.errors.push_back(
+          {absolutePos(lp.error.pos, cwd_), listErrorMessage(lp.error)});
+    }
+    if (lp.has_module) pkg.module = internModule(lp.module);
+    if (pkg.root) {
+      root_files_.insert(root_files_.end(), pkg.compiled_go_files.begin(),
+                         pkg.compiled_go_files.end());
+      if (root_files_.size() - queued_ >= kQueueBatch) QueueRootFiles();
     }
   }
-  std::sort(files.begin(), files.end(),
-            [](const ParsedFile* a, const ParsedFile* b) {
-              return a->name < b->name;
+
+  void QueueRootFiles() {
+    parser_.Queue(std::span<const std::string>(root_files_).subspan(queued_));
+    queued_ = root_files_.size();
+  }
+
+  // Imports lists the IDs the package imports; ImportMap says which source
+  // path stands for an ID where the two differ (test variants, vendoring).
+  void LinkImports(const std::vector<ListedPackage>& listed) {
+    for (size_t i = 0; i < listed.size(); i++) {
+      const ListedPackage& lp = listed[i];
+      Package& pkg = *result_.packages[i];
+      std::unordered_set<std::string_view> mapped;
+      for (const auto& [path, id] : lp.import_map) {
+        auto it = by_id_.find(id);
+        if (it == by_id_.end()) continue;
+        pkg.imports[path] = it->second;
+        mapped.insert(id);
+      }
+      for (const std::string& id : lp.imports) {
+        // cgo's "C" is no package.
+        if (id == "C" || mapped.count(id) > 0) continue;
+        auto it = by_id_.find(id);
+        if (it != by_id_.end()) pkg.imports.emplace(id, it->second);
+      }
+    }
+  }
+
+  // Hands each root its trees, and the errors of reading and parsing them.
+  void AddTrees() {
+    for (Package* pkg : result_.roots) {
+      for (const std::string& f : pkg->compiled_go_files) {
+        const ParsedFile& file = *parser_.Find(f);
+        if (file.tree != nullptr) pkg->syntax.push_back(file.tree);
+        if (!file.failed) continue;
+        // go list itself reports a syntax error in the import block; the
+        // same error from our parse would only repeat it.
+        bool repeated = std::any_of(
+            pkg->errors.begin(), pkg->errors.end(), [&](const PackageError& e) {
+              return e.pos == file.error.pos && e.msg == file.error.msg;
             });
-  std::vector<const gofront::ast::File*> lib, internal, external;
-  for (const ParsedFile* file : files) {
-    if (!file->name.ends_with("_test.go")) lib.push_back(file->tree);
-  }
-  if (lib.empty()) return;
-  const std::string_view name = lib.front()->name->name();
-  for (const gofront::ast::File* tree : lib) {
-    if (tree->name->name() != name) return;
-  }
-  f(fset, lib);
-  for (const ParsedFile* file : files) {
-    if (!file->name.ends_with("_test.go")) continue;
-    const std::string_view test_name = file->tree->name->name();
-    if (test_name == name) {
-      internal.push_back(file->tree);
-    } else if (test_name.size() == name.size() + 5 &&
-               test_name.starts_with(name) && test_name.ends_with("_test")) {
-      external.push_back(file->tree);
-    } else {
-      return;
+        if (!repeated) pkg->errors.push_back(file.error);
+      }
     }
   }
-  if (!internal.empty()) {
-    lib.insert(lib.end(), internal.begin(), internal.end());
-    f(fset, lib);
-  }
-  if (!external.empty()) f(fset, external);
-}
 
-gofront::ParseOptions parseOptions(const LoadOptions& options) {
-  gofront::ParseOptions parse;
-  parse.drop_function_bodies = options.drop_function_bodies;
-  return parse;
+  // Errors of dependencies make a package ill-typed through its imports,
+  // so they are not copied. Only when no listed import carries them (a
+  // dependency that go list left out) are they the package's own, so that
+  // none is lost.
+  void AddDepsErrors(const std::vector<ListedPackage>& listed) {
+    markIllTyped(result_.packages);
+    bool added = false;
+    for (size_t i = 0; i < listed.size(); i++) {
+      Package& pkg = *result_.packages[i];
+      if (pkg.ill_typed || listed[i].deps_errors.empty()) continue;
+      for (const GoListError& e : listed[i].deps_errors) {
+        pkg.errors.push_back({absolutePos(e.pos, cwd_), listErrorMessage(e)});
+      }
+      added = true;
+    }
+    if (added) markIllTyped(result_.packages);
+  }
+
+ private:
+  static constexpr size_t kQueueBatch = 512;
+
+  const Module* internModule(const GoListModule& m) {
+    std::string key = m.path + '\n' + (m.has_error ? "e" + m.error : "");
+    auto it = modules_.find(key);
+    if (it != modules_.end()) return it->second;
+    Module& mod = result_.storage->modules.emplace_back();
+    mod.path = m.path;
+    mod.dir = m.dir;
+    mod.main = m.main;
+    mod.has_error = m.has_error;
+    mod.error = std::string(TrimSpace(m.error));
+    modules_.emplace(std::move(key), &mod);
+    return &mod;
+  }
+
+  LoadResult& result_;
+  FileParser& parser_;
+  const fs::path& cwd_;
+  std::unordered_map<std::string, Package*> by_id_;
+  std::unordered_map<std::string, const Module*> modules_;
+  // Parse each distinct root file once; a package and its test variant
+  // share the tree.
+  std::vector<std::string> root_files_;
+  size_t queued_ = 0;  // root_files_[0, queued_) are queued
+};
+
+// Runs go list -compiled for the packages at `uses_cgo` and takes over
+// what it says of them (see compiledCall and mergeCompiled).
+Status listCompiled(std::span<const std::string> patterns, bool tests,
+                    std::span<const size_t> uses_cgo, GoListRunner& runner,
+                    std::vector<ListedPackage>& listed) {
+  const CompiledCall c = compiledCall(listed, uses_cgo, patterns, tests);
+  Result<GoListOutput> run = runner.Run(GoListArgs(c.patterns, c.call));
+  if (!run.ok()) return run.status();
+  std::vector<ListedPackage> compiled;
+  if (Status s = listingOf(run.value(), DecodeGoList(run.value().stdout_text))
+                     .get(compiled);
+      !s.ok()) {
+    return s;
+  }
+  mergeCompiled(listed, uses_cgo, compiled);
+  return Status::Ok();
 }
 
 }  // namespace
@@ -344,213 +439,46 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   LoadResult result;
   result.fset = std::make_unique<gofront::FileSet>();
   result.storage = std::make_unique<LoadResult::Storage>();
-  TaskPool& pool =
-      options.pool != nullptr ? *options.pool : TaskPool::Default();
-  TaskPool& guess_pool = options.guess_pool != nullptr ? *options.guess_pool
-                                                       : TaskPool::Idle();
-  result.storage->parser =
-      std::make_unique<FileParser>(*result.fset, pool, guess_pool,
-                                   parseOptions(options));
+  gofront::ParseOptions parse;
+  parse.drop_function_bodies = options.drop_function_bodies;
+  result.storage->parser = std::make_unique<FileParser>(
+      *result.fset,
+      options.pool != nullptr ? *options.pool : TaskPool::Default(), parse);
   FileParser& parser = *result.storage->parser;
-
   const fs::path cwd = workingDirectory();
 
-  // Set once go list has answered: guessed packages are no longer handed
-  // out. Shared with the parser's idle tasks, which may outlive this call.
-  auto answered = std::make_shared<std::atomic<bool>>(false);
-  if (options.on_guessed_package) {
-    parser.OnGuessedDirParsed(
-        [answered, &fset = *result.fset, f = options.on_guessed_package](
-            std::span<ParsedFile* const> dir) {
-          if (!answered->load()) reportGuessedPackages(dir, fset, f);
-        });
-  }
-
-  // go list prints nothing until it has loaded everything, and it leaves
-  // part of the machine idle meanwhile: parse the files that the patterns
-  // most likely name in that time, on idle workers so that go list is not
-  // slowed down. What go list then names is parsed only if the guess missed
-  // it.
-  auto walk = std::make_shared<GuessWalk>();
-  if (options.guess_files) {
-    // The walk is short and mostly system calls: a normal worker. The task
-    // owns copies of what it reads: once called off, it may run after the
-    // load is over.
-    pool.Submit([walk, &parser,
-                 patterns = std::vector<std::string>(patterns.begin(),
-                                                     patterns.end()),
-                 tests = options.tests, cwd] {
-      if (!walk->Begin()) return;
-      std::vector<std::string> files = GuessPackageFiles(
-          patterns, tests, cwd, kMaxGuessedFiles, walk->stop_flag());
-      if (std::find(patterns.begin(), patterns.end(), "std") != patterns.end()) {
-        std::vector<std::string> std_files = GuessStdFiles(
-            patterns, tests, GuessGoRoot(), envOr("GOOS", kHostOS),
-            envOr("GOARCH", kHostArch), kMaxGuessedFiles, walk->stop_flag());
-        files.insert(files.end(), std::make_move_iterator(std_files.begin()),
-                     std::make_move_iterator(std_files.end()));
-      }
-      if (!walk->stop_flag()->load()) parser.QueueGuess(files);
-      // Idle workers get no processor while other programs keep the
-      // machine busy. When they finish no file for a while, the normal
-      // workers take over the guess, as they would with go list's answer.
-      GuessWatch watch(kGuessStarvedAfter);
-      watch.Starved(parser.FilesDone(), GuessWatch::Clock::now());
-      while (!walk->SleepFor(kGuessWatchPeriod) && parser.GuessesWaiting()) {
-        if (watch.Starved(parser.FilesDone(), GuessWatch::Clock::now())) {
-          parser.PromoteGuesses();
-          break;
-        }
-      }
-      walk->End();
-    });
-  }
   // The listing is decoded as it arrives: go list takes a while to print
   // it, and what is decoded by its end leaves the load sooner.
   GoListDecoder decoder;
-  Result<GoListOutput> run =
-      runner.RunStreaming(GoListArgs(patterns, options.tests),
-                          [&decoder](std::string_view piece) {
-                            decoder.Feed(piece);
-                          });
-  answered->store(true);
-  walk->Stop();
+  Result<GoListOutput> run = runner.RunStreaming(
+      GoListArgs(patterns, {.tests = options.tests}),
+      [&decoder](std::string_view piece) { decoder.Feed(piece); });
   if (!run.ok()) return run.status();
-  parser.PromoteGuesses();
-  GoListOutput out = std::move(run).value();
-
-  Result<std::vector<ListedPackage>> decoded = decoder.Finish();
-  if (out.exit_code != 0 && (!decoded.ok() || decoded.value().empty())) {
-    // No listing: what go said on standard error is the whole story (no
-    // go.mod, a bad pattern syntax, a broken toolchain).
-    std::string msg(trimSpace(out.stderr_text));
-    if (msg.empty())
-      msg = "go list exited with status " + std::to_string(out.exit_code);
-    return Status::IoError(std::move(msg));
-  }
   std::vector<ListedPackage> listed;
-  if (Status s = std::move(decoded).get(listed); !s.ok()) return s;
-
+  if (Status s = listingOf(run.value(), decoder.Finish()).get(listed); !s.ok())
+    return s;
   // With a listing, go list's standard error holds warnings (a pattern that
   // matched nothing) and nothing that belongs to a package: keep it for the
   // caller, who decides whether to show it.
-  result.warnings = nonEmptyLines(out.stderr_text);
-  // The output and then the listing are freed as soon as they are used up,
-  // so that the parse and the analysis reuse their memory.
-  out = GoListOutput();
+  result.warnings = nonEmptyLines(run.value().stderr_text);
+  run = GoListOutput();  // freed for the parse and the analysis
 
-  std::unordered_map<std::string, Package*> by_id;
-  std::unordered_map<std::string, const Module*> modules;
-  // Parse each distinct root file once; a package and its test variant
-  // share the tree. The files are queued while the packages are made, in a
-  // few large batches: the workers start on the first while the rest are
-  // made and the import graph is built, and the tasks (and their arenas)
-  // stay per worker, not per package. Files the guess already has are not
-  // queued again.
-  constexpr size_t kQueueBatch = 512;
-  std::vector<std::string> root_files;
-  size_t queued = 0;  // root_files[0, queued) are queued
-  auto queueRootFiles = [&] {
-    parser.Queue(std::span<const std::string>(root_files).subspan(queued));
-    queued = root_files.size();
-  };
-  result.packages.reserve(listed.size());
-  for (const ListedPackage& lp : listed) {
-    auto pkg = std::make_unique<Package>();
-    pkg->id = lp.import_path;
-    pkg->pkg_path = lp.import_path.substr(0, lp.import_path.find(' '));
-    pkg->name = lp.name;
-    pkg->dir = lp.dir;
-    pkg->for_test = lp.for_test;
-    pkg->standard = lp.standard;
-    pkg->root = !lp.dep_only;
-    // The test program "p.test" has only GoFiles (its generated main in the
-    // build cache); every other package lists what it compiles.
-    const auto& files =
-        lp.compiled_go_files.empty() ? lp.go_files : lp.compiled_go_files;
-    // unsafe's one file is a stub for documentation, not compiled source.
-    if (pkg->pkg_path != "unsafe") {
-      for (const std::string& f : files) {
-        if (isCompiledGoFile(f))
-          pkg->compiled_go_files.push_back(joinPath(lp.dir, f, cwd));
-      }
+  PackageMaker maker(result, parser, cwd);
+  const std::vector<size_t> uses_cgo = maker.Make(listed);
+  if (!uses_cgo.empty()) {
+    // While go list -compiled runs, the other roots' files are parsed.
+    if (Status s =
+            listCompiled(patterns, options.tests, uses_cgo, runner, listed);
+        !s.ok()) {
+      return s;
     }
-    if (lp.has_error) {
-      pkg->errors.push_back(
-          {absolutePos(lp.error.pos, cwd), listErrorMessage(lp.error)});
-    }
-    if (lp.has_module)
-      pkg->module = internModule(lp.module, *result.storage, modules);
-    if (pkg->root) {
-      result.roots.push_back(pkg.get());
-      root_files.insert(root_files.end(), pkg->compiled_go_files.begin(),
-                        pkg->compiled_go_files.end());
-      if (root_files.size() - queued >= kQueueBatch) queueRootFiles();
-    }
-    by_id.emplace(pkg->id, pkg.get());  // the first of a repeated ID wins
-    result.packages.push_back(std::move(pkg));
+    for (size_t i : uses_cgo) maker.Describe(i, listed[i]);
+    maker.QueueRootFiles();
   }
-  queueRootFiles();
-  // Guessed files that go list does not name are not wanted.
-  parser.DropAllBut(root_files);
-  root_files = std::vector<std::string>();
-
-  // Imports lists the IDs the package imports; ImportMap says which source
-  // path stands for an ID where the two differ (test variants, vendoring).
-  for (size_t i = 0; i < listed.size(); i++) {
-    const ListedPackage& lp = listed[i];
-    Package& pkg = *result.packages[i];
-    std::unordered_set<std::string_view> mapped;
-    for (const auto& [path, id] : lp.import_map) {
-      auto it = by_id.find(id);
-      if (it == by_id.end()) continue;
-      pkg.imports[path] = it->second;
-      mapped.insert(id);
-    }
-    for (const std::string& id : lp.imports) {
-      if (id == "C" || mapped.count(id) > 0) continue;  // cgo's C is no package
-      auto it = by_id.find(id);
-      if (it != by_id.end()) pkg.imports.emplace(id, it->second);
-    }
-  }
-
-  std::vector<std::vector<GoListError>> deps_errors(listed.size());
-  for (size_t i = 0; i < listed.size(); i++) {
-    deps_errors[i] = std::move(listed[i].deps_errors);
-  }
-  listed = std::vector<ListedPackage>();
-
+  maker.LinkImports(listed);
   parser.Wait();
-  for (Package* pkg : result.roots) {
-    for (const std::string& f : pkg->compiled_go_files) {
-      const ParsedFile& file = *parser.Find(f);
-      if (file.tree != nullptr) pkg->syntax.push_back(file.tree);
-      if (!file.failed) continue;
-      // go list itself reports a syntax error in the import block; the
-      // same error from our parse would only repeat it.
-      bool repeated = std::any_of(
-          pkg->errors.begin(), pkg->errors.end(), [&](const PackageError& e) {
-            return e.pos == file.error.pos && e.msg == file.error.msg;
-          });
-      if (!repeated) pkg->errors.push_back(file.error);
-    }
-  }
-
-  markIllTyped(result.packages);
-  // Errors of dependencies make a package ill-typed through its imports,
-  // so they are not copied. Only when no listed import carries them (a
-  // dependency that go list left out) are they the package's own, so that
-  // none is lost.
-  bool added = false;
-  for (size_t i = 0; i < deps_errors.size(); i++) {
-    Package& pkg = *result.packages[i];
-    if (pkg.ill_typed || deps_errors[i].empty()) continue;
-    for (const GoListError& e : deps_errors[i]) {
-      pkg.errors.push_back({absolutePos(e.pos, cwd), listErrorMessage(e)});
-    }
-    added = true;
-  }
-  if (added) markIllTyped(result.packages);
+  maker.AddTrees();
+  maker.AddDepsErrors(listed);
   return result;
 }
 

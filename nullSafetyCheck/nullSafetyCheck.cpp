@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "common/gormModels.h"
 #include "common/models.h"
 #include "common/modelsParser.h"
 #include "common/nullSafetyCheck.h"
 #include "common/resolveBaseType.h"
+#include "common/structTypeSpecs.h"
 #include "common/unnamedChecks.h"
 #include "gofront/ast.h"
 #include "gofront/nodeRendering.h"
@@ -41,23 +41,6 @@ std::string prepareTag(std::string_view literal) {
   return text;
 }
 
-// What each distinct tag literal read so far says. The fields of a project
-// repeat a few tags many times, in one package and across packages, and
-// the answer is a pure function of the text, so each text is read once per
-// thread: a cache of each worker's own needs no lock. Texts are copied:
-// trees may die before the thread does.
-using TagAnswers = std::unordered_map<std::string, Result<common::Nullability>,
-                                      common::internal::TextHash,
-                                      std::equal_to<>>;
-
-const Result<common::Nullability>& tagAnswer(std::string_view literal) {
-  thread_local TagAnswers answers;
-  if (auto it = answers.find(literal); it != answers.end()) return it->second;
-  return answers
-      .emplace(std::string(literal), common::TagNullability(prepareTag(literal)))
-      .first->second;
-}
-
 // Handles one struct type specification; see run.
 void checkModel(analysis::Pass& pass, const ast::TypeSpec* spec,
                 const ast::StructType* type) {
@@ -82,16 +65,20 @@ void checkModel(analysis::Pass& pass, const ast::TypeSpec* spec,
     }
     if (field->tag == nullptr) continue;
 
-    const Result<common::Nullability>& answer =
-        tagAnswer(field->tag->value());
+    const Result<common::Nullability> answer =
+        common::TagNullability(prepareTag(field->tag->value()));
+    // One report per struct type: the later fields are not looked at. A
+    // problem that an ignore directive silences is no report, and must not
+    // hide the next field's.
     if (!answer.ok()) {
-      // One report per struct type: the later fields are not looked at.
+      if (pass.Silenced(field->Pos())) continue;
       pass.Report(field->Pos(), answer.status().message());
       return;
     }
     if (Status s = common::CheckFieldNullability(field, field_name,
                                                  model_name, answer.value());
         !s.ok()) {
+      if (pass.Silenced(field->Pos())) continue;
       pass.Report(field->Pos(), s.message());
       return;
     }

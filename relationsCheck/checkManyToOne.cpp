@@ -26,28 +26,22 @@ bool isIntegerKeyType(std::string_view type_text) {
 
 }  // namespace
 
-ReportedPositions& alreadyReported() {
-  // Never destroyed: passes may still run while static objects are torn
-  // down at exit.
-  static ReportedPositions* const set = new ReportedPositions();
-  return *set;
-}
-
 bool checkManyToOne(analysis::Pass& pass, const common::Field& nested_field,
                     const common::Model& model,
                     const common::Model& related_model) {
-  ReportedPositions& reported = alreadyReported();
+  // The run's alreadyReported set.
+  analysis::ReportedPositions& reported = pass.reported_positions();
   const std::string foreign_key =
       nested_field.Tags->GetParamOr("foreignKey", model.Name + "Id");
   const std::string references =
       nested_field.Tags->GetParamOr("references", "Id");
 
-  if (reported.Contains(pass, nested_field.Pos)) return true;
+  if (reported.Contains(nested_field.Pos)) return true;
 
   const common::Field* foreign_key_field =
       related_model.Fields.Find(foreign_key);
   if (foreign_key_field == nullptr) {
-    if (reported.Claim(pass, nested_field.Pos)) {
+    if (reported.Claim(nested_field.Pos)) {
       pass.Report(nested_field.Pos, kMissingForeignKey, foreign_key,
                   related_model.Name, model.Name);
     }
@@ -55,7 +49,7 @@ bool checkManyToOne(analysis::Pass& pass, const common::Field& nested_field,
   }
   const common::Field* references_field = model.Fields.Find(references);
   if (references_field == nullptr) {
-    if (reported.Claim(pass, nested_field.Pos)) {
+    if (reported.Claim(nested_field.Pos)) {
       pass.Report(nested_field.Pos, kMissingReferences, references, model.Name,
                   related_model.Name);
     }
@@ -67,19 +61,19 @@ bool checkManyToOne(analysis::Pass& pass, const common::Field& nested_field,
   const std::string references_type =
       gofront::ExprString(references_field->Type);
 
-  if (reported.Contains(pass, foreign_key_field->Pos) ||
-      reported.Contains(pass, references_field->Pos)) {
+  if (reported.Contains(foreign_key_field->Pos) ||
+      reported.Contains(references_field->Pos)) {
     return true;
   }
   if (!isIntegerKeyType(foreign_key_type)) {
-    if (reported.Claim(pass, foreign_key_field->Pos)) {
+    if (reported.Claim(foreign_key_field->Pos)) {
       pass.Report(foreign_key_field->Pos, kBadForeignKeyType,
                   foreign_key_type);
     }
     return true;
   }
   if (!isIntegerKeyType(references_type)) {
-    if (reported.Claim(pass, references_field->Pos)) {
+    if (reported.Claim(references_field->Pos)) {
       pass.Report(references_field->Pos, kBadReferencesType, references_type);
     }
     return true;

@@ -1,33 +1,22 @@
-// The key check of a one-to-many relation, and the process-wide set of
-// positions it has reported at.
+// The key check of a one-to-many relation.
 //
 // Several packages (and the test variants of one package, which share its
 // files and positions) are analysed at the same time, and more than one of
-// them can lead to the same key field. alreadyReported makes sure a
-// position gets at most one key report in the whole process: a report is
-// made only by the pass that claims its position first (a pass that holds
-// its claims, see analysis/reportedPositions.h, claims when its results are
-// taken over).
+// them can lead to the same key field. A key report is made only by the
+// pass that claims its position first in the set of reported positions
+// that the driver shares between all passes (Pass::reported_positions), so
+// a position gets at most one key report in the whole run.
 //
-// Threads: alreadyReported() is shared by every concurrent pass and guards
-// itself with its own mutex; everything else here runs on the pass's thread
-// and only reads the model table.
+// Threads: everything here runs on the pass's thread and only reads the
+// model table; the set of reported positions guards itself.
 
 #ifndef MODELWARDEN_RELATIONSCHECK_CHECKMANYTOONE_H_
 #define MODELWARDEN_RELATIONSCHECK_CHECKMANYTOONE_H_
 
 #include "analysis/pass.h"
-#include "analysis/reportedPositions.h"
 #include "common/models.h"
-#include "gofront/position.h"
 
 namespace mw::relationsCheck {
-
-using analysis::ReportedPositions;
-
-// The one set of the process: created empty on first use, never cleared by
-// the program, alive until the process ends.
-ReportedPositions& alreadyReported();
 
 // Checks the keys of the one-to-many relation in which `nested_field`, a
 // slice field of `model`, points back at `related_model`: the foreignKey

@@ -4,8 +4,9 @@
 // belongs-to relation.
 //
 // Runs on the pass's thread and only reads the model table; the one shared
-// state it touches is alreadyReported (checkManyToOne.h). Trace lines go to
-// the pass's trace output, one write per line.
+// state it touches is the pass's set of reported positions
+// (checkManyToOne.h). Trace lines go to the pass's trace output, one write
+// per line.
 
 #ifndef MODELWARDEN_RELATIONSCHECK_CHECKONETOMANY_H_
 #define MODELWARDEN_RELATIONSCHECK_CHECKONETOMANY_H_

@@ -5,8 +5,9 @@
 //
 // Threads: the driver runs one pass per package, several at once. Each run
 // owns its model table and its list of processed relation names; the only
-// state shared between runs is alreadyReported (checkManyToOne.h). Trace
-// lines are written through the pass, one whole line per write.
+// state shared between runs is the driver's set of reported positions, the
+// alreadyReported of the key checks (checkManyToOne.h). Trace lines are
+// written through the pass, one whole line per write.
 
 #ifndef MODELWARDEN_RELATIONSCHECK_RELATIONSCHECK_H_
 #define MODELWARDEN_RELATIONSCHECK_RELATIONSCHECK_H_

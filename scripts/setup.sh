@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libbenchmark-dev
   libsimdjson-dev libutf8proc-dev libssl-dev libgoogle-perftools-dev
+  libtomlplusplus-dev
   clang-14 libclang-rt-14-dev
   python3-jsonschema
 )

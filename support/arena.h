@@ -62,16 +62,6 @@ class alignas(64) Arena {
     return new (Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
   }
 
-  // Copies a list built in a scratch vector into the arena.
-  template <typename T>
-  std::span<T> CopySpan(std::span<const T> items) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    if (items.empty()) return {};
-    T* out = static_cast<T*>(Allocate(sizeof(T) * items.size(), alignof(T)));
-    std::memcpy(static_cast<void*>(out), items.data(), sizeof(T) * items.size());
-    return {out, items.size()};
-  }
-
   // Copies a computed text into the arena and returns a view of the copy.
   std::string_view CopyString(std::string_view s) {
     if (s.empty()) return {};

@@ -8,8 +8,6 @@
 
 #include "support/goFormat.h"
 
-#include <utf8proc.h>
-
 #include <array>
 #include <cstring>
 
@@ -20,22 +18,6 @@ namespace {
 
 constexpr char kLowerDigits[] = "0123456789abcdefx";
 constexpr char kUpperDigits[] = "0123456789ABCDEFX";
-
-// unicode.IsPrint: letters, marks, numbers, punctuation, symbols and the
-// ASCII space. The categories come from utf8proc; its Unicode version can
-// differ from the one Go was built with, and then newly assigned code points
-// can be judged differently (both are at Unicode 15.0 today).
-bool isPrint(char32_t r) {
-  if (r <= 0xFF) {
-    if (r >= 0x20 && r <= 0x7E) return true;
-    if (r >= 0xA1) return r != 0xAD;  // U+00AD soft hyphen is a format rune
-    return false;
-  }
-  if (!ValidRune(r)) return false;
-  const utf8proc_category_t cat =
-      utf8proc_category(static_cast<utf8proc_int32_t>(r));
-  return cat >= UTF8PROC_CATEGORY_LU && cat <= UTF8PROC_CATEGORY_SO;
-}
 
 void appendHex(std::string* out, uint32_t v, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
@@ -52,7 +34,7 @@ void appendEscapedRune(std::string* out, char32_t r, char quote,
     out->push_back(static_cast<char>(r));
     return;
   }
-  if (ascii_only ? (r < 0x80 && isPrint(r)) : isPrint(r)) {
+  if (ascii_only ? (r < 0x80 && IsPrint(r)) : IsPrint(r)) {
     AppendRune(out, r);
     return;
   }
@@ -332,7 +314,7 @@ void Printer::fmtUnicode(uint64_t u) {
   for (; prec > 0; --prec) hex.push_back('0');
   std::string text = "U+";
   text.append(hex.rbegin(), hex.rend());
-  if (sharp_ && u <= kMaxRune && isPrint(static_cast<char32_t>(u))) {
+  if (sharp_ && u <= kMaxRune && IsPrint(static_cast<char32_t>(u))) {
     text.append(" '");
     AppendRune(&text, static_cast<char32_t>(u));
     text.push_back('\'');

@@ -1,7 +1,5 @@
 #include "support/taskPool.h"
 
-#include <sched.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,18 +22,17 @@ unsigned defaultThreads() { return UsableProcessors(); }
 
 }  // namespace
 
-TaskPool::TaskPool(unsigned threads, Priority priority)
-    : threads_(threads == 0 ? defaultThreads() : threads),
-      priority_(priority) {}
+TaskPool::TaskPool(unsigned threads)
+    : threads_(threads == 0 ? defaultThreads() : threads) {}
 
 TaskPool::~TaskPool() {
   std::vector<pthread_t> workers;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(mu_);
     stopping_ = true;
     workers.swap(workers_);
   }
-  cv_.notify_all();
+  cv_.SignalAll();
   for (pthread_t t : workers) pthread_join(t, nullptr);
   // Tasks queued after the workers saw stopping_ (or when none was started)
   // still run: nothing submitted is lost.
@@ -48,31 +45,24 @@ TaskPool& TaskPool::Default() {
   return pool;
 }
 
-TaskPool& TaskPool::Idle() {
-  // Sized from the default pool, which counts the processors once (and,
-  // made first, is shut down last: idle tasks may hand work to it).
-  static TaskPool pool(Default().size(), Priority::kIdle);
-  return pool;
-}
-
 void TaskPool::Start() {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(mu_);
   if (!started_) startWorkers();
 }
 
 void TaskPool::Submit(Task task) {
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(mu_);
     if (!started_) startWorkers();
     queue_.push_back(std::move(task));
   }
-  cv_.notify_one();
+  cv_.Signal();
 }
 
 bool TaskPool::RunOneQueued() {
   Task task;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(mu_);
     if (queue_.empty()) return false;
     task = std::move(queue_.front());
     queue_.pop_front();
@@ -89,29 +79,9 @@ void TaskPool::startWorkers() {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kWorkerStackBytes);
-  // A new thread inherits the scheduling policy of the one that starts it,
-  // and an idle worker may be the first to use a normal pool: ask for the
-  // normal policy. Leaving the idle policy needs a privilege; without it
-  // the workers inherit, run, and are only slower to get a processor.
-  pthread_attr_t normal_attr;
-  pthread_attr_init(&normal_attr);
-  pthread_attr_setstacksize(&normal_attr, kWorkerStackBytes);
-  pthread_attr_setinheritsched(&normal_attr, PTHREAD_EXPLICIT_SCHED);
-  pthread_attr_setschedpolicy(&normal_attr, SCHED_OTHER);
-  sched_param normal_param{};
-  pthread_attr_setschedparam(&normal_attr, &normal_param);
-  int policy = SCHED_OTHER;
-  sched_param current{};
-  pthread_getschedparam(pthread_self(), &policy, &current);
-  const bool explicit_normal =
-      priority_ == Priority::kNormal && policy != SCHED_OTHER;
   for (unsigned i = 0; i < threads_; i++) {
     pthread_t t;
-    int err = EPERM;
-    if (explicit_normal)
-      err = pthread_create(&t, &normal_attr, &TaskPool::workerMain, this);
-    if (err == EPERM)
-      err = pthread_create(&t, &attr, &TaskPool::workerMain, this);
+    const int err = pthread_create(&t, &attr, &TaskPool::workerMain, this);
     if (err != 0) {
       // Fewer workers still work; with none, waiters run the tasks.
       std::fprintf(stderr, "cannot start worker thread: %s\n",
@@ -120,7 +90,6 @@ void TaskPool::startWorkers() {
     }
     workers_.push_back(t);
   }
-  pthread_attr_destroy(&normal_attr);
   pthread_attr_destroy(&attr);
 }
 
@@ -133,16 +102,11 @@ bool TaskPool::OnWorkerThread() const { return current_pool == this; }
 
 void TaskPool::workerLoop() {
   current_pool = this;
-  if (priority_ == Priority::kIdle) {
-    // Only a wish: where the system refuses, the worker runs as any other.
-    sched_param param{};
-    (void)pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
-  }
   for (;;) {
     Task task;
     {
-      std::unique_lock<std::mutex> lock(mu_);
-      cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      MutexLock lock(mu_);
+      while (!stopping_ && queue_.empty()) cv_.Wait(mu_);
       if (queue_.empty()) return;  // stopping, and nothing left to do
       task = std::move(queue_.front());
       queue_.pop_front();
@@ -157,7 +121,7 @@ void TaskGroup::Run(TaskPool::Task task) {
     return;
   }
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(mu_);
     pending_++;
   }
   pool_->Submit([this, t = std::move(task)]() mutable {
@@ -172,15 +136,15 @@ void TaskGroup::finishOne() {
   // Notify while holding the lock: once pending_ reaches 0 the waiter may
   // return and destroy the group, so the condition variable must not be
   // touched after the lock is released.
-  std::lock_guard<std::mutex> lock(mu_);
-  if (--pending_ == 0) done_cv_.notify_all();
+  MutexLock lock(mu_);
+  if (--pending_ == 0) done_cv_.SignalAll();
 }
 
 void TaskGroup::Wait() {
   if (pool_ == nullptr) return;
   for (;;) {
     {
-      std::lock_guard<std::mutex> lock(mu_);
+      MutexLock lock(mu_);
       if (pending_ == 0) return;
     }
     // A worker helps instead of blocking: the queue may hold our own tasks,
@@ -188,15 +152,16 @@ void TaskGroup::Wait() {
     // only block, so that every task runs on a worker's large stack.
     const bool helper = pool_->OnWorkerThread();
     if (helper && pool_->RunOneQueued()) continue;
-    std::unique_lock<std::mutex> lock(mu_);
+    MutexLock lock(mu_);
     // Our remaining tasks are running or queued for the workers; the last
     // one signals. A worker wakes now and then to pick up work that a
     // running task queues.
-    if (helper) {
-      done_cv_.wait_for(lock, std::chrono::milliseconds(2),
-                        [this] { return pending_ == 0; });
-    } else {
-      done_cv_.wait(lock, [this] { return pending_ == 0; });
+    if (pending_ != 0) {
+      if (helper) {
+        done_cv_.WaitFor(mu_, std::chrono::milliseconds(2));
+      } else {
+        while (pending_ != 0) done_cv_.Wait(mu_);
+      }
     }
     if (pending_ == 0) return;
   }

@@ -13,11 +13,6 @@
 // TaskGroup made without a pool runs each task at once on the calling thread
 // (sequential mode, used for debugging): tasks then run in submission order.
 //
-// An idle pool's workers run at the system's lowest priority (SCHED_IDLE):
-// they get only processor time that no other program of the machine wants.
-// The loader parses on such workers while the go command, whose results it
-// waits for, still runs; a normal worker would take time from it.
-//
 // Threads: Submit, Run and Wait may be called from any thread, including the
 // pool's own workers. A TaskGroup is owned by one thread at a time for Wait;
 // Run may be called concurrently. Tasks must not throw (our code never does).
@@ -27,13 +22,12 @@
 
 #include <pthread.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <vector>
+
+#include "support/threadSafety.h"
 
 namespace mw {
 
@@ -44,11 +38,8 @@ class TaskPool {
   // Stack size of every worker thread.
   static constexpr size_t kWorkerStackBytes = size_t{64} << 20;
 
-  enum class Priority { kNormal, kIdle };
-
   // threads == 0: UsableProcessors().
-  explicit TaskPool(unsigned threads = 0,
-                    Priority priority = Priority::kNormal);
+  explicit TaskPool(unsigned threads = 0);
   ~TaskPool();
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
@@ -56,8 +47,6 @@ class TaskPool {
   // The process-wide pool, created on first call and shut down at exit. Its
   // size is fixed when it is created.
   static TaskPool& Default();
-  // The process-wide idle pool, as many workers as Default().
-  static TaskPool& Idle();
 
   // Queues a task; some worker runs it later. Starts the workers on first use.
   void Submit(Task task);
@@ -77,17 +66,16 @@ class TaskPool {
 
  private:
   static void* workerMain(void* self);
-  void startWorkers();  // with mu_ held
+  void startWorkers() MW_REQUIRES(mu_);
   void workerLoop();
 
   const unsigned threads_;
-  const Priority priority_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<Task> queue_;          // guarded by mu_
-  std::vector<pthread_t> workers_;  // guarded by mu_
-  bool started_ = false;            // guarded by mu_
-  bool stopping_ = false;           // guarded by mu_
+  Mutex mu_;
+  CondVar cv_;  // a task was queued, or the pool stops
+  std::deque<Task> queue_ MW_GUARDED_BY(mu_);
+  std::vector<pthread_t> workers_ MW_GUARDED_BY(mu_);
+  bool started_ MW_GUARDED_BY(mu_) = false;
+  bool stopping_ MW_GUARDED_BY(mu_) = false;
 };
 
 class TaskGroup {
@@ -110,9 +98,9 @@ class TaskGroup {
   void finishOne();
 
   TaskPool* pool_;
-  std::mutex mu_;
-  std::condition_variable done_cv_;
-  size_t pending_ = 0;  // guarded by mu_
+  Mutex mu_;
+  CondVar done_cv_;  // pending_ reached 0
+  size_t pending_ MW_GUARDED_BY(mu_) = 0;
 };
 
 }  // namespace mw

@@ -130,4 +130,16 @@ std::string_view TrimSpace(std::string_view s) {
   return s;
 }
 
+bool IsPrint(char32_t r) {
+  if (r <= 0xFF) {
+    if (r >= 0x20 && r <= 0x7E) return true;
+    if (r >= 0xA1) return r != 0xAD;  // U+00AD soft hyphen is a format rune
+    return false;
+  }
+  if (!ValidRune(r)) return false;
+  const utf8proc_category_t cat =
+      utf8proc_category(static_cast<utf8proc_int32_t>(r));
+  return cat >= UTF8PROC_CATEGORY_LU && cat <= UTF8PROC_CATEGORY_SO;
+}
+
 }  // namespace mw

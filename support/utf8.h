@@ -1,6 +1,8 @@
-// UTF-8 read and written the way Go's unicode/utf8 package does it, for the
-// places that must agree with Go byte for byte: quoting in messages, JSON
-// strings, struct-tag values, tag trimming and identifier checks.
+// UTF-8 read and written the way Go's unicode/utf8 package does it, and the
+// character classes of Go's unicode package that our texts need, for the
+// places that must agree with Go byte for byte: the scanner, quoting in
+// messages, JSON strings, struct-tag values, tag trimming and identifier
+// checks.
 //
 // Go never fails on bad input: a byte that starts no valid sequence (a
 // stray continuation byte, a truncated sequence, an overlong form, an
@@ -54,6 +56,13 @@ size_t RuneCount(std::string_view s);
 // the Zs category (U+0020, U+00A0, U+1680, U+2000..U+200A, U+202F, U+205F,
 // U+3000), U+2028 and U+2029.
 bool IsSpace(char32_t r);
+
+// unicode.IsPrint (and strconv.IsPrint): letters, marks, numbers,
+// punctuation, symbols and the ASCII space. The categories come from
+// utf8proc; its Unicode version can differ from the one Go was built with,
+// and then newly assigned code points can be judged differently (both are
+// at Unicode 15.0 today).
+bool IsPrint(char32_t r);
 
 // s without leading and trailing white space (IsSpace), read as UTF-8 the
 // way strings.TrimSpace reads it: an invalid byte is no space.

@@ -28,10 +28,6 @@ bool NameSet::Insert(std::string_view name) {
   return set_.insert(name).second;
 }
 
-bool isSpace(char32_t r) { return IsSpace(r); }
-
-std::string_view trimSpace(std::string_view s) { return TrimSpace(s); }
-
 EscapedBackslashes findEscapedBackslashesIndexes(std::string_view s) {
   EscapedBackslashes out;
   size_t i = s.find("\\\\");
@@ -71,7 +67,7 @@ Result<std::vector<std::string>> splitTagItems(std::string_view content,
   auto finish_item = [&] {
     if (current.empty()) return;
     if (trim_spaces) {
-      items.emplace_back(trimSpace(current));
+      items.emplace_back(TrimSpace(current));
     } else {
       items.push_back(current);
     }
@@ -178,14 +174,14 @@ Result<Tag> parseTagItems(std::string_view name,
     const std::string_view item = item_text;
     const size_t colon = item.find(':');
     if (colon == std::string_view::npos) {
-      tag.options.emplace_back(trim_spaces ? trimSpace(item) : item);
+      tag.options.emplace_back(trim_spaces ? TrimSpace(item) : item);
       continue;
     }
     std::string_view param_name = item.substr(0, colon);
     std::string_view param_value = item.substr(colon + 1);
     if (trim_spaces) {
-      param_name = trimSpace(param_name);
-      param_value = trimSpace(param_value);
+      param_name = TrimSpace(param_name);
+      param_value = TrimSpace(param_value);
     }
     param_value = unquoteParamValue(param_value);
     if (param_name.empty()) {

@@ -76,15 +76,6 @@ Result<std::string_view> unquoteTagContent(std::string_view name,
 // it has one; else `value` itself.
 std::string_view unquoteParamValue(std::string_view value);
 
-// True for the code points Go's unicode.IsSpace accepts: \t \n \v \f \r,
-// U+0085, the Zs category (U+0020, U+00A0, U+1680, U+2000..U+200A, U+202F,
-// U+205F, U+3000), U+2028 and U+2029.
-bool isSpace(char32_t r);
-
-// `s` without leading and trailing white space (isSpace), reading `s` as
-// UTF-8 the way Go's strings.TrimSpace does: an invalid byte is no space.
-std::string_view trimSpace(std::string_view s);
-
 }  // namespace mw::tagparser
 
 #endif  // MODELWARDEN_TAGPARSER_PARSER_H_

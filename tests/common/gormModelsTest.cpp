@@ -10,6 +10,7 @@
 
 #include "common/gormModels.h"
 #include "common/modelsParser.h"
+#include "common/structTypeSpecs.h"
 #include "gofront/ast.h"
 #include "tests/testing/passHarness.h"
 

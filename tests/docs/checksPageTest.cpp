@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/ignoreDirectives.h"
 #include "driver/standalone.h"
 #include "nullSafetyCheck/nullSafetyCheck.h"
 #include "relationsCheck/relationsCheck.h"
@@ -43,7 +44,8 @@ namespace fs = std::filesystem;
 // Folders that hold no analyzer's messages, and folders that are not part
 // of the product.
 const std::set<std::string> kFrameworkFolders = {
-    "support", "gofront", "loader", "analysis", "driver", "report", "cmd"};
+    "support", "gofront", "loader", "analysis", "config",
+    "driver",  "report",  "cmd"};
 const std::set<std::string> kNotProduct = {"tests", "fuzz",  "bench",
                                            "tools", "docs",  "examples",
                                            "build", "cmake", "scripts"};
@@ -250,8 +252,16 @@ TEST(ChecksPage, CoversEveryTemplate) {
 
   std::map<std::string, std::string> in_code;  // template -> first place
   for (const CodeTemplate& t : scan.templates) in_code.emplace(t.text, t.where);
-  // The one error text: the driver's, for an analysis that did not run.
+  // The error texts: the driver's, for an analysis that did not run.
   in_code.emplace(driver::kSkippedDueToErrors, "driver/standalone.h");
+  in_code.emplace(driver::kSkippedDueToConfigFile, "driver/standalone.h");
+  // The problems of ignore directives, which the framework reports.
+  for (std::string_view t :
+       {analysis::kIgnoreMalformed, analysis::kIgnoreEmptyName,
+        analysis::kIgnoreUnknownAnalyzer, analysis::kIgnoreNoReason,
+        analysis::kIgnoreAlone}) {
+    in_code.emplace(t, "analysis/ignoreDirectives.h");
+  }
   std::map<std::string, std::string> in_page;  // template -> anchor
   for (const CatalogEntry& e : pageCatalog().entries()) {
     for (const std::string& t : e.templates) in_page.emplace(t, e.anchor);

@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "analysis/reportedPositions.h"
-#include "driver/earlyActions.h"
 #include "driver/standalone.h"
 #include "gofront/ast.h"
 #include "gofront/parser.h"
@@ -64,7 +63,9 @@ TEST(ConcurrentActions, EachActionKeepsItsOwnReports) {
   analysis::FdTraceOutput trace(fileno(trace_file));
   TraceRecorder recorder;
 
-  ExecuteActions(actions, fset, /*sequential=*/false, &trace, &recorder);
+  analysis::ReportedPositions reported;
+  ExecuteActions(actions, fset, /*sequential=*/false, &trace, &recorder,
+                 reported);
 
   int ran = 0;
   for (const Action& a : actions) {
@@ -138,7 +139,9 @@ TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
   });
   {
     analysis::FdTraceOutput trace(fds[1]);
-    ExecuteActions(actions, fset, /*sequential=*/false, &trace, nullptr);
+    analysis::ReportedPositions reported;
+    ExecuteActions(actions, fset, /*sequential=*/false, &trace, nullptr,
+                   reported);
   }
   ::close(fds[1]);
   reader.join();
@@ -167,18 +170,6 @@ TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
   EXPECT_EQ(count, packages.list.size() * kTraceLines);
 }
 
-// Reports every file by its package clause and traces a line for each.
-Status ReportFiles(analysis::Pass& pass) {
-  for (const gofront::ast::File* f : pass.files()) {
-    const std::string name(f->name->name());
-    pass.Report(f->Pos(), "a file of package %s", name);
-    pass.Trace("traced " + name + "\n");
-  }
-  return Status::Ok();
-}
-
-const analysis::Analyzer kFiles{"Files", "doc", "", ReportFiles, false};
-
 // Trees of small files, one per source text, in one FileSet.
 class Trees {
  public:
@@ -197,159 +188,15 @@ class Trees {
   std::deque<std::string> sources_;
 };
 
-// What an action's result comes to, for comparing two runs.
-std::string Summary(const Action& a) {
-  std::string s = a.error.value_or("") + "|" + a.lines;
-  for (const analysis::Diagnostic& d : a.diagnostics) s += "|" + d.message;
-  return s;
-}
-
-std::vector<std::string> ReferenceRun(std::span<const Action> actions,
-                                      const gofront::FileSet& fset) {
-  std::vector<Action> copies;
-  for (const Action& a : actions) {
-    Action& c = copies.emplace_back();
-    c.analyzer = a.analyzer;
-    c.package = a.package;
-  }
-  ExecuteActions(copies, fset, /*sequential=*/true, nullptr, nullptr);
-  std::vector<std::string> out;
-  for (const Action& c : copies) out.push_back(Summary(c));
-  return out;
-}
-
-// A result made early is taken over by an action whose package has the
-// same trees in the same order, once; not by a package of other trees, nor
-// by one skipped for errors; and after Close no run makes any.
-TEST(EarlyActions, ResultsAreTakenOverOnlyForTheSameTrees) {
-  Trees t;
-  const gofront::ast::File* a1 = t.Parse("package a\n");
-  const gofront::ast::File* a2 = t.Parse("\n\npackage a\n");
-  const gofront::ast::File* b = t.Parse("package b\n");
-  const analysis::Analyzer* suite[] = {&kFiles};
-  EarlyActions early(suite);
-  early.Run(t.fset, std::vector<const gofront::ast::File*>{a1, a2});
-  early.Run(t.fset, std::vector<const gofront::ast::File*>{b});
-
-  Packages packages(6);
-  std::vector<loader::Package>& p = packages.list;
-  p[0].syntax = {a1, a2};
-  p[1].syntax = {a1, a2};  // the same trees again: runs itself
-  p[2].syntax = {a1};
-  p[3].syntax = {a2, a1};
-  p[4].syntax = {a1, a2};
-  p[4].ill_typed = true;
-  p[5].syntax = {b};
-  std::vector<Action> actions = BuildActions(suite, packages.roots);
-  const std::vector<std::string> want = ReferenceRun(actions, t.fset);
-
-  FILE* trace_file = std::tmpfile();
-  ASSERT_NE(trace_file, nullptr);
-  {
-    analysis::FdTraceOutput trace(fileno(trace_file));
-    ExecuteActions(actions, t.fset, /*sequential=*/false, &trace, nullptr,
-                   &early);
-  }
-  EXPECT_EQ(early.adopted(), 2u);
-  for (size_t i = 0; i < actions.size(); ++i) {
-    EXPECT_EQ(Summary(actions[i]), want[i]) << actions[i].package->id;
-  }
-  EXPECT_EQ(actions[4].error.value_or(""), kSkippedDueToErrors);
-  // Every analysed package's trace once, the skipped one's not at all.
-  std::rewind(trace_file);
-  std::map<std::string, int> lines;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, trace_file) != nullptr) ++lines[buf];
-  std::fclose(trace_file);
-  EXPECT_EQ(lines, (std::map<std::string, int>{{"traced a\n", 7},
-                                                {"traced b\n", 1}}));
-
-  EarlyActions closed(suite);
-  closed.Close();
-  closed.Run(t.fset, std::vector<const gofront::ast::File*>{b});
-  Action late;
-  late.analyzer = &kFiles;
-  late.package = &p[5];
-  EXPECT_FALSE(closed.Adopt(late, t.fset, nullptr, nullptr));
-}
-
-// Early runs on one pool while the actions run on another and Close comes
-// in between: whatever was taken over, every action ends as a run of its
-// own would.
-TEST(EarlyActions, RacingRunsGiveTheSameResults) {
-  Trees t;
-  constexpr int kPackages = 64;
-  Packages packages(kPackages);
-  for (loader::Package& p : packages.list) {
-    p.syntax = {t.Parse("package " + p.id + "\n"),
-                t.Parse("package " + p.id + "\ntype T struct{}\n")};
-  }
-  const analysis::Analyzer* suite[] = {&kFiles, &kFirst};
-  std::vector<Action> actions = BuildActions(suite, packages.roots);
-  const std::vector<std::string> want = ReferenceRun(actions, t.fset);
-
-  EarlyActions early(suite);
-  {
-    TaskPool idle(2);
-    TaskGroup runs(&idle);
-    for (const loader::Package& p : packages.list) {
-      runs.Run([&early, &t, &p] { early.Run(t.fset, p.syntax); });
-    }
-    std::this_thread::yield();
-    early.Close();
-    ExecuteActions(actions, t.fset, /*sequential=*/false, nullptr, nullptr,
-                   &early);
-    runs.Wait();
-  }
-  for (size_t i = 0; i < actions.size(); ++i) {
-    EXPECT_EQ(Summary(actions[i]), want[i]) << actions[i].package->id;
-  }
-}
-
-// Reports each file's package clause once in the process, as the relations
-// analyzer reports key fields: only the pass that claims the position.
-analysis::ReportedPositions claimed;
-
+// Reports each file's package clause once in the run, as the relations
+// analyzer reports key fields: only the pass that claims the position in
+// the set the driver shares.
 Status ClaimFiles(analysis::Pass& pass) {
   for (const gofront::ast::File* f : pass.files()) {
-    if (claimed.Claim(pass, f->Pos())) pass.Report(f->Pos(), "claimed");
+    if (pass.reported_positions().Claim(f->Pos()))
+      pass.Report(f->Pos(), "claimed");
   }
   return Status::Ok();
-}
-
-const analysis::Analyzer kClaimer{"Claimer", "doc", "", ClaimFiles, false};
-
-// An early run claims nothing before it is taken over: a package analysed
-// in the meantime reports what the early run found first, and the early
-// reports it then loses are dropped. A run never taken over claims nothing.
-TEST(EarlyActions, ClaimsAreMadeWhenTakenOver) {
-  claimed.ClearForTesting();
-  Trees t;
-  const gofront::ast::File* a1 = t.Parse("package a\n");
-  const gofront::ast::File* a2 = t.Parse("\npackage a\n");
-  const gofront::ast::File* b = t.Parse("package b\n");
-  const analysis::Analyzer* suite[] = {&kClaimer};
-  EarlyActions early(suite);
-  early.Run(t.fset, std::vector<const gofront::ast::File*>{a1});
-  early.Run(t.fset, std::vector<const gofront::ast::File*>{b});
-  early.Run(t.fset, std::vector<const gofront::ast::File*>{a2, b});  // unused
-  EXPECT_EQ(claimed.size(), 0u);
-
-  Packages packages(3);
-  packages.list[0].syntax = {a1, a2};  // no early run: claims a1, a2 first
-  packages.list[1].syntax = {a1};      // its early claim of a1 is lost
-  packages.list[2].syntax = {b};       // its early claim of b stands
-  std::vector<Action> actions = BuildActions(suite, packages.roots);
-  ExecuteActions(actions, t.fset, /*sequential=*/true, nullptr, nullptr,
-                 &early);
-
-  EXPECT_EQ(early.adopted(), 2u);
-  EXPECT_EQ(actions[0].diagnostics.size(), 2u);
-  EXPECT_TRUE(actions[1].diagnostics.empty());
-  EXPECT_TRUE(actions[1].lines.empty());
-  ASSERT_EQ(actions[2].diagnostics.size(), 1u);
-  EXPECT_EQ(actions[2].diagnostics[0].pos, b->Pos());
-  EXPECT_EQ(claimed.size(), 3u);
 }
 
 // The first pass to run takes its time before it claims.
@@ -374,7 +221,6 @@ TEST(ConcurrentActions, TheFirstVariantInRootOrderClaimsFirst) {
   const gofront::ast::File* test = t.Parse("\npackage p\n");
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    claimed.ClearForTesting();
     slow_claimer_runs = 0;
     std::vector<loader::Package> packages(2);
     packages[0].id = "m/p";
@@ -388,7 +234,9 @@ TEST(ConcurrentActions, TheFirstVariantInRootOrderClaimsFirst) {
     }
     const analysis::Analyzer* suite[] = {&kSlowClaimer};
     std::vector<Action> actions = BuildActions(suite, roots);
-    ExecuteActions(actions, t.fset, /*sequential=*/false, nullptr, nullptr);
+    analysis::ReportedPositions reported;
+    ExecuteActions(actions, t.fset, /*sequential=*/false, nullptr, nullptr,
+                   reported);
     ASSERT_EQ(actions[0].diagnostics.size(), 1u);
     EXPECT_EQ(actions[0].diagnostics[0].pos, shared->Pos());
     ASSERT_EQ(actions[1].diagnostics.size(), 1u);

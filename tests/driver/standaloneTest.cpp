@@ -122,7 +122,8 @@ TEST(ExecuteActions, OutcomesOfEachKind) {
       std::lock_guard<std::mutex> lock(g_mu);
       g_order.clear();
     }
-    ExecuteActions(actions, fset, sequential, nullptr, nullptr);
+    analysis::ReportedPositions reported;
+    ExecuteActions(actions, fset, sequential, nullptr, nullptr, reported);
 
     // Reporter on clean: both reports, formatted, the stray verb marked.
     ASSERT_FALSE(actions[0].error.has_value());
@@ -194,24 +195,16 @@ TEST_F(ResultsTest, PlainDeduplicatesAndOrders) {
   actions.push_back(std::move(skipped));
   actions.push_back(MakeAction(kFailer, p_, {Diag(0, "m1")}));
 
-  // The same whether the main thread resolves the positions or each
-  // action's task did it before.
-  for (bool resolved : {false, true}) {
-    SCOPED_TRACE(resolved ? "resolved by the actions" : "resolved when printed");
-    if (resolved) {
-      for (Action& a : actions) ResolveResults(a, fset_);
-    }
-    CapturedConsole cap;
-    ASSERT_TRUE(PrintPlainResults(cap.console(), actions, fset_, -1));
-    EXPECT_EQ(cap.err(),
-              "Failer: analysis skipped due to errors in package\n"
-              "/m/p/p.go:1:1: m1\n"
-              "/m/p/p.go:2:2: m2\n"
-              "\n"
-              "/m/p/p.go:1:1: m1\n"
-              "/m/p/p.go:1:1: m1\n");
-    EXPECT_EQ(cap.out(), "");
-  }
+  CapturedConsole cap;
+  ASSERT_TRUE(PrintPlainResults(cap.console(), actions, fset_, -1));
+  EXPECT_EQ(cap.err(),
+            "Failer: analysis skipped due to errors in package\n"
+            "/m/p/p.go:1:1: m1\n"
+            "/m/p/p.go:2:2: m2\n"
+            "\n"
+            "/m/p/p.go:1:1: m1\n"
+            "/m/p/p.go:1:1: m1\n");
+  EXPECT_EQ(cap.out(), "");
 }
 
 // JSON keeps every diagnostic under every package ID, without

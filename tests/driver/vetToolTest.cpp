@@ -51,7 +51,31 @@ Status runTracing(analysis::Pass& pass) {
   return Status::Ok();
 }
 
+// Reports the settings it was given at the package name of the FIRST file,
+// and the same again at every field of every struct type of the unit.
+Status runSettings(analysis::Pass& pass) {
+  ++g_runs;
+  const analysis::Config& c = pass.config();
+  std::string seen =
+      std::string(c.models == analysis::Config::Models::kGorm ? "gorm" : "all") +
+      "/" + (c.rules == analysis::Config::Rules::kGorm ? "gorm" : "builtin");
+  for (const std::string& setting : c.settings) seen += "/" + setting;
+  pass.Report(pass.files().front()->name->name_pos, "settings: %s", seen);
+  for (const gofront::ast::File* f : pass.files()) {
+    for (const gofront::ast::TypeSpec* spec : f->type_specs) {
+      const auto* st = gofront::ast::As<gofront::ast::StructType>(spec->type);
+      if (st == nullptr || st->fields == nullptr) continue;
+      for (const gofront::ast::Field* field : st->fields->list) {
+        pass.Report(field->Pos(), "field");
+      }
+    }
+  }
+  return Status::Ok();
+}
+
 const analysis::Analyzer kFirst{"First", "reports first", "", runFirst, false};
+const analysis::Analyzer kSettings{"Settings", "reports its settings", "",
+                                   runSettings, false};
 const analysis::Analyzer kSecond{"Second", "reports second", "", runSecond,
                                  false};
 const analysis::Analyzer kFailing{"Failing", "fails", "", runFailing, false};
@@ -522,6 +546,79 @@ TEST_F(VetToolTest, ParseAndImportErrorsAndSucceedOnTypecheckFailure) {
       EXPECT_FALSE(Exists("vet.out"));
     }
   }
+}
+
+// The unit's modelwarden.toml, found from its Dir up to the go.mod, gives
+// the passes their settings and drops the findings of excluded files;
+// ignore directives silence, and their problems come first. A unit of the
+// standard library reads no file.
+TEST_F(VetToolTest, ConfigurationFileAndIgnoreDirectives) {
+  Write("go.mod", "module example.com/p\n");
+  Write("modelwarden.toml",
+        "models = \"gorm\"\nrules = \"gorm\"\nsettings = [\"softDelete\"]\n"
+        "exclude = [\"b.go\"]\n");
+  Write("a.go",
+        "package p\n"
+        "type T struct {\n"
+        "\tA int //modelwarden:ignore Settings on purpose\n"
+        "\tB int //modelwarden:ignore First names another analyzer\n"
+        "\tC int //modelwarden:ignore Setings typo\n"
+        "}\n");
+  const std::string config(kGoodConfig);
+  Outcome o = Run(config, {&kFirst, &kSettings});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  // First's report lies in b.go: excluded.
+  EXPECT_EQ(o.err, Expand("$D/a.go:5:8: //modelwarden:ignore names unknown "
+                          "analyzer \"Setings\" (the analyzers are First and "
+                          "Settings)\n"
+                          "$D/a.go:1:9: settings: gorm/gorm/SOFTDELETE\n"
+                          "$D/a.go:4:2: field\n"
+                          "$D/a.go:5:2: field\n"));
+
+  Outcome json = Run(config, {&kFirst, &kSettings}, /*json=*/true);
+  EXPECT_EQ(json.status, 0);
+  EXPECT_NE(json.out.find("\"IgnoreDirective\": [\n"), std::string::npos)
+      << json.out;
+
+  // The standard library's go.mod makes no module: the file is not read,
+  // so built-in settings and nothing excluded; the directives still count
+  // (here with Settings alone as the suite, First is unknown).
+  Write("go.mod", "// the standard library\nmodule std\n");
+  Outcome no_module = Run(kGoodConfig, {&kSettings});
+  EXPECT_EQ(no_module.err,
+            Expand("$D/a.go:4:8: //modelwarden:ignore names unknown analyzer "
+                   "\"First\" (the analyzers are Settings)\n"
+                   "$D/a.go:5:8: //modelwarden:ignore names unknown analyzer "
+                   "\"Setings\" (the analyzers are Settings)\n"
+                   "$D/a.go:1:9: settings: all/builtin\n"
+                   "$D/a.go:4:2: field\n"
+                   "$D/a.go:5:2: field\n"
+                   "$D/b.go:5:16: field\n"));
+}
+
+// A file that cannot be used fails the unit before anything runs, with or
+// without -json; a VetxOnly unit runs no analyzer and does not read it.
+TEST_F(VetToolTest, UnusableConfigurationFileFailsTheUnit) {
+  Write("go.mod", "module example.com/p\n");
+  Write("modelwarden.toml", "exclude = [\"a//b\"]\n");
+  const std::string config(kGoodConfig);
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json ? "json" : "plain");
+    const int runs_before = g_runs;
+    Outcome o = Run(config, {&kFirst, &kSecond}, json);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, Expand("modelwarden: $D/modelwarden.toml:1:12: key "
+                            "\"exclude\": pattern \"a//b\": empty path "
+                            "element\n"));
+    EXPECT_EQ(g_runs, runs_before);
+    EXPECT_FALSE(Exists("vet.out"));
+  }
+  Outcome facts_only = Run(withKey(config, "VetxOnly", "true"));
+  EXPECT_EQ(facts_only.status, 0);
+  EXPECT_EQ(facts_only.err, "");
+  EXPECT_TRUE(Exists("vet.out"));
 }
 
 }  // namespace

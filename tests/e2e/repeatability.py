@@ -9,16 +9,24 @@ the package and its test variant reach the same back-reference position at
 the same time, and the process-wide set of reported positions must let only
 one of them report it.
 
+Every package also declares a model with map and func fields: their
+"Failed to resolve field base type" messages render the syntax node with its
+position numbers, which must not depend on which worker parsed which file
+first.
+
 Checks:
-  * 20 concurrent runs give byte-identical diagnostics (standard error) and
-    the same multiset of trace lines (standard output);
+  * 20 runs, four at a time so that they load the machine, give
+    byte-identical diagnostics (standard error) and the same multiset of
+    trace lines (standard output);
   * a run with -debug=p (actions one by one) gives the same again;
+  * four -json runs, at the same time, give byte-identical documents;
   * in -json output (no de-duplication) every missing-key report stands under
     exactly one package ID, although two packages reach its position.
 
 Usage: repeatability.py <modelwarden> <repository root>
 """
 import collections
+import concurrent.futures
 import json
 import os
 import subprocess
@@ -39,12 +47,28 @@ type Pet struct {
 	Id    uint
 	Owner Owner
 }
+
+// Hooks: fields whose type has no base type name.
+type Hooks struct {
+	Id     uint
+	Labels map[string]int
+	OnSave func(int) error
+}
 '''
+
+
+PARALLEL = 4
 
 
 def run(binary, cwd, *args):
     p = subprocess.run([binary, *args, './...'], cwd=cwd, capture_output=True)
     return p.returncode, p.stdout, p.stderr
+
+
+def run_many(n, binary, cwd, *args):
+    """n runs, PARALLEL at a time; their results in start order."""
+    with concurrent.futures.ThreadPoolExecutor(PARALLEL) as pool:
+        return list(pool.map(lambda _: run(binary, cwd, *args), range(n)))
 
 
 def main():
@@ -66,8 +90,9 @@ def main():
         if status != 3:
             failures.append('first run: exit status %d, want 3\n%s' % (status, err[-2000:].decode()))
         want_err, want_out = err, collections.Counter(out.splitlines())
-        for i in range(RUNS - 1):
-            status, out, err = run(binary, mod)
+        if b'token.Pos=' not in err:
+            failures.append('first run: no rendered syntax node in the diagnostics')
+        for i, (status, out, err) in enumerate(run_many(RUNS - 1, binary, mod)):
             if err != want_err:
                 failures.append('run %d: diagnostics differ from the first run' % (i + 2))
             if collections.Counter(out.splitlines()) != want_out:
@@ -82,7 +107,11 @@ def main():
         if len(missing) != len(pkgs):
             failures.append('plain output: %d missing-key reports, want %d' % (len(missing), len(pkgs)))
 
-        status, out, _ = run(binary, mod, '-json')
+        json_runs = run_many(PARALLEL, binary, mod, '-json')
+        out = json_runs[0][1]
+        for i, (_, other, _) in enumerate(json_runs[1:]):
+            if other != out:
+                failures.append('-json run %d: document differs from the first' % (i + 2))
         tree = json.loads(out)
         seen = collections.Counter()
         for pkg_id, analyzers in tree.items():

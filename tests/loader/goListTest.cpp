@@ -16,17 +16,26 @@ namespace mw::loader {
 namespace {
 
 // Patterns come after "--", so one that starts with "-" stays a pattern;
-// -test appears only when tests are asked for.
+// each flag appears exactly when the call asks for it.
 TEST(GoListArgs, PatternsFollowDoubleDash) {
   const std::vector<std::string> patterns = {"./...", "-toolexec=evil", "--"};
-  for (bool tests : {true, false}) {
-    SCOPED_TRACE(tests);
-    std::vector<std::string> args = GoListArgs(patterns, tests);
-    std::vector<std::string> want = {
-        "list", "-e", "-json=" + std::string(kGoListFields), "-compiled"};
-    if (tests) want.push_back("-test");
-    want.insert(want.end(), {"-deps", "--", "./...", "-toolexec=evil", "--"});
-    EXPECT_EQ(args, want);
+  const std::string json = "-json=" + std::string(kGoListFields);
+  struct Case {
+    GoListCall call;
+    std::vector<std::string> want_flags;
+  };
+  const Case kCases[] = {
+      {{}, {"-deps"}},
+      {{.tests = true}, {"-test", "-deps"}},
+      {{.tests = true, .deps = false, .compiled = true},
+       {"-compiled", "-test"}},
+      {{.deps = false}, {}},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> want = {"list", "-e", json};
+    want.insert(want.end(), c.want_flags.begin(), c.want_flags.end());
+    want.insert(want.end(), {"--", "./...", "-toolexec=evil", "--"});
+    EXPECT_EQ(GoListArgs(patterns, c.call), want);
   }
 }
 
@@ -92,7 +101,7 @@ TEST(DecodeGoList, ReadsEveryField) {
 	"ImportMap": {"m/p": "m/p [m/p.test]"},
 	"DepOnly": true,
 	"ForTest": "m/p",
-	"Module": {"Path": "m", "Main": true, "Error": {"Err": "bad go.mod\n"}},
+	"Module": {"Path": "m", "Dir": "/m", "Main": true, "Error": {"Err": "bad go.mod\n"}},
 	"Error": {"ImportStack": ["m/a", "m/b"], "Pos": "p/x.go:1:2", "Err": "boom"},
 	"DepsErrors": [{"Pos": "", "Err": "dep boom"}],
 	"Incomplete": true,
@@ -119,6 +128,7 @@ TEST(DecodeGoList, ReadsEveryField) {
   EXPECT_EQ(p.for_test, "m/p");
   EXPECT_TRUE(p.has_module);
   EXPECT_EQ(p.module.path, "m");
+  EXPECT_EQ(p.module.dir, "/m");
   EXPECT_TRUE(p.module.main);
   EXPECT_TRUE(p.module.has_error);
   EXPECT_EQ(p.module.error, "bad go.mod\n");

@@ -5,15 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <future>
-#include <mutex>
 #include <set>
+#include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gofront/ast.h"
@@ -142,202 +138,11 @@ TEST(LoadConcurrency, ManyFilesAreQueuedInBatchesAndNoneIsLost) {
   EXPECT_EQ(trees.size(), distinct);
 }
 
-// Holds the only worker of a pool until released (or destroyed).
-class BlockedPool {
- public:
-  BlockedPool() {
-    pool_.Submit([gate = gate_.get_future().share()] { gate.wait(); });
-  }
-  ~BlockedPool() { Release(); }
-  void Release() {
-    if (!released_) gate_.set_value();
-    released_ = true;
-  }
-  TaskPool& pool() { return pool_; }
-
- private:
-  std::promise<void> gate_;
-  bool released_ = false;
-  TaskPool pool_{1};  // last: destroyed (joined) first, after the release
-};
-
-std::vector<std::string> writeFiles(const fs::path& dir, int n) {
-  std::vector<std::string> names;
-  for (int i = 0; i < n; i++) {
-    const fs::path f = dir / ("f" + std::to_string(i) + ".go");
-    std::ofstream(f) << "package p\ntype T" << i << " struct{ A int }\n";
-    names.push_back(f.string());
-  }
-  return names;
-}
-
-// On a busy machine the idle workers may get no processor time at all. A
-// load must not wait for them: the guessing walk that has not begun when go
-// list answers is called off, and guessed files no idle worker has taken
-// are parsed by the normal workers.
-TEST(LoadConcurrency, AStarvedGuessPoolHoldsNothingUp) {
-  const mw::testing::TempDir scratch;
-  ASSERT_TRUE(scratch.ok());
-  const fs::path dir = scratch.path();
-  const std::vector<std::string> names = writeFiles(dir, 20);
-
-  {
-    SCOPED_TRACE("the walk never begins");
-    BlockedPool guess;
-    TaskPool pool(2);
-    testing::ScopedChdir cd(dir);
-    std::string files;
-    for (const std::string& n : names)
-      files += std::string(files.empty() ? "" : ",") + "\"" + n + "\"";
-    GoListOutput out;
-    out.stdout_text = "{\"ImportPath\": \"m/p\", \"Name\": \"p\", \"Dir\": \"" +
-                      dir.string() + "\", \"CompiledGoFiles\": [" + files + "]}";
-    testing::FakeGoListRunner runner(out);
-    LoadOptions options;
-    options.pool = &pool;
-    options.guess_pool = &guess.pool();
-    Result<LoadResult> r = Load(std::vector<std::string>{"./..."}, options, runner);
-    ASSERT_TRUE(r.ok()) << r.status().message();
-    ASSERT_EQ(r.value().roots.size(), 1u);
-    EXPECT_EQ(r.value().roots[0]->syntax.size(), names.size());
-    guess.Release();
-  }
-  {
-    SCOPED_TRACE("guessed files wait behind a busy idle worker");
-    BlockedPool guess;
-    TaskPool pool(2);
-    gofront::FileSet fset;
-    FileParser parser(fset, pool, guess.pool());
-    parser.QueueGuess(names);
-    parser.PromoteGuesses();
-    parser.Wait();
-    for (const std::string& n : names) {
-      const ParsedFile* f = parser.Find(n);
-      ASSERT_NE(f, nullptr) << n;
-      EXPECT_NE(f->tree, nullptr) << n << ": " << f->error.msg;
-    }
-    // Each file was added to the set once: the next base is just past them.
-    gofront::Pos next = 1;
-    for (const std::string& n : names)
-      next += static_cast<gofront::Pos>(fs::file_size(n)) + 1;
-    EXPECT_EQ(fset.AddFile("probe", 0)->base(), next);
-    guess.Release();
-  }
-}
-
-// Returns the listing once `ready` says so, or after a few seconds.
-class WaitingRunner : public GoListRunner {
- public:
-  WaitingRunner(GoListOutput out, std::function<bool()> ready)
-      : out_(std::move(out)), ready_(std::move(ready)) {}
-  Result<GoListOutput> Run(std::span<const std::string>) override {
-    const auto give_up =
-        std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ready_() && std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    // Time for calls that should not come at all to come.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return out_;
-  }
-
- private:
-  GoListOutput out_;
-  std::function<bool()> ready_;
-};
-
-// While go list runs, the guessed files of each directory are handed over
-// as the packages go list makes of them: the non-test files, those with the
-// in-package tests, the external tests; in name order, as the trees that
-// the listed packages then get. A directory whose package clauses do not
-// agree, with a file that does not parse, or one that uses cgo (whose
-// compiled files are cgo's output) gives nothing.
-TEST(LoadConcurrency, GuessedPackagesAreHandedOverWhileGoListRuns) {
-  const mw::testing::TempDir scratch;
-  ASSERT_TRUE(scratch.ok());
-  const fs::path dir = scratch.path();
-  const auto write = [&dir](const std::string& rel, const std::string& text) {
-    fs::create_directories((dir / rel).parent_path());
-    std::ofstream(dir / rel) << text;
-  };
-  write("go.mod", "module m\n");
-  write("a/z.go", "package a\n");
-  write("a/b.go", "package a\n");
-  write("a/in_test.go", "package a\n");
-  write("a/ex_test.go", "package a_test\n");
-  write("mixed/m.go", "package mixed\n");
-  write("mixed/gen.go", "package main\n");
-  write("broken/x.go", "package broken\nfunc {\n");
-  write("cgo/c.go", "package cgo\nimport \"C\"\n");
-  const std::string a = (dir / "a").string();
-  const auto listed = [&a](const std::string& id, const std::string& name,
-                           const std::string& files) {
-    return "{\"ImportPath\": \"" + id + "\", \"Name\": \"" + name +
-           "\", \"Dir\": \"" + a + "\", \"CompiledGoFiles\": [" + files +
-           "]}\n";
-  };
-  GoListOutput out;
-  out.stdout_text =
-      listed("m/a", "a", "\"b.go\", \"z.go\"") +
-      listed("m/a [m/a.test]", "a", "\"b.go\", \"z.go\", \"in_test.go\"") +
-      listed("m/a_test [m/a.test]", "a_test", "\"ex_test.go\"");
-
-  std::mutex mu;
-  std::vector<std::vector<const gofront::ast::File*>> handed;
-  std::vector<std::vector<std::string>> names;
-  size_t after_load = 0;
-  bool loaded = false;
-  LoadOptions options;
-  TaskPool pool(2), guess_pool(2);
-  options.pool = &pool;
-  options.guess_pool = &guess_pool;
-  options.on_guessed_package =
-      [&](const gofront::FileSet& fset,
-          std::span<const gofront::ast::File* const> files) {
-        std::lock_guard<std::mutex> lock(mu);
-        if (loaded) ++after_load;
-        handed.emplace_back(files.begin(), files.end());
-        std::vector<std::string>& n = names.emplace_back();
-        for (const gofront::ast::File* f : files) {
-          n.push_back(fs::path(fset.PositionFor(f->Pos()).filename)
-                          .filename()
-                          .string());
-        }
-      };
-  WaitingRunner runner(out, [&] {
-    std::lock_guard<std::mutex> lock(mu);
-    return handed.size() >= 3;
-  });
-  testing::ScopedChdir cd(dir);
-  Result<LoadResult> r = Load(std::vector<std::string>{"./..."}, options, runner);
-  ASSERT_TRUE(r.ok()) << r.status().message();
-  {
-    std::lock_guard<std::mutex> lock(mu);
-    loaded = true;
-  }
-  // A call that should not come would come now.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-
-  std::lock_guard<std::mutex> lock(mu);
-  EXPECT_EQ(after_load, 0u);
-  EXPECT_EQ(std::set<std::vector<std::string>>(names.begin(), names.end()),
-            (std::set<std::vector<std::string>>{
-                {"b.go", "z.go"},
-                {"b.go", "z.go", "in_test.go"},
-                {"ex_test.go"}}));
-  ASSERT_EQ(r.value().roots.size(), 3u);
-  std::set<std::vector<const gofront::ast::File*>> trees(handed.begin(),
-                                                         handed.end());
-  for (const Package* p : r.value().roots) {
-    EXPECT_EQ(trees.count(p->syntax), 1u) << p->id;
-  }
-}
-
-// Files that no guess foresaw are sized by the caller and the workers
-// together when they are many, then handed out biggest first: with one
-// parsing worker the parse order, seen in the files' position bases,
-// follows size. With two workers each file is still parsed once.
-TEST(LoadConcurrency, UnforeseenFilesAreSizedAndParsedBiggestFirst) {
+// Files are sized by the caller and the workers together when they are
+// many, and parsed biggest first; but each gets its position range in the
+// order it was queued, so the same files give the same positions on any
+// pool, whichever worker parses which file first.
+TEST(LoadConcurrency, PositionsFollowTheQueueOrderOnAnyPool) {
   const mw::testing::TempDir scratch;
   ASSERT_TRUE(scratch.ok());
   constexpr int kFiles = 300;  // several parts of the size reading
@@ -351,31 +156,28 @@ TEST(LoadConcurrency, UnforeseenFilesAreSizedAndParsedBiggestFirst) {
     for (int line = 0; line < (i * 37) % kFiles; line++) out << "var _ = 1\n";
     names.push_back(name.string());
   }
-  for (unsigned threads : {1u, 2u}) {
+  std::vector<gofront::Pos> want;  // each file's base, in queue order
+  gofront::Pos next = 1;
+  for (const std::string& name : names) {
+    want.push_back(next);
+    next += static_cast<gofront::Pos>(fs::file_size(name)) + 1;
+  }
+  for (unsigned threads : {1u, 2u, 4u}) {
     SCOPED_TRACE(threads);
     gofront::FileSet fset;
     TaskPool pool(threads);
-    TaskPool idle(1, TaskPool::Priority::kIdle);
-    FileParser parser(fset, pool, idle);
+    FileParser parser(fset, pool);
+    // Two batches, as the loader queues them.
+    parser.Queue(std::span<const std::string>(names).first(kFiles / 3));
     parser.Queue(names);
     parser.Wait();
-    std::vector<std::pair<gofront::Pos, uintmax_t>> by_base;  // base, size
-    std::set<const gofront::File*> files;
-    for (const std::string& name : names) {
-      const ParsedFile* parsed = parser.Find(name);
+    for (size_t i = 0; i < names.size(); i++) {
+      const ParsedFile* parsed = parser.Find(names[i]);
       ASSERT_NE(parsed, nullptr);
-      ASSERT_NE(parsed->tree, nullptr) << name;
-      EXPECT_EQ(parsed->size, fs::file_size(name)) << name;
-      const gofront::File* file = fset.FileOf(parsed->tree->Pos());
-      ASSERT_NE(file, nullptr);
-      files.insert(file);
-      by_base.emplace_back(file->base(), parsed->size);
+      ASSERT_NE(parsed->tree, nullptr) << names[i];
+      EXPECT_EQ(parsed->tree->Pos(), want[i]) << names[i];
+      EXPECT_EQ(fset.PositionFor(parsed->tree->Pos()).filename, names[i]);
     }
-    EXPECT_EQ(files.size(), names.size());  // each parsed once
-    if (threads != 1) continue;
-    std::sort(by_base.begin(), by_base.end());
-    for (size_t i = 1; i < by_base.size(); i++)
-      EXPECT_GT(by_base[i - 1].second, by_base[i].second) << i;
   }
 }
 

@@ -82,7 +82,7 @@ TEST_F(RealGoList, ModuleRootsFilesAndSharedTrees) {
         "func TestUser(t *testing.T) {}\n");
   write("keys/keys.go", "package keys\n\ntype ID uint\n");
   // Files that a look at the directories finds but go list does not
-  // compile: parsed on a guess, perhaps, but never part of a package.
+  // compile: never part of a package.
   write("keys/keys_windows.go", "package keys\n\nfunc {\n");
   write("keys/gen.go", "//go:build ignore\n\npackage main\n\nfunc {\n");
   Result<LoadResult> r = load({"./..."});
@@ -129,8 +129,7 @@ TEST_F(RealGoList, ModuleRootsFilesAndSharedTrees) {
 }
 
 // In a directory reached through a symbolic link, go names files by the
-// path in $PWD, as the user sees it; so do we, and the files guessed from
-// the directories are the ones go list names (each file read once).
+// path in $PWD, as the user sees it; so do we, and each file is read once.
 TEST_F(RealGoList, SymlinkedWorkingDirectory) {
   write("go.mod", "module example.com/m\n\ngo 1.22\n");
   write("a/a.go", "package a\n\ntype A struct{}\n");

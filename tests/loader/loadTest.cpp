@@ -106,6 +106,7 @@ TEST(Load, ModuleWithTestVariants) {
     EXPECT_FALSE(p->ill_typed);
     ASSERT_NE(p->module, nullptr);
     EXPECT_EQ(p->module->path, "example.com/shop");
+    EXPECT_EQ(p->module->dir, root.string());
     EXPECT_TRUE(p->module->main);
     EXPECT_EQ(p->module, find(res, "example.com/shop/util")->module);
   }
@@ -298,10 +299,8 @@ TEST(Load, CompiledFileNamesAreAbsoluteAndClean) {
     const std::string json = R"({"ImportPath": "u", "Name": "util", "Dir": ")" +
                              c.dir + R"(", "CompiledGoFiles": [)" + list + "]}";
     FakeGoListRunner runner(listing(json));
-    LoadOptions options;
-    options.guess_files = false;
     Result<LoadResult> r =
-        Load(std::vector<std::string>{"./u"}, options, runner);
+        Load(std::vector<std::string>{"./u"}, LoadOptions{}, runner);
     ASSERT_TRUE(r.ok()) << r.status().message();
     const Package* u = find(r.value(), "u");
     ASSERT_NE(u, nullptr);
@@ -377,7 +376,7 @@ TEST(Load, AsksForTestsOnlyWhenTold) {
     const std::vector<std::string> patterns = {"./a", "-b"};
     Result<LoadResult> r = Load(patterns, LoadOptions{tests, nullptr}, runner);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(runner.args(), GoListArgs(patterns, tests));
+    EXPECT_EQ(runner.args(), GoListArgs(patterns, {.tests = tests}));
     EXPECT_EQ(std::count(runner.args().begin(), runner.args().end(), "-test"),
               tests ? 1 : 0);
   }

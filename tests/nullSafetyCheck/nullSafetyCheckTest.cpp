@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/ignoreDirectives.h"
 #include "analysis/pass.h"
 #include "gofront/ast.h"
 #include "nullSafetyCheck/nullSafetyCheck.h"
@@ -281,6 +282,45 @@ TEST(NullSafetyAnalyzer, UnnamedModel) {
   ASSERT_EQ(diags.size(), 1u);
   EXPECT_EQ(diags[0].pos, file->PosAt(20));
   EXPECT_EQ(diags[0].message, "Unnamed model\n");
+}
+
+// A struct type gets one report, at its first failing field; a failing
+// field that an ignore directive silences is no report, so the next
+// failing field gets it. Silencing the whole type leaves nothing.
+TEST(NullSafetyAnalyzer, SilencedFieldsDoNotHideTheNext) {
+  testing::Sources sources;
+  const ast::File* file = sources.Parse("m.go", R"(package m
+type User struct {
+	//modelwarden:ignore GormNullSafety filled by a trigger
+	Email *string `gorm:"not null"`
+	Bad   string  `gorm:"x" foo` //modelwarden:ignore GormNullSafety tag of a plugin
+	Phone *string `gorm:"not null"`
+}
+type Shop struct {
+	A *string `gorm:"not null"` //modelwarden:ignore GormNullSafety old schema
+	B *string `gorm:"not null"`
+}
+//modelwarden:ignore GormNullSafety not a table
+type Form struct {
+	A *string `gorm:"not null"`
+}
+)");
+  ASSERT_NE(file, nullptr);
+  const ast::File* files[] = {file};
+  const std::string_view names[] = {"GormNullSafety"};
+  analysis::IgnoreDirectives ignores =
+      analysis::IgnoreDirectives::Find(files, names);
+  std::vector<analysis::Diagnostic> diags;
+  analysis::Pass pass(NullSafetyAnalyzer, files, sources.fset(), &diags,
+                      nullptr);
+  pass.SetIgnoreDirectives(&ignores);
+  EXPECT_TRUE(run(pass).ok());
+  std::vector<std::string> got;
+  for (const analysis::Diagnostic& d : diags) {
+    got.push_back(sources.fset().PositionTextOf(d.pos) + ": " + d.message);
+  }
+  ExpectDiagnostics(got, {"m.go:6:2: " + mismatch("User", "Phone"),
+                          "m.go:10:2: " + mismatch("Shop", "B")});
 }
 
 }  // namespace

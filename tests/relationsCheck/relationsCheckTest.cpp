@@ -22,10 +22,8 @@ struct Outcome {
   std::vector<std::string> trace;  // one entry per write
 };
 
-// Analyses one file a.go with a fresh alreadyReported, as a new process
-// would.
+// Analyses one file a.go in a pass of its own, as a new run would.
 Outcome analyze(std::string_view src) {
-  alreadyReported().ClearForTesting();
   Sources sources;
   Outcome out;
   const gofront::ast::File* file = sources.Parse("a.go", src);
@@ -461,8 +459,8 @@ type Team struct {
 
 // The test variant of a package shares its files and positions: a second
 // run makes every report again except the key reports already made.
-TEST(CheckOneToMany, KeyReportsOncePerProcess) {
-  alreadyReported().ClearForTesting();
+TEST(CheckOneToMany, KeyReportsOncePerRun) {
+  analysis::ReportedPositions reported;
   Sources sources;
   const gofront::ast::File* file = sources.Parse("a.go", R"(package m
 
@@ -478,15 +476,15 @@ type Company struct {
   ASSERT_NE(file, nullptr);
   const gofront::ast::File* files[] = {file};
   const std::vector<std::string> first =
-      sources.Run(RelationsAnalyzer, files, nullptr);
+      sources.Run(RelationsAnalyzer, files, nullptr, nullptr, &reported);
   const std::vector<std::string> second =
-      sources.Run(RelationsAnalyzer, files, nullptr);
+      sources.Run(RelationsAnalyzer, files, nullptr, nullptr, &reported);
   ExpectDiagnostics(first,
                     {"a.go:9:3: Expected foreignKey `CompanyId` in model "
                      "`User` for 1:M relation with model `Company`",
                      "a.go:5:3: Invalid relation in field `Company`"});
   ExpectDiagnostics(second, {"a.go:5:3: Invalid relation in field `Company`"});
-  EXPECT_EQ(alreadyReported().size(), 1u);
+  EXPECT_EQ(reported.size(), 1u);
 }
 
 TEST(CheckMany2Many, Relations) {

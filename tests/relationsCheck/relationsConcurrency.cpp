@@ -76,7 +76,7 @@ TEST(RelationsAnalyzerConcurrency, SharedPositionReportedOnce) {
   constexpr int kPassesPerThread = 4;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
-    alreadyReported().ClearForTesting();
+    analysis::ReportedPositions reported;
     TraceLog trace;
     std::vector<std::vector<std::string>> diags(kThreads * kPassesPerThread);
     std::latch start(kThreads);
@@ -93,7 +93,7 @@ TEST(RelationsAnalyzerConcurrency, SharedPositionReportedOnce) {
                             : std::span<const gofront::ast::File* const>(
                                   package_files);
             diags[static_cast<size_t>(t * kPassesPerThread + i)] =
-                sources.Run(RelationsAnalyzer, files, &trace);
+                sources.Run(RelationsAnalyzer, files, &trace, nullptr, &reported);
           }
         });
       }
@@ -118,7 +118,7 @@ TEST(RelationsAnalyzerConcurrency, SharedPositionReportedOnce) {
     EXPECT_EQ(missing_foreign_key, 1);
     EXPECT_EQ(bad_references_type, 1);
     EXPECT_EQ(invalid_user_company, kThreads * kPassesPerThread);
-    EXPECT_EQ(alreadyReported().size(), 2u);
+    EXPECT_EQ(reported.size(), 2u);
 
     for (const std::string& w : trace.writes()) {
       ASSERT_FALSE(w.empty());

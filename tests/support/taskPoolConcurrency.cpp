@@ -130,37 +130,5 @@ TEST(TaskPool, DefaultSizeFollowsTheAffinityMask) {
 }
 #endif
 
-// The idle pool is a pool of its own whose workers ask for the lowest
-// priority, while the default pool's workers keep the normal one. Tasks a
-// worker of one pool queues for the other still finish.
-TEST(TaskPool, IdlePoolRunsAtIdlePriority) {
-  EXPECT_EQ(&TaskPool::Idle(), &TaskPool::Idle());
-  EXPECT_NE(&TaskPool::Idle(), &TaskPool::Default());
-  EXPECT_EQ(TaskPool::Idle().size(), TaskPool::Default().size());
-  auto policy = [] {
-    int p = -1;
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &p, &param);
-    return p;
-  };
-  std::atomic<int> idle_policy{-1}, normal_policy{-1};
-  std::atomic<bool> idle_on_worker{false};
-  TaskGroup idle(&TaskPool::Idle());
-  TaskGroup normal(&TaskPool::Default());
-  idle.Run([&] {
-    idle_policy = policy();
-    idle_on_worker = TaskPool::Idle().OnWorkerThread();
-    normal.Run([&] { normal_policy = policy(); });
-  });
-  idle.Wait();
-  normal.Wait();
-  EXPECT_TRUE(idle_on_worker.load());
-  // A system may refuse the wish; Linux grants it to anyone.
-#ifdef __linux__
-  EXPECT_EQ(idle_policy.load(), SCHED_IDLE);
-#endif
-  EXPECT_EQ(normal_policy.load(), SCHED_OTHER);
-}
-
 }  // namespace
 }  // namespace mw

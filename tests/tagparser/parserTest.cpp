@@ -55,34 +55,6 @@ TEST(splitTagItems, TrimmingAndEscapes) {
   }
 }
 
-// strings.TrimSpace reads UTF-8 and trims unicode.IsSpace runes.
-TEST(trimSpace, GoWhiteSpace) {
-  struct Case {
-    std::string_view name, in, want;
-  };
-  const Case kCases[] = {
-      {"ASCII white space", " \t\n\v\f\rx y\r\n", "x y"},
-      {"NEL and no-break space", "\xC2\x85\xC2\xA0x\xC2\xA0\xC2\x85", "x"},
-      {"ogham, en quad, hair space", "\xE1\x9A\x80\xE2\x80\x80x\xE2\x80\x8A", "x"},
-      {"line and paragraph separators", "\xE2\x80\xA8x\xE2\x80\xA9", "x"},
-      {"narrow nbsp, math space, ideographic space",
-       "\xE2\x80\xAF\xE2\x81\x9Fx\xE3\x80\x80", "x"},
-      {"zero width space is no space", "\xE2\x80\x8Bx\xE2\x80\x8B",
-       "\xE2\x80\x8Bx\xE2\x80\x8B"},
-      {"mongolian vowel separator is no space", "\xE1\xA0\x8Ex", "\xE1\xA0\x8Ex"},
-      {"a lone Latin-1 byte is invalid UTF-8", "\xA0x\x85", "\xA0x\x85"},
-      {"a truncated sequence is kept", "x\xE2\x80", "x\xE2\x80"},
-      {"continuation bytes before a space", "x\x80\xC2\xA0", "x\x80"},
-      {"overlong space is no space", "\xC0\xA0x", "\xC0\xA0x"},
-      {"all white space", " \xC2\xA0\t", ""},
-      {"empty", "", ""},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(trimSpace(c.in), c.want);
-  }
-}
-
 TEST(unquoteParamValue, OnePairAtMost) {
   struct Case {
     std::string_view in, want;

@@ -78,13 +78,17 @@ class Sources {
   const gofront::FileSet& fset() const { return fset_; }
 
   // Runs `analyzer` over `files`, under `config` (the built-in behaviour
-  // when null); returns its diagnostics rendered.
-  std::vector<std::string> Run(const analysis::Analyzer& analyzer,
-                               std::span<const gofront::ast::File* const> files,
-                               analysis::TraceOutput* trace,
-                               const analysis::Config* config = nullptr) const {
+  // when null); returns its diagnostics rendered. With `reported` the pass
+  // shares that set of reported positions, as the passes of one run do;
+  // without, it has one of its own.
+  std::vector<std::string> Run(
+      const analysis::Analyzer& analyzer,
+      std::span<const gofront::ast::File* const> files,
+      analysis::TraceOutput* trace, const analysis::Config* config = nullptr,
+      analysis::ReportedPositions* reported = nullptr) const {
     std::vector<analysis::Diagnostic> diags;
-    analysis::Pass pass(analyzer, files, fset_, &diags, trace, config);
+    analysis::Pass pass(analyzer, files, fset_, &diags, trace, config,
+                        reported);
     EXPECT_TRUE(analyzer.run(pass).ok());
     std::vector<std::string> out;
     out.reserve(diags.size());

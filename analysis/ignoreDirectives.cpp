@@ -1,0 +1,225 @@
+#include "analysis/ignoreDirectives.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "gofront/ast.h"
+#include "gofront/walk.h"
+#include "support/goFormat.h"
+
+namespace mw::analysis {
+
+const Analyzer IgnoreDirectiveAnalyzer{
+    "IgnoreDirective",
+    "reports //modelwarden:ignore directives that are malformed, name an "
+    "unknown analyzer, give no reason or belong to no declaration",
+    "", nullptr, true};
+
+namespace {
+
+namespace ast = gofront::ast;
+using Range = std::pair<gofront::Pos, gofront::Pos>;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Whether a comment's text is a directive of ours: the exact prefix, then a
+// blank or the end.
+bool isDirective(std::string_view text) {
+  if (text.substr(0, kIgnoreDirective.size()) != kIgnoreDirective) return false;
+  return text.size() == kIgnoreDirective.size() ||
+         isBlank(text[kIgnoreDirective.size()]);
+}
+
+// "A", "A and B", "A, B and C".
+std::string joinNames(std::span<const std::string_view> names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+// A directive's analyzer names, or the problem that makes it silence
+// nothing (empty names then).
+struct Parsed {
+  std::vector<std::string_view> names;
+  std::string problem;
+};
+
+Parsed parseDirective(std::string_view text,
+                      std::span<const std::string_view> analyzers) {
+  Parsed p;
+  std::string_view rest = trimBlanks(text.substr(kIgnoreDirective.size()));
+  size_t blank = 0;
+  while (blank < rest.size() && !isBlank(rest[blank])) ++blank;
+  std::string_view list = rest.substr(0, blank);
+  std::string_view reason = trimBlanks(rest.substr(blank));
+  if (list.empty()) {
+    p.problem = std::string(kIgnoreMalformed);
+    return p;
+  }
+  std::vector<std::string_view> names;
+  for (std::string_view l = list;;) {
+    size_t comma = l.find(',');
+    std::string_view name = l.substr(0, comma);
+    if (name.empty()) {
+      p.problem = GoFormat(kIgnoreEmptyName, list);
+      return p;
+    }
+    if (std::find(analyzers.begin(), analyzers.end(), name) ==
+        analyzers.end()) {
+      p.problem = GoFormat(kIgnoreUnknownAnalyzer, name, joinNames(analyzers));
+      return p;
+    }
+    names.push_back(name);
+    if (comma == std::string_view::npos) break;
+    l.remove_prefix(comma + 1);
+  }
+  if (reason.empty()) {
+    p.problem = std::string(kIgnoreNoReason);
+    return p;
+  }
+  p.names = std::move(names);
+  return p;
+}
+
+// The declarations that each doc or line comment of `file` belongs to.
+using Attached =
+    std::unordered_map<const ast::CommentGroup*, std::vector<Range>>;
+
+void attach(Attached& attached, const ast::CommentGroup* group,
+            gofront::Pos first, gofront::Pos end) {
+  if (group != nullptr) attached[group].emplace_back(first, end);
+}
+
+Attached attachedComments(const ast::File& file) {
+  Attached attached;
+  for (const ast::Decl* decl : file.decls) {
+    const auto* gen = ast::As<ast::GenDecl>(decl);
+    if (gen != nullptr && gen->tok == gofront::TokenKind::kType) {
+      attach(attached, gen->doc, gen->Pos(), gen->End());
+    }
+  }
+  // Every type specification, those in function bodies too, and the fields
+  // of every struct type written in them (nested ones included).
+  for (const ast::TypeSpec* spec : file.type_specs) {
+    attach(attached, spec->doc, spec->Pos(), spec->End());
+    attach(attached, spec->comment, spec->Pos(), spec->End());
+    if (spec->type == nullptr) continue;
+    ast::Walk(spec->type, [&attached](const ast::Node* n) {
+      const auto* st = ast::As<ast::StructType>(n);
+      if (st != nullptr && st->fields != nullptr) {
+        for (const ast::Field* f : st->fields->list) {
+          attach(attached, f->doc, f->Pos(), f->End());
+          attach(attached, f->comment, f->Pos(), f->End());
+        }
+      }
+      return true;
+    });
+  }
+  return attached;
+}
+
+bool hasDirective(const ast::File& file) {
+  for (const ast::CommentGroup* g : file.comments) {
+    for (const ast::Comment* c : g->list) {
+      if (isDirective(c->text())) return true;
+    }
+  }
+  return false;
+}
+
+// Sorts ranges and merges those that overlap or touch.
+void merge(std::vector<Range>& ranges) {
+  std::sort(ranges.begin(), ranges.end());
+  size_t out = 0;
+  for (const Range& r : ranges) {
+    if (out > 0 && r.first <= ranges[out - 1].second) {
+      ranges[out - 1].second = std::max(ranges[out - 1].second, r.second);
+    } else {
+      ranges[out++] = r;
+    }
+  }
+  ranges.resize(out);
+}
+
+}  // namespace
+
+IgnoreDirectives IgnoreDirectives::Find(
+    std::span<const ast::File* const> files,
+    std::span<const std::string_view> analyzers) {
+  IgnoreDirectives d;
+  for (const ast::File* file : files) {
+    if (file == nullptr || !hasDirective(*file)) continue;
+    d.files_.insert(file);
+    const Attached attached = attachedComments(*file);
+    std::vector<Diagnostic>& problems = d.problems_[file];
+    for (const ast::CommentGroup* g : file->comments) {
+      auto where = attached.find(g);
+      for (const ast::Comment* c : g->list) {
+        if (!isDirective(c->text())) continue;
+        Parsed p = parseDirective(c->text(), analyzers);
+        if (p.problem.empty() && where == attached.end()) {
+          p.problem = std::string(kIgnoreAlone);
+        }
+        if (!p.problem.empty()) {
+          Diagnostic& diag = problems.emplace_back();
+          diag.pos = c->Pos();
+          diag.message = std::move(p.problem);
+          continue;
+        }
+        for (std::string_view name : p.names) {
+          auto it =
+              std::find_if(d.silenced_.begin(), d.silenced_.end(),
+                           [name](const auto& s) { return s.first == name; });
+          if (it == d.silenced_.end()) {
+            it = d.silenced_.emplace(d.silenced_.end(), std::string(name),
+                                     std::vector<Range>());
+          }
+          it->second.insert(it->second.end(), where->second.begin(),
+                            where->second.end());
+        }
+      }
+    }
+    if (problems.empty()) d.problems_.erase(file);
+  }
+  for (auto& [name, ranges] : d.silenced_) merge(ranges);
+  return d;
+}
+
+bool IgnoreDirectives::Silences(std::string_view analyzer,
+                                gofront::Pos pos) const {
+  if (pos == gofront::kNoPos) return false;
+  auto it =
+      std::find_if(silenced_.begin(), silenced_.end(),
+                   [analyzer](const auto& s) { return s.first == analyzer; });
+  if (it == silenced_.end()) return false;
+  const std::vector<Range>& ranges = it->second;
+  // The last range that starts at or before pos.
+  auto after = std::upper_bound(
+      ranges.begin(), ranges.end(), pos,
+      [](gofront::Pos p, const Range& r) { return p < r.first; });
+  return after != ranges.begin() && pos < std::prev(after)->second;
+}
+
+std::span<const Diagnostic> IgnoreDirectives::ProblemsIn(
+    const ast::File* file) const {
+  auto it = problems_.find(file);
+  if (it == problems_.end()) return {};
+  return it->second;
+}
+
+// Here rather than in pass.cpp: the directives know the pass, not the
+// other way round.
+bool Pass::Silenced(gofront::Pos pos) const {
+  return ignores_ != nullptr && ignores_->Silences(analyzer_.name, pos);
+}
+
+}  // namespace mw::analysis

@@ -1,0 +1,231 @@
+#include "config/configFile.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "config/tomlParser.h"
+#include "support/goFormat.h"
+
+namespace mw::config {
+
+namespace {
+
+// "a string", "an array", ... for the messages about wrong types.
+std::string_view typeName(toml::node_type t) {
+  switch (t) {
+    case toml::node_type::table:
+      return "a table";
+    case toml::node_type::array:
+      return "an array";
+    case toml::node_type::string:
+      return "a string";
+    case toml::node_type::integer:
+      return "an integer";
+    case toml::node_type::floating_point:
+      return "a floating-point number";
+    case toml::node_type::boolean:
+      return "a boolean";
+    case toml::node_type::date:
+      return "a date";
+    case toml::node_type::time:
+      return "a time";
+    case toml::node_type::date_time:
+      return "a date-time";
+    case toml::node_type::none:
+      break;
+  }
+  return "nothing";
+}
+
+// Makes the errors of one file: "<path>:<line>:<column>: <text>".
+class Errors {
+ public:
+  explicit Errors(std::string_view path) : path_(path) {}
+
+  Status At(const toml::source_region& where, std::string_view text) const {
+    std::string msg(path_);
+    if (where.begin.line > 0) {
+      msg += GoFormat(":%d:%d", static_cast<int>(where.begin.line),
+                      static_cast<int>(where.begin.column));
+    }
+    msg += ": ";
+    msg += text;
+    return Status::InvalidArgument(std::move(msg));
+  }
+
+ private:
+  std::string_view path_;
+};
+
+// The string value of `node` for key `key`, or the error that it is none.
+Result<std::string> stringOf(const Errors& errors, std::string_view key,
+                             const toml::node& node) {
+  if (const toml::value<std::string>* s = node.as_string()) return s->get();
+  return errors.At(node.source(), GoFormat("key %q is %s, want a string", key,
+                                           typeName(node.type())));
+}
+
+// The strings of an array value, each with its node, or the error.
+Result<std::vector<std::pair<std::string, const toml::node*>>> stringsOf(
+    const Errors& errors, std::string_view key, const toml::node& node) {
+  const toml::array* a = node.as_array();
+  if (a == nullptr) {
+    return errors.At(node.source(),
+                     GoFormat("key %q is %s, want an array of strings", key,
+                              typeName(node.type())));
+  }
+  std::vector<std::pair<std::string, const toml::node*>> out;
+  for (const toml::node& item : *a) {
+    const toml::value<std::string>* s = item.as_string();
+    if (s == nullptr) {
+      return errors.At(
+          item.source(),
+          GoFormat("key %q: element %d is %s, want a string", key,
+                   static_cast<int>(out.size() + 1), typeName(item.type())));
+    }
+    out.emplace_back(s->get(), &item);
+  }
+  return out;
+}
+
+// GORM reads a tag's settings by splitting it at ';', each setting's name
+// at ':', and trimming the name: a name with either character, or with
+// space around it, can never be one GORM reads.
+Status checkSetting(const Errors& errors, const toml::node& node,
+                    std::string_view name) {
+  auto isSpace = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
+           c == '\f';
+  };
+  std::string_view why;
+  if (name.empty()) {
+    why = "an empty name";
+  } else if (name.find(';') != std::string_view::npos) {
+    why = "GORM splits settings at ';'";
+  } else if (name.find(':') != std::string_view::npos) {
+    why = "a setting's name ends at ':'";
+  } else if (isSpace(name.front()) || isSpace(name.back())) {
+    why = "GORM trims the space around a setting's name";
+  }
+  if (why.empty()) return Status::Ok();
+  return errors.At(
+      node.source(),
+      GoFormat("key \"settings\": %q is not a setting name (%s)", name, why));
+}
+
+// GORM compares setting names in upper case.
+std::string upperASCII(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+}  // namespace
+
+bool ConfigFile::Excludes(std::string_view file_name) const {
+  if (exclude.empty()) return false;
+  std::string_view rel = file_name;
+  if (dir != "/") {
+    if (rel.size() <= dir.size() + 1 || rel.substr(0, dir.size()) != dir ||
+        rel[dir.size()] != '/') {
+      return false;
+    }
+    rel.remove_prefix(dir.size() + 1);
+  } else {
+    if (rel.size() < 2 || rel.front() != '/') return false;
+    rel.remove_prefix(1);
+  }
+  for (const PathGlob& g : exclude) {
+    if (g.Matches(rel)) return true;
+  }
+  return false;
+}
+
+Result<ConfigFile> ParseConfigFile(std::string_view path,
+                                   std::string_view text) {
+  const Errors errors(path);
+  ConfigFile file;
+  file.path = std::string(path);
+  size_t slash = path.rfind('/');
+  file.dir = slash == std::string_view::npos ? "."
+             : slash == 0                    ? "/"
+                          : std::string(path.substr(0, slash));
+
+  toml::parse_result parsed = toml::parse(text, path);
+  if (!parsed) {
+    const toml::parse_error& e = parsed.error();
+    std::string why(e.description());
+    if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z')
+      why[0] = static_cast<char>(why[0] - 'A' + 'a');
+    return errors.At(e.source(), "invalid TOML: " + why);
+  }
+  // The table is ordered by key; its entries are checked in the order the
+  // file writes them, so that the first error in the file is the one named.
+  std::vector<std::pair<const toml::key*, const toml::node*>> entries;
+  for (const auto& [key, node] : parsed.table())
+    entries.emplace_back(&key, &node);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    const toml::source_position& pa = a.first->source().begin;
+    const toml::source_position& pb = b.first->source().begin;
+    return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
+  });
+  for (const auto& [key_ptr, node_ptr] : entries) {
+    const toml::key& key = *key_ptr;
+    const toml::node& node = *node_ptr;
+    const std::string_view name = key.str();
+    if (name == "models" || name == "rules") {
+      std::string value;
+      if (Status s = stringOf(errors, name, node).get(value); !s.ok()) return s;
+      const bool models = name == "models";
+      const std::string_view other = models ? "all" : "builtin";
+      if (value == other) {
+        // The default, written out.
+      } else if (value == "gorm") {
+        if (models) {
+          file.analysis.models = analysis::Config::Models::kGorm;
+        } else {
+          file.analysis.rules = analysis::Config::Rules::kGorm;
+        }
+      } else {
+        return errors.At(
+            node.source(),
+            GoFormat("key %q has unknown value %q, want %q or \"gorm\"", name,
+                     value, other));
+      }
+    } else if (name == "exclude") {
+      std::vector<std::pair<std::string, const toml::node*>> patterns;
+      if (Status s = stringsOf(errors, name, node).get(patterns); !s.ok()) {
+        return s;
+      }
+      for (const auto& [pattern, item] : patterns) {
+        Result<PathGlob> glob = PathGlob::Compile(pattern);
+        if (!glob.ok()) {
+          return errors.At(item->source(),
+                           GoFormat("key \"exclude\": pattern %q: %s", pattern,
+                                    glob.status().message()));
+        }
+        file.exclude.push_back(std::move(glob).value());
+      }
+    } else if (name == "settings") {
+      std::vector<std::pair<std::string, const toml::node*>> names;
+      if (Status s = stringsOf(errors, name, node).get(names); !s.ok()) {
+        return s;
+      }
+      for (const auto& [setting, item] : names) {
+        if (Status s = checkSetting(errors, *item, setting); !s.ok()) return s;
+        file.analysis.settings.push_back(upperASCII(setting));
+      }
+    } else {
+      return errors.At(key.source(),
+                       GoFormat("unknown key %q (the keys are models, rules, "
+                                "exclude and settings)",
+                                name));
+    }
+  }
+  return file;
+}
+
+}  // namespace mw::config

@@ -1,0 +1,3 @@
+mw_add_fuzzer(configFileFuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/configFileFuzzer.cpp
+  DEPS mw_config)

@@ -1,0 +1,280 @@
+// IgnoreDirectives: which declaration a //modelwarden:ignore comment
+// belongs to, which findings it silences, and the directives reported
+// instead of silencing anything.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/ignoreDirectives.h"
+#include "gofront/ast.h"
+#include "support/goFormat.h"
+#include "tests/testing/passHarness.h"
+
+namespace mw::analysis {
+namespace {
+
+constexpr std::string_view kSuite[] = {"GormNullSafety", "GormRelationsCheck"};
+constexpr std::string_view kN = "GormNullSafety";
+constexpr std::string_view kR = "GormRelationsCheck";
+
+// A finding of `analyzer` at the first occurrence of `at` in the source,
+// and whether it is silenced.
+struct Query {
+  std::string_view analyzer, at;
+  bool silenced;
+};
+
+struct Case {
+  std::string_view name, src;
+  std::vector<Query> queries;
+  std::vector<std::string> problems;  // "line:col: message", "..." a prefix
+};
+
+void check(const Case& c) {
+  SCOPED_TRACE(c.name);
+  testing::Sources sources;
+  const gofront::ast::File* file = sources.Parse("p.go", c.src);
+  ASSERT_NE(file, nullptr);
+  const gofront::ast::File* files[] = {file};
+  IgnoreDirectives d = IgnoreDirectives::Find(files, kSuite);
+  for (const Query& q : c.queries) {
+    size_t offset = c.src.find(q.at);
+    ASSERT_NE(offset, std::string_view::npos) << q.at;
+    gofront::Pos pos = file->file_start + static_cast<gofront::Pos>(offset);
+    EXPECT_EQ(d.Silences(q.analyzer, pos), q.silenced)
+        << q.analyzer << " at " << q.at;
+  }
+  std::vector<std::string> got;
+  for (const Diagnostic& p : d.ProblemsIn(file)) {
+    std::string where = sources.fset().PositionTextOf(p.pos);
+    got.push_back(where.substr(where.find(':') + 1) + ": " + p.message);
+  }
+  testing::ExpectDiagnostics(got, c.problems);
+}
+
+TEST(IgnoreDirectives, WhatADirectiveCovers) {
+  const Case kCases[] = {
+      {"on the line before a field",
+       "package p\n"
+       "type T struct {\n"
+       "\tID int\n"
+       "\t//modelwarden:ignore GormNullSafety nullable on purpose\n"
+       "\tA *int `gorm:\"not null\"`\n"
+       "\tB *int `gorm:\"not null\"`\n"
+       "}\n",
+       {{kN, "A *int", true},
+        {kN, "`gorm:\"not null\"`\n\tB", true},  // the field's tag
+        {kR, "A *int", false},                   // another analyzer
+        {kN, "B *int", false},
+        {kN, "ID int", false},
+        {kN, "struct", false}},
+       {}},
+      {"at the end of a field's line",
+       "package p\n"
+       "type T struct {\n"
+       "\tA *int `gorm:\"not null\"` //modelwarden:ignore GormNullSafety "
+       "legacy\n"
+       "\tB *int\n"
+       "}\n",
+       {{kN, "A *int", true}, {kN, "B *int", false}},
+       {}},
+      {"a list, and a doc comment of several lines",
+       "package p\n"
+       "type T struct {\n"
+       "\t// A is kept as the old schema has it.\n"
+       "\t//modelwarden:ignore GormNullSafety,GormRelationsCheck old schema\n"
+       "\t// (see the migration notes)\n"
+       "\tA *int\n"
+       "}\n",
+       {{kN, "A *int", true}, {kR, "A *int", true}},
+       {}},
+      {"a type declaration covers its whole struct",
+       "package p\n"
+       "//modelwarden:ignore GormRelationsCheck not a table\n"
+       "type Form struct {\n"
+       "\tUser User\n"
+       "\tTags []Tag `gorm:\"many2many:x\"`\n"
+       "}\n"
+       "type Other struct{ User User }\n",
+       {{kR, "type Form", true},
+        {kR, "Form struct", true},
+        {kR, "struct {", true},
+        {kR, "User User\n", true},
+        {kR, "`gorm", true},
+        {kR, "Other", false},
+        {kR, "User User }", false},
+        {kN, "User User\n", false}},
+       {}},
+      {"after the closing brace of a type",
+       "package p\n"
+       "type Form struct {\n"
+       "\tUser User\n"
+       "} //modelwarden:ignore GormRelationsCheck not a table\n"
+       "type Other struct{ User User }\n",
+       {{kR, "User User\n", true}, {kR, "User User }", false}},
+       {}},
+      {"a grouped declaration: the group's doc and a spec's own",
+       "package p\n"
+       "//modelwarden:ignore GormNullSafety all of them\n"
+       "type (\n"
+       "\tA struct{ X *int }\n"
+       "\t//modelwarden:ignore GormRelationsCheck only B\n"
+       "\tB struct{ Y *int }\n"
+       ")\n"
+       "type C struct{ Z *int }\n",
+       {{kN, "X *int", true},
+        {kN, "Y *int", true},
+        {kR, "X *int", false},
+        {kR, "Y *int", true},
+        {kN, "Z *int", false}},
+       {}},
+      {"a field of a nested struct type",
+       "package p\n"
+       "type T struct {\n"
+       "\tAddr struct {\n"
+       "\t\t//modelwarden:ignore GormNullSafety inner only\n"
+       "\t\tStreet *string\n"
+       "\t\tCity *string\n"
+       "\t}\n"
+       "\tList []struct {\n"
+       "\t\tN *int //modelwarden:ignore GormNullSafety in a slice's element\n"
+       "\t}\n"
+       "}\n",
+       {{kN, "Street", true},
+        {kN, "City", false},
+        {kN, "Addr", false},
+        {kN, "N *int", true}},
+       {}},
+      {"a directive does not reach the next field",
+       "package p\n"
+       "type T struct {\n"
+       "\tA int //modelwarden:ignore GormNullSafety only A\n"
+       "\tB *int\n"
+       "}\n",
+       {{kN, "A int", true}, {kN, "B *int", false}},
+       {}},
+      {"a type declared in a function: its line comment and field docs",
+       "package p\n"
+       "func f() {\n"
+       "\ttype L struct {\n"
+       "\t\t//modelwarden:ignore GormNullSafety local field\n"
+       "\t\tA *int\n"
+       "\t\tB *int\n"
+       "\t} //modelwarden:ignore GormRelationsCheck local type\n"
+       "}\n",
+       {{kN, "A *int", true},
+        {kN, "B *int", false},
+        {kR, "A *int", true},
+        {kR, "B *int", true}},
+       {}},
+  };
+  for (const Case& c : kCases) check(c);
+}
+
+// Each of these is reported at the directive and silences nothing, not
+// even the names in it that are right.
+TEST(IgnoreDirectives, ReportedInsteadOfSilencing) {
+  const std::string kUnknown =
+      "//modelwarden:ignore names unknown analyzer %q (the analyzers are "
+      "GormNullSafety and GormRelationsCheck)";
+  const std::string kMalformed =
+      "malformed //modelwarden:ignore directive: want "
+      "\"//modelwarden:ignore NAME[,NAME...] reason\"";
+  const std::string kNoReason =
+      "//modelwarden:ignore directive without a reason: write why after the "
+      "analyzer names";
+  const std::string kAlone =
+      "//modelwarden:ignore directive belongs to no type or field "
+      "declaration: write it on the lines right above one, or after it on "
+      "its last line";
+  const Case kCases[] = {
+      {"no reason",
+       "package p\n"
+       "type T struct {\n"
+       "\tA *int //modelwarden:ignore GormNullSafety\n"
+       "\tB *int //modelwarden:ignore GormNullSafety \t \n"
+       "}\n",
+       {{kN, "A *int", false}, {kN, "B *int", false}},
+       {"3:9: " + kNoReason, "4:9: " + kNoReason}},
+      {"an unknown name, also beside a right one",
+       "package p\n"
+       "type T struct {\n"
+       "\tA *int //modelwarden:ignore GormNullSafty typo\n"
+       "\tB *int //modelwarden:ignore GormNullSafety,Relations mixed\n"
+       "\tC *int //modelwarden:ignore gormnullsafety case matters\n"
+       "}\n",
+       {{kN, "A *int", false}, {kN, "B *int", false}, {kN, "C *int", false}},
+       {"3:9: " + GoFormat(kUnknown, "GormNullSafty"),
+        "4:9: " + GoFormat(kUnknown, "Relations"),
+        "5:9: " + GoFormat(kUnknown, "gormnullsafety")}},
+      {"no names, an empty name",
+       "package p\n"
+       "type T struct {\n"
+       "\tA *int //modelwarden:ignore\n"
+       "\tB *int //modelwarden:ignore GormNullSafety, GormRelationsCheck x\n"
+       "\tC *int //modelwarden:ignore ,GormNullSafety x\n"
+       "}\n",
+       {{kN, "A *int", false}, {kN, "B *int", false}, {kN, "C *int", false}},
+       {"3:9: " + kMalformed,
+        "4:9: malformed //modelwarden:ignore directive: empty analyzer name "
+        "in \"GormNullSafety,\"",
+        "5:9: malformed //modelwarden:ignore directive: empty analyzer name "
+        "in \",GormNullSafety\""}},
+      {"belongs to no declaration",
+       "package p\n"
+       "//modelwarden:ignore GormNullSafety a blank line follows\n"
+       "\n"
+       "type T struct { //modelwarden:ignore GormNullSafety after the brace\n"
+       "\tA *int\n"
+       "}\n"
+       "//modelwarden:ignore GormNullSafety a function's doc\n"
+       "func f() {\n"
+       "\t//modelwarden:ignore GormNullSafety above a local type\n"
+       "\ttype L struct{ B *int }\n"
+       "}\n",
+       {{kN, "A *int", false}, {kN, "B *int", false}},
+       {"2:1: " + kAlone, "4:17: " + kAlone, "7:1: " + kAlone,
+        "9:2: " + kAlone}},
+  };
+  for (const Case& c : kCases) check(c);
+}
+
+// Comments that look like directives but are not: nothing silenced and
+// nothing reported.
+TEST(IgnoreDirectives, NotDirectives) {
+  const Case kCases[] = {
+      {"block comments, a space after the slashes, a longer word",
+       "package p\n"
+       "type T struct {\n"
+       "\t/*modelwarden:ignore GormNullSafety block*/\n"
+       "\tA *int\n"
+       "\tB *int /* modelwarden:ignore GormNullSafety block */\n"
+       "\t// modelwarden:ignore GormNullSafety spaced\n"
+       "\tC *int\n"
+       "\tD *int //modelwarden:ignored GormNullSafety longer\n"
+       "\tE *int //modelwarden:ignoreGormNullSafety glued\n"
+       "}\n",
+       {{kN, "A *int", false},
+        {kN, "B *int", false},
+        {kN, "C *int", false},
+        {kN, "D *int", false},
+        {kN, "E *int", false}},
+       {}},
+  };
+  for (const Case& c : kCases) check(c);
+
+  testing::Sources sources;
+  const gofront::ast::File* file =
+      sources.Parse("q.go", "package p\ntype T struct{ A *int }\n");
+  ASSERT_NE(file, nullptr);
+  const gofront::ast::File* files[] = {file};
+  IgnoreDirectives d = IgnoreDirectives::Find(files, kSuite);
+  EXPECT_TRUE(d.empty());
+  EXPECT_FALSE(d.Silences(kN, gofront::kNoPos));
+}
+
+}  // namespace
+}  // namespace mw::analysis

@@ -1,0 +1,216 @@
+// ParseConfigFile: the four keys and their values, and every kind of error,
+// each naming the file, the line and column, and the key.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/configFile.h"
+
+namespace mw::config {
+namespace {
+
+constexpr std::string_view kPath = "/m/sub/modelwarden.toml";
+
+TEST(ParseConfigFile, Values) {
+  using Models = analysis::Config::Models;
+  using Rules = analysis::Config::Rules;
+  struct Case {
+    std::string_view name, text;
+    Models models;
+    Rules rules;
+    std::vector<std::string> exclude, settings;
+  };
+  const Case kCases[] = {
+      {"empty file: the built-in behaviour",
+       "",
+       Models::kAll,
+       Rules::kBuiltin,
+       {},
+       {}},
+      {"comments only", "# nothing\n\n", Models::kAll, Rules::kBuiltin, {}, {}},
+      {"defaults written out",
+       "models = \"all\"\nrules = \"builtin\"\n",
+       Models::kAll,
+       Rules::kBuiltin,
+       {},
+       {}},
+      {"everything",
+       "models = \"gorm\"\n"
+       "rules = 'gorm'  # literal strings are strings too\n"
+       "exclude = [\"gen/**\", \"**/*_mock.go\"]\n"
+       "settings = [\"softDelete\", \"SERIALIZER2\", \"x-y\"]\n",
+       Models::kGorm,
+       Rules::kGorm,
+       {"gen/**", "**/*_mock.go"},
+       // GORM compares setting names in upper case.
+       {"SOFTDELETE", "SERIALIZER2", "X-Y"}},
+      // Any character in strings and comments, whatever quotes they hold.
+      {"non-ASCII in strings and comments",
+       "# réglages du module\n"
+       "exclude = [\"générés/**\", 'l\"ittéral', \"é\\\"é\", # fin ¡\n"
+       "  \"\"\"multi\n\"ligne\"é\"\"\"\"\", \"\"\"sur \\\n  ¡deux\"\"\", "
+       "'''deux ''é'''']\n",
+       Models::kAll,
+       Rules::kBuiltin,
+       {"générés/**", "l\"ittéral", "é\"é", "multi\n\"ligne\"é\"\"",
+        "sur ¡deux", "deux ''é'"},
+       {}},
+      {"arrays over lines, trailing comma",
+       "exclude = [\n  \"a\",\n  \"b\",\n]\nsettings = []\n",
+       Models::kAll,
+       Rules::kBuiltin,
+       {"a", "b"},
+       {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<ConfigFile> r = ParseConfigFile(kPath, c.text);
+    ASSERT_TRUE(r.ok()) << r.status().message();
+    const ConfigFile& f = r.value();
+    EXPECT_EQ(f.path, kPath);
+    EXPECT_EQ(f.dir, "/m/sub");
+    EXPECT_EQ(f.analysis.models, c.models);
+    EXPECT_EQ(f.analysis.rules, c.rules);
+    std::vector<std::string> exclude;
+    for (const PathGlob& g : f.exclude) exclude.push_back(g.pattern());
+    EXPECT_EQ(exclude, c.exclude);
+    EXPECT_EQ(f.analysis.settings, c.settings);
+  }
+}
+
+TEST(ParseConfigFile, Errors) {
+  struct Case {
+    std::string_view name, text, want;
+  };
+  const Case kCases[] = {
+      {"not TOML", "models = \n",
+       "/m/sub/modelwarden.toml:1:10: invalid TOML: error while parsing "
+       "key-value pair: expected value, saw '\\n'"},
+      {"a key given twice", "rules = \"gorm\"\n\nrules = \"builtin\"\n",
+       "/m/sub/modelwarden.toml:3:9: invalid TOML: error while parsing "
+       "key-value pair: cannot redefine existing string 'rules'"},
+      {"invalid UTF-8", "\xff = 1\n",
+       "/m/sub/modelwarden.toml:1:1: invalid TOML: encountered invalid utf-8 "
+       "sequence"},
+      // Non-ASCII characters where toml++ 3.3 tests them for white space
+      // (outside strings, next to a malformed value, after a line-ending
+      // backslash): errors or values, never undefined behaviour (the
+      // sanitizer build stops at it).
+      {"a non-ASCII character in a key",
+       "rules = \"gorm\"\nmodèls = \"gorm\"\n",
+       "/m/sub/modelwarden.toml:2:4: invalid TOML: error while parsing "
+       "key-value pair: expected '=', saw 'è'"},
+      {"after a value, columns in characters", "exclude = [\"é\"] \xc2\xa1\n",
+       "/m/sub/modelwarden.toml:1:17: invalid TOML: error while parsing "
+       "key-value pair: expected a comment or whitespace, saw '¡'"},
+      {"a string right after a number", "rules = 1\"ў\"\n",
+       "/m/sub/modelwarden.toml:1:10: invalid TOML: error while parsing "
+       "decimal integer: expected digit, saw '\"'"},
+      {"after a multi-line string",
+       "exclude = [\"\"\"a\"\"\"\"] \xef\xbb\x9f\n",
+       "/m/sub/modelwarden.toml:1:22: invalid TOML: error while parsing "
+       "key-value pair: expected a comment or whitespace, saw '\xef\xbb\x9f'"},
+      // toml++ asserts that a table header's first character starts a key.
+      {"a table header that starts with no key", "[!models]\n",
+       "/m/sub/modelwarden.toml:1:2: invalid TOML: error while parsing key: "
+       "expected bare key starting character or string delimiter, saw '!'"},
+      {"unknown key", "models = \"gorm\"\n  model = \"gorm\"\n",
+       "/m/sub/modelwarden.toml:2:3: unknown key \"model\" (the keys are "
+       "models, rules, exclude and settings)"},
+      {"keys are case-sensitive", "Rules = \"gorm\"\n",
+       "/m/sub/modelwarden.toml:1:1: unknown key \"Rules\" (the keys are "
+       "models, rules, exclude and settings)"},
+      {"a table", "[exclude]\npatterns = [\"x\"]\n",
+       "/m/sub/modelwarden.toml:1:1: key \"exclude\" is a table, want an array "
+       "of strings"},
+      {"a dotted key makes a table", "models.kind = \"gorm\"\n",
+       "/m/sub/modelwarden.toml:1:1: key \"models\" is a table, want a string"},
+      {"wrong type", "rules = true\n",
+       "/m/sub/modelwarden.toml:1:9: key \"rules\" is a boolean, want a "
+       "string"},
+      {"a single pattern without the array", "exclude = \"gen/**\"\n",
+       "/m/sub/modelwarden.toml:1:11: key \"exclude\" is a string, want an "
+       "array of strings"},
+      {"unknown value", "models = \"structs\"\n",
+       "/m/sub/modelwarden.toml:1:10: key \"models\" has unknown value "
+       "\"structs\", want \"all\" or \"gorm\""},
+      {"values are case-sensitive", "rules = \"GORM\"\n",
+       "/m/sub/modelwarden.toml:1:9: key \"rules\" has unknown value \"GORM\", "
+       "want \"builtin\" or \"gorm\""},
+      {"an element of the wrong type", "settings = [\"A\",\n  7]\n",
+       "/m/sub/modelwarden.toml:2:3: key \"settings\": element 2 is an "
+       "integer, "
+       "want a string"},
+      {"a bad pattern", "exclude = [\"ok/**\", \"/abs/x.go\"]\n",
+       "/m/sub/modelwarden.toml:1:21: key \"exclude\": pattern \"/abs/x.go\": "
+       "absolute path (patterns are relative to the file's directory)"},
+      {"a setting with ';'", "settings = [\"softDelete;flag\"]\n",
+       "/m/sub/modelwarden.toml:1:13: key \"settings\": \"softDelete;flag\" is "
+       "not a setting name (GORM splits settings at ';')"},
+      {"a setting with ':'", "settings = [\"softDelete:flag\"]\n",
+       "/m/sub/modelwarden.toml:1:13: key \"settings\": \"softDelete:flag\" is "
+       "not a setting name (a setting's name ends at ':')"},
+      {"a setting with space around", "settings = [\" X\"]\n",
+       "/m/sub/modelwarden.toml:1:13: key \"settings\": \" X\" is not a "
+       "setting "
+       "name (GORM trims the space around a setting's name)"},
+      {"an empty setting", "settings = [\"\"]\n",
+       "/m/sub/modelwarden.toml:1:13: key \"settings\": \"\" is not a setting "
+       "name (an empty name)"},
+      // The first error in the file is named, whatever the keys' order.
+      {"the first of two errors", "rules = 1\nexclude = 2\n",
+       "/m/sub/modelwarden.toml:1:9: key \"rules\" is an integer, want a "
+       "string"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<ConfigFile> r = ParseConfigFile(kPath, c.text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().message(), c.want);
+  }
+}
+
+// Patterns are relative to the file's directory and match the real file
+// name; files outside the directory are never excluded.
+TEST(ConfigFileExcludes, RelativeToTheFilesDirectory) {
+  Result<ConfigFile> r = ParseConfigFile(
+      kPath, "exclude = [\"gen\", \"**/*_mock.go\", \"api/*.go\"]\n");
+  ASSERT_TRUE(r.ok()) << r.status().message();
+  const ConfigFile& f = r.value();
+  struct Case {
+    std::string_view file;
+    bool want;
+  };
+  const Case kCases[] = {
+      {"/m/sub/gen/a.go", true},
+      {"/m/sub/gen/deep/a.go", true},
+      {"/m/sub/generated/a.go", false},
+      {"/m/sub/x/y/user_mock.go", true},
+      {"/m/sub/user_mock.go", true},
+      {"/m/sub/api/user.go", true},
+      {"/m/sub/api/v2/user.go", false},
+      {"/m/sub/models/user.go", false},
+      // Outside the file's directory, even where a pattern would match.
+      {"/m/gen/a.go", false},
+      {"/m/subx/gen/a.go", false},
+      {"/other/user_mock.go", false},
+      {"/m/sub", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(f.Excludes(c.file), c.want);
+  }
+
+  Result<ConfigFile> at_root =
+      ParseConfigFile("/modelwarden.toml", "exclude = [\"gen\"]\n");
+  ASSERT_TRUE(at_root.ok());
+  EXPECT_EQ(at_root.value().dir, "/");
+  EXPECT_TRUE(at_root.value().Excludes("/gen/a.go"));
+  EXPECT_FALSE(at_root.value().Excludes("/src/a.go"));
+}
+
+}  // namespace
+}  // namespace mw::config

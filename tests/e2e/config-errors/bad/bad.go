@@ -1,0 +1,6 @@
+package bad
+
+type Bad struct {
+	Id   uint
+	Name *string `gorm:"not null"`
+}

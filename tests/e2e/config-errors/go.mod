@@ -1,0 +1,3 @@
+module example.com/configerrors
+
+go 1.22

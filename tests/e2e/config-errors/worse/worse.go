@@ -1,0 +1,6 @@
+package worse
+
+type Worse struct {
+	Id   uint
+	Name *string `gorm:"not null"`
+}

@@ -1,0 +1,6 @@
+package models
+
+type M struct {
+	Id   uint
+	Name *string `gorm:"not null"`
+}

@@ -1,0 +1,5 @@
+package legacy
+
+type Old struct {
+	Name *string `gorm:"not null"`
+}

@@ -1,0 +1,6 @@
+package models
+
+// Excluded by "**/*_mock.go".
+type MockUser struct {
+	Name *string `gorm:"not null"`
+}

@@ -1,0 +1,6 @@
+package broken
+
+type Broken struct {
+	Id   uint
+	Name *string `gorm:"not null"`
+}

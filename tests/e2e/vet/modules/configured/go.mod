@@ -1,0 +1,3 @@
+module example.com/vetconfigured
+
+go 1.22

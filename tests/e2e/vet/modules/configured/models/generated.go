@@ -1,0 +1,6 @@
+package models
+
+// Excluded by the module's modelwarden.toml.
+type Generated struct {
+	Name *string `gorm:"not null"`
+}
