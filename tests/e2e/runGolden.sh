@@ -15,6 +15,8 @@
 #   sort-stdout   optional: compare standard output as a sorted multiset of
 #                 lines (trace lines of concurrent passes interleave)
 #   filter-timing optional: drop the duration lines of the debug letter t
+#   no-config     optional: run in a copy of the directory without its
+#                 modelwarden.toml files (a module as it was before them)
 #
 # Outputs are made machine-independent before they are compared: the run
 # directory becomes $CASE, the binary's path $MODELWARDEN, its SHA-256
@@ -39,6 +41,12 @@ fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+if [ -f "$case_dir/no-config" ]; then
+  cp -R "$run_dir" "$tmp/module"
+  find "$tmp/module" -name modelwarden.toml -delete
+  run_dir=$tmp/module
+fi
 
 # Offline and reproducible: no toolchain switch, no module downloads.
 (cd "$run_dir" && GOTOOLCHAIN=local GOPROXY=off GOFLAGS= \

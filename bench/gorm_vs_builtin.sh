@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# What GORM's rules cost against the built-in ones: whole modelwarden runs
+# on a generated module (bench/gen_module.py), with a modelwarden.toml that
+# asks for `models = "gorm"` and `rules = "gorm"` and without one. go list
+# is replayed from a saved listing, as in bench/scaling.sh, so that the
+# rules are compared on the work they change (parsing, both analyzers, the
+# output) and not hidden in the listing's noise; the listing's own time,
+# measured in the same run, is printed beside them. The two sides alternate
+# after a warm-up; prints each side's minimum and median, after the listing
+# (from -trace) and for the whole process, and the ratios gorm / builtin.
+#
+# Usage: bench/gorm_vs_builtin.sh [path/to/modelwarden]
+#   RUNS=9          runs per side (at least 5)
+#   MODULE_DIR=...  reuse a generated module instead of writing a new one
+#   GEN_ARGS=...    arguments for gen_module.py (e.g. "--packages 200")
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+mw=${1:-$here/../build/release/modelwarden}
+mw=$(cd "$(dirname "$mw")" && pwd)/$(basename "$mw")
+[[ -x $mw ]] || { echo "no modelwarden binary at $mw" >&2; exit 1; }
+runs=${RUNS:-9}
+((runs < 5)) && runs=5
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+module=${MODULE_DIR:-$work/synth}
+# shellcheck disable=SC2086
+[[ -f $module/go.mod ]] || python3 "$here/gen_module.py" "$module" ${GEN_ARGS:-} >/dev/null
+[[ -e $module/modelwarden.toml ]] && { echo "$module already has a modelwarden.toml" >&2; exit 1; }
+trap 'rm -rf "$work"; rm -f "$module/modelwarden.toml"' EXIT
+
+# Capture the go list arguments through a logging shim, then the listing.
+real_go=$(command -v go)
+mkdir -p "$work/shim" "$work/fake"
+cat >"$work/shim/go" <<SHIM
+#!/usr/bin/env bash
+printf '%s\n' "\$@" >"$work/go-args"
+exec "$real_go" "\$@"
+SHIM
+cat >"$work/fake/go" <<FAKE
+#!/bin/sh
+exec cat "$work/listing.json"
+FAKE
+chmod +x "$work/shim/go" "$work/fake/go"
+(cd "$module" && PATH="$work/shim:$PATH" "$mw" ./... >/dev/null 2>&1) || true
+mapfile -t args <"$work/go-args"
+list_start=$(date +%s%N)
+(cd "$module" && go "${args[@]}" >"$work/listing.json" 2>/dev/null) || true
+list_ms=$((($(date +%s%N) - list_start) / 1000000))
+[[ -s $work/listing.json ]] || { echo "go list printed nothing" >&2; exit 1; }
+
+# run SIDE: one run under SIDE's rules; appends "phase_ms whole_ms" to
+# $work/SIDE and its findings to $work/SIDE.findings.
+run() {
+  local side=$1 t0 t1
+  if [[ $side == gorm ]]; then
+    printf 'models = "gorm"\nrules = "gorm"\n' >"$module/modelwarden.toml"
+  else
+    rm -f "$module/modelwarden.toml"
+  fi
+  t0=$(date +%s%N)
+  (cd "$module" && PATH="$work/fake:$PATH" "$mw" -trace "$work/trace.json" \
+    ./... >/dev/null 2>"$work/$side.stderr") || true
+  t1=$(date +%s%N)
+  grep -c '^[^ ]*:[0-9]*:[0-9]*: ' "$work/$side.stderr" >"$work/$side.findings" || true
+  python3 - "$work/trace.json" $(((t1 - t0) / 1000)) >>"$work/$side" <<'PY'
+import json, sys
+events = json.load(open(sys.argv[1]))["traceEvents"]
+listing = next(e for e in events if e["name"] == "go list")
+start = listing["ts"] + listing["dur"]
+end = max(e["ts"] + e.get("dur", 0) for e in events)
+print(f"{(end - start) / 1000:.1f} {int(sys.argv[2]) / 1000:.1f}")
+PY
+}
+
+run builtin && run gorm && rm -f "$work/builtin" "$work/gorm"  # warm-up
+for ((i = 0; i < runs; i++)); do
+  run builtin
+  run gorm
+done
+
+echo "go list (the real one, once): $list_ms ms"
+echo "findings: builtin $(cat "$work/builtin.findings"), gorm $(cat "$work/gorm.findings")"
+python3 - "$work/builtin" "$work/gorm" <<'PY'
+import statistics, sys
+def load(path):
+    rows = [tuple(map(float, line.split())) for line in open(path)]
+    return [r[0] for r in rows], [r[1] for r in rows]
+builtin, gorm = load(sys.argv[1]), load(sys.argv[2])
+for i, what in enumerate(("after the listing", "whole process")):
+    a, b = builtin[i], gorm[i]
+    print(f"{what:17}  builtin min {min(a):7.1f} ms median "
+          f"{statistics.median(a):7.1f} ms   gorm min {min(b):7.1f} ms median "
+          f"{statistics.median(b):7.1f} ms   gorm/builtin min {min(b) / min(a):.2f}x "
+          f"median {statistics.median(b) / statistics.median(a):.2f}x")
+PY
