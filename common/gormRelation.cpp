@@ -3,7 +3,6 @@
 // has one / has many / belongs to, each level tried in GORM's order.
 
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -333,7 +332,6 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
   // The join table's columns, named after the models and their keys.
   std::vector<FieldInput> inputs;
   std::unordered_map<std::string, GormField*> fields_map, own_map, ref_map;
-  std::deque<std::string>& names = texts_;  // the join fields' names
   for (size_t i = 0; i < own_fields.size(); ++i) {
     std::string name =
         i < join_foreign_keys.size()
@@ -341,9 +339,8 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
             : TitleWords(s->name) + std::string(own_fields[i]->name);
     own_map[name] = own_fields[i];
     fields_map[name] = own_fields[i];
-    names.push_back(std::move(name));
     inputs.push_back(
-        FieldInput{names.back(), own_fields[i]->type,
+        FieldInput{keep(std::move(name)), own_fields[i]->type,
                    &ReadDecodedTag(joinColumnTag(own_fields[i]->tag())), false,
                    nullptr, field->pos});
   }
@@ -360,17 +357,15 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
     ref_map[name] = ref_fields[i];
     if (!fields_map.contains(name)) {
       fields_map[name] = ref_fields[i];
-      names.push_back(std::move(name));
       inputs.push_back(
-          FieldInput{names.back(), ref_fields[i]->type,
+          FieldInput{keep(std::move(name)), ref_fields[i]->type,
                      &ReadDecodedTag(joinColumnTag(ref_fields[i]->tag())),
                      false, nullptr, field->pos});
     }
   }
-  names.push_back(TitleWords(s->name) + std::string(field->name));
-  inputs.push_back(FieldInput{names.back(), TypeRef{},
-                              &ReadDecodedTag("gorm:\"-\""), false, nullptr,
-                              field->pos});
+  inputs.push_back(FieldInput{
+      keep(TitleWords(s->name) + std::string(field->name)), TypeRef{},
+      &ReadDecodedTag("gorm:\"-\""), false, nullptr, field->pos});
 
   GormSchema* join = schemas_.New();
   join->name = std::string(many2many);

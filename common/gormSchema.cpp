@@ -186,7 +186,7 @@ void FieldIndex::buildIndex() {
 }
 
 void FieldIndex::Freeze() {
-  for (auto& entry : list_) entry.first = frozen_.emplace_back(entry.first);
+  for (auto& entry : list_) entry.first = frozen_.emplace_front(entry.first);
   if (!index_.empty()) buildIndex();
 }
 
@@ -229,7 +229,7 @@ GormSchemaParser::GormSchemaParser(const GormPackage& package, Mode mode,
     : package_(package), mode_(mode), package_path_(std::move(package_path)) {}
 
 std::string_view GormSchemaParser::keep(std::string text) {
-  return texts_.emplace_back(std::move(text));
+  return texts_.emplace_front(std::move(text));
 }
 
 GormSchema* GormSchemaParser::Parse(const StructSource& source) {
@@ -261,6 +261,7 @@ std::vector<GormSchemaParser::FieldInput> GormSchemaParser::inputsOf(
     const StructSource& source) const {
   std::vector<FieldInput> out;
   if (source.type == nullptr || source.type->fields == nullptr) return out;
+  out.reserve(source.type->fields->list.size());
   for (const ast::Field* f : source.type->fields->list) {
     const TagReading* tag = f->tag != nullptr ? &ReadTagLiteral(f->tag->value())
                                               : &ReadDecodedTag("");
@@ -334,6 +335,7 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
 GormSchema* GormSchemaParser::parseFields(GormSchema* s,
                                           const std::vector<FieldInput>& inputs,
                                           int depth) {
+  s->fields.reserve(inputs.size());
   for (const FieldInput& in : inputs) {
     if (!IsExportedName(in.name)) continue;
     parseField(s, in, depth);
@@ -520,7 +522,7 @@ void GormSchemaParser::mergeEmbedded(GormSchema* s, GormField* field,
     s->open = true;
     return;
   }
-  Cache* fresh = &caches_.emplace_back();
+  Cache* fresh = &caches_.emplace_front();
   GormSchema* es = parse(field->info.source, fresh, true, &s->table, depth + 1);
   // GORM goes on finding the embedded struct's fields under their names
   // in that struct, which change below.
@@ -563,6 +565,9 @@ void GormSchemaParser::mergeEmbedded(GormSchema* s, GormField* field,
 }
 
 void GormSchemaParser::registerFields(GormSchema* s) {
+  for (FieldIndex* index : {&s->by_db_name, &s->by_name, &s->by_bind_name}) {
+    index->Reserve(s->fields.size());
+  }
   for (GormField* f : s->fields) {
     if (f->db_name.empty() && f->data_type != DataState::kEmpty) {
       f->db_name = GormColumnName(f->name);

@@ -34,7 +34,7 @@
 #define MODELWARDEN_COMMON_GORMSCHEMA_H_
 
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,6 +176,7 @@ class FieldIndex {
   void Put(std::string_view key, GormField* field);
   // Copies the keys, so that the fields' names may change.
   void Freeze();
+  void Reserve(size_t n) { list_.reserve(n); }
 
  private:
   static constexpr size_t kMaxUnindexed = 24;
@@ -183,7 +184,9 @@ class FieldIndex {
 
   std::vector<std::pair<std::string_view, GormField*>> list_;
   std::unordered_map<std::string_view, size_t> index_;
-  std::deque<std::string> frozen_;
+  // A list, not a deque: most indexes are never frozen, and an empty list
+  // allocates nothing.
+  std::forward_list<std::string> frozen_;
 };
 
 struct GormSchema {
@@ -302,8 +305,8 @@ class GormSchemaParser {
   Chunks<GormSchema> schemas_;
   Chunks<GormField> fields_;
   Chunks<GormRelation> relations_;
-  std::deque<Cache> caches_;
-  std::deque<std::string> texts_;  // names made here, which fields view
+  std::forward_list<Cache> caches_;
+  std::forward_list<std::string> texts_;  // names made here, which fields view
 };
 
 }  // namespace mw::common
