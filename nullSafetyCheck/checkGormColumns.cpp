@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "common/distinctReports.h"
 #include "common/gormDefault.h"
@@ -150,27 +151,39 @@ class Checker {
     const common::TagReading& tag = common::ReadTagLiteral(decl.tag->value());
     const GormField* field = fieldOf(s, decl);
     if (name.empty() && field != nullptr) name = field->name;
+    const bool exported = common::IsExportedName(name);
+    // What a tag's text gives on an exported field is the same wherever the
+    // text is written: a text that gave nothing, without an extra setting's
+    // help, is not judged again on this thread (where its reading lives).
+    thread_local std::unordered_set<const common::TagReading*> quiet;
+    if (exported && quiet.contains(&tag)) {
+      if (field != nullptr && tag.gorm.has_value()) checkField(s, *field, pos);
+      return;
+    }
+    tag_found_ = used_extra_ = false;
     const std::vector<std::string>& keys = tag.keys.keys;
     const auto gorm_keys = std::count(keys.begin(), keys.end(), "gorm");
     if (gorm_keys == 0 && tag.keys.malformed &&
         tag.decoded.find("gorm:") != std::string::npos) {
-      reports_.Report(pos, kTagUnreadable, name, s.name);
+      reportTag(pos, kTagUnreadable, name, s.name);
     }
-    if (gorm_keys > 1) reports_.Report(pos, kSecondGormKey, name, s.name);
-    if (std::find(keys.begin(), keys.end(), "sql") != keys.end() &&
-        common::IsExportedName(name)) {
-      reports_.Report(pos, kSqlTag, name, s.name,
-                      common::LookupStructTag(tag.decoded, "sql").value_or(""));
+    if (gorm_keys > 1) reportTag(pos, kSecondGormKey, name, s.name);
+    if (std::find(keys.begin(), keys.end(), "sql") != keys.end() && exported) {
+      reportTag(pos, kSqlTag, name, s.name,
+                common::LookupStructTag(tag.decoded, "sql").value_or(""));
     }
+    if (tag.gorm.has_value()) {
+      if (!decl.names.empty() && !exported) {
+        reportTag(pos, kUnexportedField, name, s.name);
+        return;
+      }
+      const common::TagSettings& settings = tag.settings;
+      for (const TagSettingItem& item : settings.items()) {
+        checkItem(s, name, pos, item, settings);
+      }
+    }
+    if (exported && !tag_found_ && !used_extra_) quiet.insert(&tag);
     if (!tag.gorm.has_value()) return;
-    if (!decl.names.empty() && !common::IsExportedName(name)) {
-      reports_.Report(pos, kUnexportedField, name, s.name);
-      return;
-    }
-    const common::TagSettings& settings = tag.settings;
-    for (const TagSettingItem& item : settings.items()) {
-      checkItem(s, name, pos, item, settings);
-    }
     if (field != nullptr) checkField(s, *field, pos);
   }
 
@@ -194,9 +207,20 @@ class Checker {
     reports_.Report(decl.Pos(), kUnexportedEmbedded, s.name, info.name);
   }
 
-  bool accepted(std::string_view key) const {
+  bool accepted(std::string_view key) {
     if (common::GormSettingName(key).has_value()) return true;
-    return std::find(extra_.begin(), extra_.end(), key) != extra_.end();
+    const bool extra =
+        std::find(extra_.begin(), extra_.end(), key) != extra_.end();
+    used_extra_ = used_extra_ || extra;
+    return extra;
+  }
+
+  // A finding about the tag's text.
+  template <typename... Args>
+  void reportTag(gofront::Pos pos, std::string_view format,
+                 const Args&... args) {
+    tag_found_ = true;
+    reports_.Report(pos, format, args...);
   }
 
   void checkItem(const GormSchema& s, std::string_view name, gofront::Pos pos,
@@ -211,8 +235,8 @@ class Checker {
       if (constraint != nullptr && !constraint->empty()) {
         joined = *constraint + ',' + item.written;
       }
-      reports_.Report(pos, kActionOutsideConstraint, name, s.name, item.written,
-                      joined);
+      reportTag(pos, kActionOutsideConstraint, name, s.name, item.written,
+                joined);
       return;
     }
     if (!accepted(item.key)) {
@@ -220,22 +244,22 @@ class Checker {
           common::ExplainUnknownSetting(item.key, item.written);
       switch (why.kind) {
         case common::UnknownSetting::Kind::kCommaList:
-          reports_.Report(pos, kCommaJoined, name, s.name, item.written,
-                          why.replacement);
+          reportTag(pos, kCommaJoined, name, s.name, item.written,
+                    why.replacement);
           break;
         case common::UnknownSetting::Kind::kRenamed:
-          reports_.Report(pos, kRenamedSetting, name, s.name, item.written,
-                          why.replacement);
+          reportTag(pos, kRenamedSetting, name, s.name, item.written,
+                    why.replacement);
           break;
         case common::UnknownSetting::Kind::kRemoved:
-          reports_.Report(pos, kRemovedSetting, name, s.name, item.written);
+          reportTag(pos, kRemovedSetting, name, s.name, item.written);
           break;
         case common::UnknownSetting::Kind::kMisspelled:
-          reports_.Report(pos, kMisspelledSetting, name, s.name, item.written,
-                          why.replacement);
+          reportTag(pos, kMisspelledSetting, name, s.name, item.written,
+                    why.replacement);
           break;
         case common::UnknownSetting::Kind::kUnknown:
-          reports_.Report(pos, kUnknownSetting, name, s.name, item.written);
+          reportTag(pos, kUnknownSetting, name, s.name, item.written);
           break;
       }
       return;
@@ -245,19 +269,19 @@ class Checker {
     if (key == "SIZE" || key == "PRECISION" || key == "SCALE" ||
         key == "AUTOINCREMENTINCREMENT") {
       if (!isDecimal(value)) {
-        reports_.Report(pos, kNotANumber, name, s.name, value,
-                        *common::GormSettingName(key), numberHint(value));
+        reportTag(pos, kNotANumber, name, s.name, value,
+                  *common::GormSettingName(key), numberHint(value));
       }
     } else if (key == "-" && item.has_value) {
       const std::string v = common::GoToLower(TrimSpace(value));
       if (v != "-" && v != "all" && v != "migration") {
-        reports_.Report(pos, kBadIgnore, name, s.name, value);
+        reportTag(pos, kBadIgnore, name, s.name, value);
       }
     } else if (key == "<-" && item.has_value) {
       if (value.find("create") == std::string::npos &&
           value.find("update") == std::string::npos &&
           common::GoToLower(value) != "false") {
-        reports_.Report(pos, kBadWrite, name, s.name, value);
+        reportTag(pos, kBadWrite, name, s.name, value);
       }
     } else if (key == "CONSTRAINT" && value != "-") {
       checkConstraint(s, name, pos, value);
@@ -278,11 +302,10 @@ class Checker {
       first = false;
       if (part.key == "ONDELETE" || part.key == "ONUPDATE") {
         if (!common::IsConstraintAction(part.value)) {
-          reports_.Report(pos, kBadAction, name, s.name, part.value);
+          reportTag(pos, kBadAction, name, s.name, part.value);
         }
       } else if (!is_name) {
-        reports_.Report(pos, kUnknownConstraintPart, name, s.name,
-                        part.written);
+        reportTag(pos, kUnknownConstraintPart, name, s.name, part.written);
       }
     }
   }
@@ -294,11 +317,11 @@ class Checker {
     const common::TagSettings options(value.substr(comma + 1), ',');
     for (const TagSettingItem& option : options.items()) {
       if (!common::IsGormIndexOption(option.key)) {
-        reports_.Report(pos, kUnknownIndexOption, name, s.name, option.written);
+        reportTag(pos, kUnknownIndexOption, name, s.name, option.written);
       } else if ((option.key == "PRIORITY" || option.key == "LENGTH") &&
                  !isDecimal(option.value)) {
-        reports_.Report(pos, kNotANumber, name, s.name, option.value,
-                        common::GoToLower(option.key), std::string_view());
+        reportTag(pos, kNotANumber, name, s.name, option.value,
+                  common::GoToLower(option.key), std::string_view());
       }
     }
   }
@@ -337,6 +360,8 @@ class Checker {
   common::DistinctReports reports_;
   const common::GormPackage& package_;
   const std::vector<std::string>& extra_;
+  bool tag_found_ = false;   // the tag being judged gave a finding
+  bool used_extra_ = false;  // an extra setting accepted one of its keys
 };
 
 }  // namespace

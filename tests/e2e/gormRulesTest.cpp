@@ -311,6 +311,10 @@ type A struct {
       << plain.diags[0];
   config.settings = {"SOFTDELETE"};
   EXPECT_EQ(analyze(package, config).diags, std::vector<std::string>{});
+  // A tag accepted under one configuration is judged afresh under the
+  // next, on the same thread.
+  config.settings.clear();
+  EXPECT_EQ(analyze(package, config).diags, plain.diags);
 }
 
 }  // namespace
