@@ -183,7 +183,7 @@ GormPackage::GormPackage(std::span<const ast::File* const> files)
           if (spec == nullptr || spec->name == nullptr) continue;
           const std::string_view name = spec->name->name();
           if (name == "_" || named_.contains(name)) continue;
-          named_[name] = Named{spec, file, {}};
+          named_[name] = Named{spec, file, {}, {}};
           const auto* st = ast::As<ast::StructType>(spec->type);
           if (st != nullptr && spec->type_params == nullptr &&
               spec->assign == gofront::kNoPos) {
@@ -331,12 +331,11 @@ TypeInfo GormPackage::resolve(TypeRef ref, int depth) const {
     }
     if (auto it = named_.find(name); it != named_.end()) {
       // A named type's facts do not depend on where it is used.
-      if (auto cached = resolved_.find(&it->second);
-          cached != resolved_.end()) {
-        return cached->second;
-      }
-      TypeInfo info = resolveNamed(it->second, depth + 1);
-      resolved_.emplace(&it->second, info);
+      const Named& named = it->second;
+      if (named.resolved.has_value()) return *named.resolved;
+      TypeInfo info = resolveNamed(named, depth + 1);
+      // A type that refers to itself may have been cached on the way.
+      if (!named.resolved.has_value()) named.resolved = info;
       return info;
     }
     if (IsExportedName(name)) {

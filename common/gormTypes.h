@@ -173,6 +173,8 @@ class GormPackage {
     const gofront::ast::TypeSpec* spec = nullptr;
     const gofront::ast::File* file = nullptr;
     std::vector<Method> methods;
+    // What it resolves to, once asked (a cache: one pass, one thread).
+    mutable std::optional<TypeInfo> resolved;
   };
   struct Imports {
     // Local name -> import path, for the paths we know.
@@ -199,8 +201,6 @@ class GormPackage {
   std::unordered_map<std::string_view, size_t> struct_index_;
   std::unordered_map<const gofront::ast::File*, Imports> imports_;
   std::unordered_map<std::string_view, std::string> table_names_;
-  // What each named type resolved to (a cache: one pass, one thread).
-  mutable std::unordered_map<const Named*, TypeInfo> resolved_;
 };
 
 // Whether a Go name is exported (begins with an upper-case letter).
