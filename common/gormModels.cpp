@@ -24,13 +24,13 @@ bool hasGormTag(const ast::Field& f) {
 // ignored, serialized, given a column type, or embedded.
 bool settingsRuleOutRelation(const ast::Field& f) {
   if (f.tag == nullptr) return false;
-  const TagSettings& set = ReadTagLiteral(f.tag->value()).settings;
-  if (const std::string* v = set.Find("-")) {
+  const SettingFacts& set = ReadTagLiteral(f.tag->value()).facts;
+  if (const std::string* v = set.ignore) {
     const std::string val = GoToLower(TrimSpace(*v));
     if (val == "-" || val == "all") return true;
   }
-  return !set.Get("SERIALIZER").empty() || !set.Get("JSON").empty() ||
-         !set.Get("TYPE").empty() || set.Has("EMBEDDED");
+  return !set.serializer.empty() ||
+         (set.type != nullptr && !set.type->empty()) || set.embedded;
 }
 
 bool plainStruct(const TypeInfo& info) {

@@ -165,7 +165,14 @@ TagSettings::TagSettings(std::string_view str, char sep) {
 }
 
 const std::string* TagSettings::Find(std::string_view key) const {
-  if (index_.empty()) return nullptr;
+  // A tag has a few items, where comparing beats hashing. The index holds
+  // each key's last item.
+  if (items_.size() <= kScanned) {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+      if (it->key == key) return &it->value;
+    }
+    return nullptr;
+  }
   auto it = index_.find(key);
   return it != index_.end() ? &items_[it->second].value : nullptr;
 }

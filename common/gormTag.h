@@ -81,6 +81,8 @@ class TagSettings {
     }
   };
 
+  static constexpr size_t kScanned = 16;
+
   std::vector<TagSettingItem> items_;
   // Index into items_ of the item that holds each key's value; a key set
   // by Set and never written has an item of its own.

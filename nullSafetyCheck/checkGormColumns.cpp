@@ -148,8 +148,10 @@ class Checker {
       checkEmbedded(s, decl, file);
     }
     if (decl.tag == nullptr) return;
-    const common::TagReading& tag = common::ReadTagLiteral(decl.tag->value());
     const GormField* field = fieldOf(s, decl);
+    const common::TagReading& tag =
+        field != nullptr ? *field->reading
+                         : common::ReadTagLiteral(decl.tag->value());
     if (name.empty() && field != nullptr) name = field->name;
     const bool exported = common::IsExportedName(name);
     // What a tag's text gives on an exported field is the same wherever the

@@ -63,6 +63,33 @@ TEST(TagSettings, KeepsWrittenItemsInOrder) {
   EXPECT_EQ(*s.Find("SIZE"), "20");
 }
 
+// Find answers as GORM's map does, whether the list is short or long, and
+// after Set changes or adds a key.
+TEST(TagSettings, FindsWhatTheMapHolds) {
+  std::string long_list;
+  for (int i = 0; i < 20; ++i) {
+    long_list += "k" + std::to_string(i % 7) + ":" + std::to_string(i) + ";";
+  }
+  for (const std::string& text :
+       {std::string("size:1;SIZE:2;not null;size:3;type:int"), long_list}) {
+    SCOPED_TRACE(text);
+    TagSettings s(text, ';');
+    for (const auto& [key, value] : s.SortedEntries()) {
+      ASSERT_NE(s.Find(key), nullptr) << key;
+      EXPECT_EQ(*s.Find(key), value) << key;
+    }
+    EXPECT_EQ(s.Find("ABSENT"), nullptr);
+    EXPECT_EQ(s.Find("size"), nullptr);  // keys are stored upper-cased
+    s.Set("SIZE", "9");
+    s.Set("K3", "x");
+    s.Set("NEW", "y");
+    EXPECT_EQ(s.Get("SIZE"), "9");
+    EXPECT_EQ(s.Get("K3"), "x");
+    EXPECT_EQ(s.Get("NEW"), "y");
+  }
+  EXPECT_EQ(TagSettings(long_list, ';').Get("K3"), "17");
+}
+
 TEST(LookupStructTag, ReadsAsReflectDoes) {
   struct Case {
     std::string_view tag;
