@@ -225,7 +225,9 @@ class Chunks {
  public:
   T* New() {
     if (chunks_.empty() || used_ == kChunk) {
-      chunks_.push_back(std::make_unique<T[]>(kChunk));
+      // Default-initialized: the objects' own initializers set every
+      // member, so zeroing the chunk first would be wasted.
+      chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
       used_ = 0;
     }
     return &chunks_.back()[used_++];
