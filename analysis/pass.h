@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis/config.h"
+#include "analysis/packageMemo.h"
 #include "analysis/reportedPositions.h"
 #include "gofront/position.h"
 #include "support/goFormat.h"
@@ -175,6 +176,19 @@ class Pass {
   // Whether a directive silences this analyzer's findings at pos.
   bool Silenced(gofront::Pos pos) const;
 
+  // The memo that the passes over this package share (see PackageMemo);
+  // without one the pass keeps its own.
+  void SetMemo(PackageMemo* memo) { memo_ = memo; }
+  // The T that the passes over this package share, made as T(*this) by the
+  // first that asks. T must not keep the pass, which ends before it.
+  template <typename T>
+  T& Shared() {
+    static constexpr char kKey = 0;  // one address per T
+    PackageMemo& memo = memo_ != nullptr ? *memo_ : own_memo_;
+    return memo.Get<T>(&kKey, files_.data(), files_.size(), config_,
+                       [this] { return std::make_shared<T>(*this); });
+  }
+
   // Writes a trace text (one or more whole lines) in one piece.
   void Trace(std::string_view text) const {
     if (trace_ != nullptr) trace_->Write(text);
@@ -190,6 +204,8 @@ class Pass {
   ReportedPositions* reported_;
   std::optional<ReportedPositions> own_reported_;
   const IgnoreDirectives* ignores_ = nullptr;
+  PackageMemo* memo_ = nullptr;
+  PackageMemo own_memo_;
 };
 
 }  // namespace mw::analysis

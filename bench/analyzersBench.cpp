@@ -76,14 +76,17 @@ void runAnalyzers(benchmark::State& state, const mw::analysis::Config& config) {
   size_t findings = 0;
   for (auto _ : state) {
     // The passes of one run share the positions they have reported on; a
-    // new run starts with none, as a new process would.
+    // new run starts with none, as a new process would. The two passes
+    // over the package share a memo, as the driver's do.
     mw::analysis::ReportedPositions reported;
+    mw::analysis::PackageMemo memo;
     for (const mw::analysis::Analyzer* a :
          {&mw::nullSafetyCheck::NullSafetyAnalyzer,
           &mw::relationsCheck::RelationsAnalyzer}) {
       std::vector<mw::analysis::Diagnostic> diags;
       mw::analysis::Pass pass(*a, files, fset, &diags, &trace, &config,
                               &reported);
+      pass.SetMemo(&memo);
       benchmark::DoNotOptimize(a->run(pass));
       findings += diags.size();
     }

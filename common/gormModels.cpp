@@ -157,17 +157,4 @@ ModelFilter::ModelFilter(const analysis::Pass& pass,
   selection_.emplace(*package);
 }
 
-void ForEachModel(
-    const analysis::Pass& pass, const GormPackage& package,
-    const std::function<void(const ast::TypeSpec&, const ast::StructType&,
-                             const ast::File&)>& f) {
-  const ModelFilter is_model(pass, &package);
-  for (const ast::File* file : pass.files()) {
-    ForEachStructTypeSpec(
-        *file, [&](const ast::TypeSpec& spec, const ast::StructType& st) {
-          if (is_model(spec)) f(spec, st, *file);
-        });
-  }
-}
-
 }  // namespace mw::common

@@ -16,7 +16,6 @@
 #ifndef MODELWARDEN_COMMON_GORMMODELS_H_
 #define MODELWARDEN_COMMON_GORMMODELS_H_
 
-#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,6 +23,7 @@
 
 #include "analysis/pass.h"
 #include "common/gormTypes.h"
+#include "common/structTypeSpecs.h"
 #include "gofront/ast.h"
 
 namespace mw::common {
@@ -74,12 +74,17 @@ class ModelFilter {
 };
 
 // Calls f(spec, struct_type, file) for every struct type declaration of the
-// pass that the pass's configuration makes a model, in walk order (see
-// ForEachStructTypeSpec).
-void ForEachModel(const analysis::Pass& pass, const GormPackage& package,
-                  const std::function<void(const gofront::ast::TypeSpec&,
-                                           const gofront::ast::StructType&,
-                                           const gofront::ast::File&)>& f);
+// pass that `is_model` selects, in walk order (see ForEachStructTypeSpec).
+template <typename F>
+void ForEachModel(const analysis::Pass& pass, const ModelFilter& is_model,
+                  F&& f) {
+  for (const gofront::ast::File* file : pass.files()) {
+    ForEachStructTypeSpec(*file, [&](const gofront::ast::TypeSpec& spec,
+                                     const gofront::ast::StructType& st) {
+      if (is_model(spec)) f(spec, st, *file);
+    });
+  }
+}
 
 }  // namespace mw::common
 

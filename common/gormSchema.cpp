@@ -310,7 +310,7 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
   parseFields(s, inputsOf(source), depth);
 
   std::vector<GormField*> relation_fields;
-  if (!embedded && mode_ != Mode::kColumns) {
+  if (!embedded) {
     for (GormField* f : s->fields) {
       if (f->data_type == DataState::kEmpty &&
           f->gorm_data_type == DataState::kEmpty &&
@@ -340,8 +340,7 @@ GormSchema* GormSchemaParser::parseFields(GormSchema* s,
     if (!IsExportedName(in.name)) continue;
     parseField(s, in, depth);
   }
-  // Columns are judged one by one; no look-up needs the indexes.
-  if (mode_ != Mode::kColumns) registerFields(s);
+  registerFields(s);
   return s;
 }
 
@@ -499,8 +498,7 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
       s->open = true;
       if (in.anonymous || tagged_embedded) return nullptr;
     } else if (embeds && kind == GoKind::kStruct) {
-      // The columns of an embedded struct are judged where it is declared.
-      if (mode_ != Mode::kColumns) mergeEmbedded(s, f, time_like, depth);
+      mergeEmbedded(s, f, time_like, depth);
       return nullptr;
     } else if (embeds && invalidEmbeddedKind(kind)) {
       fail(s, FaultKind::kInvalidEmbedded, f, "",

@@ -16,9 +16,6 @@
 //   - kCheck goes on after every fault, so that each relation and field is
 //     judged on its own; a related schema is used even when it has faults
 //     of its own (they are reported where they arise). The checks use it.
-//   - kColumns reads each field of the struct itself and nothing more (no
-//     relations, no embedded structs, no indexes, no primary key), for
-//     checks that judge columns one by one.
 //
 // What syntax cannot tell is marked: a field whose type is unknown
 // (another package's type, an alias, a generic) has DataState::kUnknown and
@@ -241,7 +238,7 @@ class Chunks {
 
 class GormSchemaParser {
  public:
-  enum class Mode : uint8_t { kExact, kCheck, kColumns };
+  enum class Mode : uint8_t { kExact, kCheck };
 
   // `package_path` is only shown in GORM's error texts.
   GormSchemaParser(const GormPackage& package, Mode mode,

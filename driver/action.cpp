@@ -27,7 +27,8 @@ std::vector<Action> BuildActions(
 
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    analysis::TraceOutput* trace,
-                   analysis::ReportedPositions& reported) {
+                   analysis::ReportedPositions& reported,
+                   analysis::PackageMemo* memo) {
   if (action.package->ill_typed && !action.analyzer->run_despite_errors) {
     action.error = std::string(kSkippedDueToErrors);
   }
@@ -41,6 +42,7 @@ void ExecuteAction(Action& action, const gofront::FileSet& fset,
                         buffered.has_value() ? &*buffered : nullptr,
                         action.config, &reported);
     pass.SetIgnoreDirectives(action.ignores);
+    pass.SetMemo(memo);
     Status s = action.analyzer->run(pass);
     if (!s.ok()) action.error = s.message();
   }
@@ -51,9 +53,9 @@ void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                     bool sequential, analysis::TraceOutput* trace,
                     TraceRecorder* recorder,
                     analysis::ReportedPositions& reported) {
-  auto execute = [&](Action& action) {
+  auto execute = [&](Action& action, analysis::PackageMemo* memo) {
     auto start = TraceRecorder::Clock::now();
-    ExecuteAction(action, fset, trace, reported);
+    ExecuteAction(action, fset, trace, reported, memo);
     if (recorder != nullptr) {
       recorder->Span(
           std::string(action.analyzer->name) + "@" + action.package->id,
@@ -65,7 +67,7 @@ void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
   TaskGroup group(sequential ? nullptr : &TaskPool::Default());
   if (sequential) {
     for (Action& action : actions) {
-      group.Run([&execute, &action] { execute(action); });
+      group.Run([&execute, &action] { execute(action, nullptr); });
     }
     group.Wait();
     return;
@@ -77,8 +79,9 @@ void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
   // only once in the process, by whichever pass claims it first, and this
   // order makes it the same pass on every run. Nothing waits, the later
   // actions find the trees still in the processor's caches (measured: 6%
-  // less time on a module of 1,000 packages), and there are fewer, larger
-  // tasks to hand out.
+  // less time on a module of 1,000 packages), there are fewer, larger
+  // tasks to hand out, and the analyzers share what they build of each
+  // package through the task's memo.
   std::unordered_map<std::string_view, size_t> task_of;  // by import path
   std::vector<std::vector<Action*>> tasks;
   for (Action& action : actions) {
@@ -88,7 +91,8 @@ void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
   }
   for (const std::vector<Action*>& task : tasks) {
     group.Run([&execute, &task] {
-      for (Action* action : task) execute(*action);
+      analysis::PackageMemo memo;
+      for (Action* action : task) execute(*action, &memo);
     });
   }
   group.Wait();

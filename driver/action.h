@@ -65,9 +65,12 @@ std::vector<Action> BuildActions(
 // despite errors) and actions that already have an error (a configuration
 // file that cannot be used), else runs the analyzer over a pass of its
 // package that shares `reported` with every other pass of the run.
+// `memo`, when given, is shared with the passes run before and after this
+// one on the same thread (see analysis::PackageMemo).
 void ExecuteAction(Action& action, const gofront::FileSet& fset,
                    analysis::TraceOutput* trace,
-                   analysis::ReportedPositions& reported);
+                   analysis::ReportedPositions& reported,
+                   analysis::PackageMemo* memo = nullptr);
 
 // Runs every action: on the pool, one task per import path (the actions on
 // a package and its variants, in order), or one by one in order on the

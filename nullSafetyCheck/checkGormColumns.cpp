@@ -8,11 +8,11 @@
 
 #include "common/distinctReports.h"
 #include "common/gormDefault.h"
-#include "common/gormModels.h"
 #include "common/gormSchema.h"
 #include "common/gormSettings.h"
 #include "common/gormTag.h"
 #include "common/gormTypes.h"
+#include "common/gormView.h"
 #include "gofront/ast.h"
 #include "support/utf8.h"
 
@@ -369,18 +369,11 @@ class Checker {
 }  // namespace
 
 void CheckGormColumns(analysis::Pass& pass) {
-  const common::GormPackage package(pass.files());
-  common::GormSchemaParser parser(package,
-                                  common::GormSchemaParser::Mode::kColumns);
-  Checker checker(pass, package);
-  common::ForEachModel(pass, package,
-                       [&](const ast::TypeSpec& spec, const ast::StructType& st,
-                           const ast::File& file) {
-                         if (std::optional<common::StructSource> source =
-                                 package.SourceOf(spec, st, file)) {
-                           checker.Check(*parser.Parse(*source), st, file);
-                         }
-                       });
+  common::GormView& view = pass.Shared<common::GormView>();
+  Checker checker(pass, view.package);
+  view.ForEachSchema(
+      pass, [&](const GormSchema& s, const ast::StructType& st,
+                const ast::File& file) { checker.Check(s, st, file); });
 }
 
 }  // namespace mw::nullSafetyCheck

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "common/distinctReports.h"
-#include "common/gormModels.h"
 #include "common/gormSchema.h"
 #include "common/gormTypes.h"
+#include "common/gormView.h"
 #include "gofront/ast.h"
 #include "support/utf8.h"
 
@@ -310,18 +310,10 @@ class Checker {
 }  // namespace
 
 void CheckGormRelations(analysis::Pass& pass) {
-  const common::GormPackage package(pass.files());
-  common::GormSchemaParser parser(package,
-                                  common::GormSchemaParser::Mode::kCheck);
-  Checker checker(pass, package);
-  common::ForEachModel(pass, package,
-                       [&](const ast::TypeSpec& spec, const ast::StructType& st,
-                           const ast::File& file) {
-                         if (std::optional<common::StructSource> source =
-                                 package.SourceOf(spec, st, file)) {
-                           checker.Check(*parser.Parse(*source));
-                         }
-                       });
+  common::GormView& view = pass.Shared<common::GormView>();
+  Checker checker(pass, view.package);
+  view.ForEachSchema(pass, [&](const GormSchema& s, const ast::StructType&,
+                               const ast::File&) { checker.Check(s); });
 }
 
 }  // namespace mw::relationsCheck

@@ -75,8 +75,11 @@ struct Outcome {
 
 using SourceFiles = std::vector<std::pair<std::string, std::string>>;
 
-// Runs both analyzers over one package of (name, text) files.
-Outcome analyze(const SourceFiles& package, const analysis::Config& config) {
+// Runs both analyzers over one package of (name, text) files; `shared`:
+// they share a memo, as the driver's passes over one package do.
+Outcome analyze(const SourceFiles& package, const analysis::Config& config,
+                bool shared = false) {
+  analysis::PackageMemo memo;
   Outcome out;
   testing::Sources sources;
   std::vector<const gofront::ast::File*> files;
@@ -88,7 +91,8 @@ Outcome analyze(const SourceFiles& package, const analysis::Config& config) {
   testing::TraceLog trace;
   for (const analysis::Analyzer* a : {&nullSafetyCheck::NullSafetyAnalyzer,
                                       &relationsCheck::RelationsAnalyzer}) {
-    std::vector<std::string> got = sources.Run(*a, files, &trace, &config);
+    std::vector<std::string> got = sources.Run(
+        *a, files, &trace, &config, nullptr, shared ? &memo : nullptr);
     out.diags.insert(out.diags.end(), got.begin(), got.end());
   }
   out.trace = trace.writes();
@@ -149,12 +153,63 @@ TEST(GormRules, Fixtures) {
   std::sort(dirs.begin(), dirs.end());
   for (const fs::path& dir : dirs) {
     SCOPED_TRACE(dir.filename().string());
-    Outcome out =
-        analyze(readPackage(dir), gormConfig(analysis::Config::Models::kGorm));
+    const SourceFiles package = readPackage(dir);
+    const analysis::Config config = gormConfig(analysis::Config::Models::kGorm);
+    Outcome out = analyze(package, config);
+    // The analyzers find the same when they share the package's view.
+    EXPECT_EQ(analyze(package, config, true).diags, out.diags);
     expectWanted(out);
     // GORM's rules write no trace lines.
     EXPECT_EQ(out.trace, std::vector<std::string>{});
   }
+}
+
+// A memo serves the passes of one run over a package and its test variant
+// (which shares the package's files), possibly under several
+// configurations: each set of files and each configuration gets a view of
+// its own, and the findings are those of passes that share nothing.
+TEST(GormRules, SharedViewsStayApart) {
+  testing::Sources sources;
+  std::vector<const gofront::ast::File*> package;
+  for (const auto& [name, text] :
+       readPackage(fs::path(MW_GORM_FIXTURES_DIR) / "mistakes")) {
+    package.push_back(sources.Parse(name, text));
+  }
+  std::vector<const gofront::ast::File*> variant = package;
+  variant.push_back(sources.Parse("extra_test.go", R"(package m
+type Extra struct {
+	ID   uint
+	Name *string `gorm:"not null"`
+}
+)"));
+  const analysis::Config gorm_models =
+      gormConfig(analysis::Config::Models::kGorm);
+  const analysis::Config all_models =
+      gormConfig(analysis::Config::Models::kAll);
+  auto run = [&](const std::vector<const gofront::ast::File*>& files,
+                 const analysis::Config& config, analysis::PackageMemo* memo) {
+    std::vector<std::string> diags;
+    for (const analysis::Analyzer* a : {&nullSafetyCheck::NullSafetyAnalyzer,
+                                        &relationsCheck::RelationsAnalyzer}) {
+      std::vector<std::string> got =
+          sources.Run(*a, files, nullptr, &config, nullptr, memo);
+      diags.insert(diags.end(), got.begin(), got.end());
+    }
+    return diags;
+  };
+  analysis::PackageMemo memo;
+  size_t extra_findings = 0;
+  for (const auto* files : {&package, &variant, &package, &variant}) {
+    for (const analysis::Config* config : {&gorm_models, &all_models}) {
+      const std::vector<std::string> got = run(*files, *config, &memo);
+      EXPECT_EQ(got, run(*files, *config, nullptr));
+      extra_findings +=
+          std::count_if(got.begin(), got.end(), [](const std::string& d) {
+            return d.find("extra_test.go") != std::string::npos;
+          });
+    }
+  }
+  EXPECT_EQ(extra_findings, 4u);  // once per variant run
 }
 
 // With every struct a model, the structs GORM would not map are judged too:

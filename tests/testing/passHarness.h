@@ -80,15 +80,18 @@ class Sources {
   // Runs `analyzer` over `files`, under `config` (the built-in behaviour
   // when null); returns its diagnostics rendered. With `reported` the pass
   // shares that set of reported positions, as the passes of one run do;
-  // without, it has one of its own.
-  std::vector<std::string> Run(
-      const analysis::Analyzer& analyzer,
-      std::span<const gofront::ast::File* const> files,
-      analysis::TraceOutput* trace, const analysis::Config* config = nullptr,
-      analysis::ReportedPositions* reported = nullptr) const {
+  // without, it has one of its own. With `memo` it shares what it builds
+  // of the package with the other passes given the same memo.
+  std::vector<std::string> Run(const analysis::Analyzer& analyzer,
+                               std::span<const gofront::ast::File* const> files,
+                               analysis::TraceOutput* trace,
+                               const analysis::Config* config = nullptr,
+                               analysis::ReportedPositions* reported = nullptr,
+                               analysis::PackageMemo* memo = nullptr) const {
     std::vector<analysis::Diagnostic> diags;
     analysis::Pass pass(analyzer, files, fset_, &diags, trace, config,
                         reported);
+    pass.SetMemo(memo);
     EXPECT_TRUE(analyzer.run(pass).ok());
     std::vector<std::string> out;
     out.reserve(diags.size());

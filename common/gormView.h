@@ -1,0 +1,47 @@
+// GORM's view of one package as the checks under GORM's rules see it: the
+// package's types, the models its configuration selects, and the schemas
+// GORM parses from them (in kCheck mode, parsed as the checks ask). Both
+// analyzers need the same view; the first pass over a package builds it
+// and the next finds it in the package's memo (analysis::PackageMemo).
+//
+// Ownership: views the pass's syntax trees, which outlive it. Used by one
+// thread at a time, like the memo that holds it.
+
+#ifndef MODELWARDEN_COMMON_GORMVIEW_H_
+#define MODELWARDEN_COMMON_GORMVIEW_H_
+
+#include "analysis/pass.h"
+#include "common/gormModels.h"
+#include "common/gormSchema.h"
+#include "common/gormTypes.h"
+
+namespace mw::common {
+
+struct GormView {
+  explicit GormView(const analysis::Pass& pass);
+  GormView(const GormView&) = delete;
+  GormView& operator=(const GormView&) = delete;
+
+  // Calls f(schema, st, file) for each model of the package, in walk
+  // order (see ForEachModel), that GORM can parse from syntax.
+  template <typename F>
+  void ForEachSchema(const analysis::Pass& pass, F f) {
+    ForEachModel(pass, is_model,
+                 [&](const gofront::ast::TypeSpec& spec,
+                     const gofront::ast::StructType& st,
+                     const gofront::ast::File& file) {
+                   if (std::optional<StructSource> source =
+                           package.SourceOf(spec, st, file)) {
+                     f(*parser.Parse(*source), st, file);
+                   }
+                 });
+  }
+
+  const GormPackage package;
+  const ModelFilter is_model;
+  GormSchemaParser parser;
+};
+
+}  // namespace mw::common
+
+#endif  // MODELWARDEN_COMMON_GORMVIEW_H_
