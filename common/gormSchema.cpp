@@ -158,26 +158,18 @@ GormField* FieldIndex::Find(std::string_view key) const {
   return nullptr;
 }
 
-void FieldIndex::Put(std::string_view key, GormField* field) {
+GormField*& FieldIndex::Slot(std::string_view key) {
   if (!index_.empty()) {
-    if (auto it = index_.find(key); it != index_.end()) {
-      list_[it->second].second = field;
-      return;
-    }
-  } else {
-    for (auto& [k, f] : list_) {
-      if (k == key) {
-        f = field;
-        return;
-      }
-    }
+    auto [it, added] = index_.try_emplace(key, list_.size());
+    if (!added) return list_[it->second].second;
+    return list_.emplace_back(key, nullptr).second;
   }
-  list_.emplace_back(key, field);
-  if (!index_.empty()) {
-    index_.emplace(list_.back().first, list_.size() - 1);
-  } else if (list_.size() > kMaxUnindexed) {
-    buildIndex();
+  for (auto& [k, f] : list_) {
+    if (k == key) return f;
   }
+  list_.emplace_back(key, nullptr);
+  if (list_.size() > kMaxUnindexed) buildIndex();
+  return list_.back().second;
 }
 
 void FieldIndex::buildIndex() {
@@ -573,10 +565,11 @@ void GormSchemaParser::registerFields(GormSchema* s) {
     const std::string_view bind = f->BindName();
     const bool perms = f->creatable || f->updatable || f->readable;
     if (!f->db_name.empty()) {
-      GormField* v = s->by_db_name.Find(f->db_name);
+      GormField*& slot = s->by_db_name.Slot(f->db_name);
+      GormField* v = slot;
       // Nonexistence, or the shortest path, or the first met wins.
       if (v == nullptr || (perms && f->depth < v->depth)) {
-        s->by_db_name.Put(f->db_name, f);
+        slot = f;
         s->by_name.Put(f->name, f);
         s->by_bind_name.Put(bind, f);
         if (v != nullptr && v->primary_key) {
@@ -585,15 +578,16 @@ void GormSchemaParser::registerFields(GormSchema* s) {
           });
         }
         if (f->primary_key) s->primary_fields.push_back(f);
+        continue;  // GORM's second look finds the field just stored
       }
     }
-    if (const GormField* of = s->by_name.Find(f->name);
+    if (GormField*& of = s->by_name.Slot(f->name);
         of == nullptr || of->settings().Get("-") == "-") {
-      s->by_name.Put(f->name, f);
+      of = f;
     }
-    if (const GormField* of = s->by_bind_name.Find(bind);
+    if (GormField*& of = s->by_bind_name.Slot(bind);
         of == nullptr || of->settings().Get("-") == "-") {
-      s->by_bind_name.Put(bind, f);
+      of = f;
     }
   }
 

@@ -170,7 +170,10 @@ class FieldIndex {
  public:
   GormField* Find(std::string_view key) const;
   // Stores `field` under `key`, replacing what was there.
-  void Put(std::string_view key, GormField* field);
+  void Put(std::string_view key, GormField* field) { Slot(key) = field; }
+  // The field stored under `key`, to read or replace in one look-up; a
+  // new slot holds nullptr, which the caller must replace.
+  GormField*& Slot(std::string_view key);
   // Copies the keys, so that the fields' names may change.
   void Freeze();
   void Reserve(size_t n) { list_.reserve(n); }
