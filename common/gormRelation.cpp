@@ -467,24 +467,27 @@ void GormSchemaParser::guessRelation(GormSchema* s, GormRelation* rel,
           std::string(gl == Guess::kBelongs ? field->name
                                             : std::string_view(primary_name)) +
           std::string(pf->name);
-      std::vector<std::string> look_ups = {look_up};
-      if (count == 1) {
-        const std::string base =
-            look_up.substr(0, look_up.size() - pf->name.size());
-        look_ups.push_back(base + "ID");
-        look_ups.push_back(base + "Id");
-        look_ups.push_back(GormColumnName(base + "ID"));
-      }
+      // GORM's names for the key, in its order: the first, and for a single
+      // key three more on the same base. Each is made only when asked for:
+      // the first is found most of the time.
+      const size_t names = count == 1 ? 4 : 1;
+      std::string other;
+      auto name = [&](size_t k) -> const std::string& {
+        if (k == 0) return look_up;
+        other.assign(look_up, 0, look_up.size() - pf->name.size());
+        other += k == 2 ? "Id" : "ID";
+        if (k == 3) other = GormColumnName(other);
+        return other;
+      };
       GormField* found = nullptr;
-      for (const std::string& name : look_ups) {
-        if ((found = foreign->LookUpFieldByBindName(field->bind_name, name))) {
-          break;
+      // Only a field of an embedded struct has enclosing paths to look in.
+      if (field->bind_name.find('.') != std::string_view::npos) {
+        for (size_t k = 0; k < names && found == nullptr; ++k) {
+          found = foreign->LookUpFieldByBindName(field->bind_name, name(k));
         }
       }
-      if (found == nullptr) {
-        for (const std::string& name : look_ups) {
-          if ((found = foreign->LookUpField(name))) break;
-        }
+      for (size_t k = 0; k < names && found == nullptr; ++k) {
+        found = foreign->LookUpField(name(k));
       }
       if (found != nullptr) {
         foreign_fields.push_back(found);

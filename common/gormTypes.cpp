@@ -182,8 +182,10 @@ GormPackage::GormPackage(std::span<const ast::File* const> files)
           const auto* spec = ast::As<ast::TypeSpec>(s);
           if (spec == nullptr || spec->name == nullptr) continue;
           const std::string_view name = spec->name->name();
-          if (name == "_" || named_.contains(name)) continue;
-          named_[name] = Named{spec, file, {}, {}};
+          if (name == "_" ||
+              !named_.try_emplace(name, Named{spec, file, {}, {}}).second) {
+            continue;
+          }
           const auto* st = ast::As<ast::StructType>(spec->type);
           if (st != nullptr && spec->type_params == nullptr &&
               spec->assign == gofront::kNoPos) {
