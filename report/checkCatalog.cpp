@@ -198,6 +198,7 @@ size_t VerbCount(std::string_view format) { return verbSpans(format).size(); }
 Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
   CheckCatalog cat;
   std::string section;
+  std::string section_config;  // the section's modelwarden.toml, if any
   int heading_entry = -1;  // the entry of the latest heading, if any
   int heading_level = 0;
   int heading_line = 0;
@@ -223,6 +224,7 @@ Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
     e.anchor = heading_anchor->id;
     e.title = heading_text;
     e.section = section;
+    e.config = section_config;
     e.level = heading_level;
     e.line = heading_line;
     if (heading_level == 4) e.outer = level3_entry;
@@ -256,6 +258,19 @@ Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
       }
       if (e->templates.empty())
         return pageError(block_line, "empty template block");
+      return Status::Ok();
+    }
+    if (block_role == "toml config") {
+      if (heading_level != 2) {
+        return pageError(block_line,
+                         "a configuration block stands under a \"## \" "
+                         "heading, before the section's first entry");
+      }
+      section_config.clear();
+      for (std::string_view line : block) {
+        section_config.append(line);
+        section_config += '\n';
+      }
       return Status::Ok();
     }
     if (heading_entry < 0) return Status::Ok();  // an illustration elsewhere
@@ -313,6 +328,7 @@ Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
           heading_anchor.has_value() ? heading_anchor->rest : std::string(text);
       if (level == 2) {
         section = heading_text;
+        section_config.clear();
         level3_entry = -1;
       } else if (level == 3) {
         level3_entry = -1;

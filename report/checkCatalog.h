@@ -18,7 +18,9 @@
 //   - An entry's example is its `go example` block (a whole Go file), and
 //     what modelwarden prints for it is its `text output` block. An entry
 //     that cannot be produced from Go source says so in a paragraph that
-//     starts with "**No example.**".
+//     starts with "**No example.**". A `toml config` block right under a
+//     "## " heading (before the section's first entry) is the
+//     modelwarden.toml beside the examples of that section.
 //   - A "#### " entry under a "### " entry whose one template has one verb
 //     is an inner entry: its message is the outer template with that verb
 //     replaced by the inner template ("Invalid struct tag: %s\n" around
@@ -63,6 +65,7 @@ struct CatalogEntry {
   int outer = -1;  // index of the outer entry of an inner entry, else -1
   bool has_inner = false;
   std::string example;              // the example's Go source, or empty
+  std::string config;               // its modelwarden.toml, or empty
   std::vector<std::string> output;  // lines of the output block
   bool no_example = false;          // the page says why there is none
   std::string body;                 // the entry's text up to the next heading

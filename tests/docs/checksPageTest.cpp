@@ -11,7 +11,8 @@
 // an entry is written.
 //
 // The examples of the page are run with the built modelwarden: each entry's
-// `go example` becomes models.go of a fresh module, and what modelwarden
+// `go example` becomes models.go of a fresh module (beside its section's
+// modelwarden.toml, if the section has one), and what modelwarden
 // prints must be the entry's `text output` exactly, and must be tied back
 // to the entry by the catalogue's look-up, as modelwarden-report ties it.
 
@@ -360,6 +361,7 @@ TEST(ChecksPage, ExamplesPrintTheirOutput) {
     ASSERT_TRUE(module.ok());
     module.Write("go.mod", "module example.com/m\n\ngo 1.22\n");
     module.Write("models.go", e.example);
+    if (!e.config.empty()) module.Write("modelwarden.toml", e.config);
     const testing::ProgramRun run = testing::RunProgram(
         {modelwarden, "./..."}, module.path(), "",
         {"GOTOOLCHAIN=local", "GOPROXY=off", "GOFLAGS=", "GOWORK=off"});

@@ -83,6 +83,10 @@ models.go:1:1: Invalid struct tag: duplicated tags with name "gorm"
 
 ## Errors
 
+```toml config
+rules = "gorm"
+```
+
 ### <a id="skipped"></a>Skipped
 
 ```go error
@@ -108,6 +112,9 @@ TEST(CheckCatalog, ReadsEntriesAndSetsInnerOnesIntoTheirWrapper) {
   EXPECT_EQ(dup.output[1], "");
   EXPECT_TRUE(c.entries()[2].no_example);
   EXPECT_EQ(c.entries()[3].templates.size(), 2u);
+  // A section's configuration goes with its entries, and no further.
+  EXPECT_EQ(dup.config, "");
+  EXPECT_EQ(c.entries()[4].config, "rules = \"gorm\"\n");
   EXPECT_TRUE(c.HasAnchor("rules"));
   EXPECT_FALSE(c.HasAnchor("Rules"));
 
@@ -160,6 +167,10 @@ TEST(CheckCatalog, RefusesMalformedPages) {
        "id=\"i\"></a>I\n"
        "```go message\n\"x\"\n```\n",
        "line 5: the entry above \"i\" must have one template with one verb"},
+      {"configuration under an entry",
+       "## S\n### <a id=\"a\"></a>T\n```go message\n\"x\"\n```\n"
+       "```toml config\nrules = \"gorm\"\n```\n",
+       "line 6: a configuration block stands under a \"## \" heading"},
       {"kinds mixed in an entry",
        "### <a id=\"a\"></a>T\n```go message\n\"x\"\n```\n```go "
        "trace\n\"y\"\n```\n",
