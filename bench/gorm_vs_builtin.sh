@@ -29,25 +29,10 @@ module=${MODULE_DIR:-$work/synth}
 [[ -e $module/modelwarden.toml ]] && { echo "$module already has a modelwarden.toml" >&2; exit 1; }
 trap 'rm -rf "$work"; rm -f "$module/modelwarden.toml"' EXIT
 
-# Capture the go list arguments through a logging shim, then the listing.
-real_go=$(command -v go)
-mkdir -p "$work/shim" "$work/fake"
-cat >"$work/shim/go" <<SHIM
-#!/usr/bin/env bash
-printf '%s\n' "\$@" >"$work/go-args"
-exec "$real_go" "\$@"
-SHIM
-cat >"$work/fake/go" <<FAKE
-#!/bin/sh
-exec cat "$work/listing.json"
-FAKE
-chmod +x "$work/shim/go" "$work/fake/go"
-(cd "$module" && PATH="$work/shim:$PATH" "$mw" ./... >/dev/null 2>&1) || true
-mapfile -t args <"$work/go-args"
-list_start=$(date +%s%N)
-(cd "$module" && go "${args[@]}" >"$work/listing.json" 2>/dev/null) || true
-list_ms=$((($(date +%s%N) - list_start) / 1000000))
-[[ -s $work/listing.json ]] || { echo "go list printed nothing" >&2; exit 1; }
+# The go list calls of one run, saved for replaying.
+# shellcheck source=bench/replayListing.sh
+source "$here/replayListing.sh"
+capture_listing "$work" "$module" "$mw" ./...
 
 # run SIDE: one run under SIDE's rules; appends "phase_ms whole_ms" to
 # $work/SIDE and its findings to $work/SIDE.findings.
@@ -58,6 +43,7 @@ run() {
   else
     rm -f "$module/modelwarden.toml"
   fi
+  reset_replay "$work"
   t0=$(date +%s%N)
   (cd "$module" && PATH="$work/fake:$PATH" "$mw" -trace "$work/trace.json" \
     ./... >/dev/null 2>"$work/$side.stderr") || true
@@ -79,7 +65,7 @@ for ((i = 0; i < runs; i++)); do
   run gorm
 done
 
-echo "go list (the real one, once): $list_ms ms"
+echo "go list (its real calls, once): $list_ms ms"
 echo "findings: builtin $(cat "$work/builtin.findings"), gorm $(cat "$work/gorm.findings")"
 python3 - "$work/builtin" "$work/gorm" <<'PY'
 import statistics, sys

@@ -33,27 +33,15 @@ else
   mkdir -p "$dir"
 fi
 
-# Capture the go list arguments through a logging shim, then the listing.
-real_go=$(command -v go)
-mkdir -p "$work/shim" "$work/fake"
-cat >"$work/shim/go" <<SHIM
-#!/usr/bin/env bash
-printf '%s\n' "\$@" >"$work/go-args"
-exec "$real_go" "\$@"
-SHIM
-cat >"$work/fake/go" <<FAKE
-#!/bin/sh
-exec cat "$work/listing.json"
-FAKE
-chmod +x "$work/shim/go" "$work/fake/go"
-(cd "$dir" && PATH="$work/shim:$PATH" "$mw" "$pattern" >/dev/null 2>&1) || true
-mapfile -t args <"$work/go-args"
-(cd "$dir" && go "${args[@]}" >"$work/listing.json" 2>/dev/null) || true
-[[ -s $work/listing.json ]] || { echo "go list printed nothing" >&2; exit 1; }
+# The go list calls of one run, saved for replaying.
+# shellcheck source=bench/replayListing.sh
+source "$here/replayListing.sh"
+capture_listing "$work" "$dir" "$mw" "$pattern"
 
 # run CPUS: one run; appends "phase_ms whole_ms" to $work/CPUS.
 run() {
   local cpus=$1 t0 t1
+  reset_replay "$work"
   t0=$(date +%s%N)
   (cd "$dir" && PATH="$work/fake:$PATH" taskset -c "$cpus" "$mw" \
     -trace "$work/trace.json" "$pattern" >/dev/null 2>&1) || true
