@@ -1,7 +1,7 @@
 #include "common/gormModels.h"
 
 #include "common/gormTag.h"
-#include "common/structTypeSpecs.h"
+#include "common/structTypes.h"
 #include "support/utf8.h"
 
 namespace mw::common {

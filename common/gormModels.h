@@ -23,7 +23,7 @@
 
 #include "analysis/pass.h"
 #include "common/gormTypes.h"
-#include "common/structTypeSpecs.h"
+#include "common/structTypes.h"
 #include "gofront/ast.h"
 
 namespace mw::common {

@@ -9,7 +9,7 @@
 
 #include "common/gormModels.h"
 #include "common/resolveBaseType.h"
-#include "common/structTypeSpecs.h"
+#include "common/structTypes.h"
 #include "common/unnamedChecks.h"
 #include "gofront/comments.h"
 #include "gofront/nodeRendering.h"

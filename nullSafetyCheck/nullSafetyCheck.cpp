@@ -9,7 +9,7 @@
 #include "common/modelsParser.h"
 #include "common/nullSafetyCheck.h"
 #include "common/resolveBaseType.h"
-#include "common/structTypeSpecs.h"
+#include "common/structTypes.h"
 #include "common/unnamedChecks.h"
 #include "gofront/ast.h"
 #include "gofront/nodeRendering.h"

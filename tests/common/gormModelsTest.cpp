@@ -10,7 +10,7 @@
 
 #include "common/gormModels.h"
 #include "common/modelsParser.h"
-#include "common/structTypeSpecs.h"
+#include "common/structTypes.h"
 #include "gofront/ast.h"
 #include "tests/testing/passHarness.h"
 

@@ -1,8 +1,8 @@
 // ForEachStructTypeSpec: the type specifications of a file whose type is
 // itself a struct type, the candidates for models of every rule set.
 
-#ifndef MODELWARDEN_COMMON_STRUCTTYPESPECS_H_
-#define MODELWARDEN_COMMON_STRUCTTYPESPECS_H_
+#ifndef MODELWARDEN_COMMON_STRUCTTYPES_H_
+#define MODELWARDEN_COMMON_STRUCTTYPES_H_
 
 #include "gofront/ast.h"
 #include "gofront/walk.h"
@@ -42,4 +42,4 @@ void ForEachStructTypeSpec(const gofront::ast::File& file, F&& f) {
 
 }  // namespace mw::common
 
-#endif  // MODELWARDEN_COMMON_STRUCTTYPESPECS_H_
+#endif  // MODELWARDEN_COMMON_STRUCTTYPES_H_
