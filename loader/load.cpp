@@ -194,11 +194,13 @@ Result<std::vector<ListedPackage>> listingOf(
 
 // The go list call that names the compiled files of the packages `wanted`
 // (indexes into `listed`, in order), as the one call with -compiled over
-// `patterns` would: each package by its import path; a test variant by the
-// package under test, with -test, and with -deps when it is a dependency
-// recompiled for another package's test ("d [q.test]"). Files named on the
-// command line make the package "command-line-arguments", which only those
-// same arguments name again: then the call is the whole listing's.
+// `patterns` would: each package by its import path, with -test when its
+// own test variant ("p [p.test]") is wanted, whose files interleave with
+// the test files. A dependency recompiled for another package's test
+// ("d [q.test]") is described from d's own record (see mergeCompiled), so
+// no -deps is needed. Files named on the command line make the package
+// "command-line-arguments", which only those same arguments name again:
+// then the call is the whole listing's.
 struct CompiledCall {
   std::vector<std::string> patterns;
   GoListCall call;
@@ -215,24 +217,55 @@ CompiledCall compiledCall(const std::vector<ListedPackage>& listed,
   for (size_t i : wanted) {
     const ListedPackage& lp = listed[i];
     const std::string path = lp.import_path.substr(0, lp.import_path.find(' '));
-    const std::string& named_as = lp.for_test.empty() ? path : lp.for_test;
-    if (named_as == kFilesPackage) {
+    if (path == kFilesPackage || lp.for_test == kFilesPackage) {
       c.patterns.assign(patterns.begin(), patterns.end());
       c.call.tests = tests;
       c.call.deps = true;
       return c;
     }
-    if (!lp.for_test.empty()) {
-      c.call.tests = true;
-      if (lp.for_test != path) c.call.deps = true;
-    }
-    if (named.insert(named_as).second) c.patterns.push_back(named_as);
+    if (lp.for_test == path) c.call.tests = true;
+    if (named.insert(path).second) c.patterns.push_back(path);
   }
   return c;
 }
 
+// The record of "d [q.test]", a dependency recompiled for q's test, that
+// the one -compiled call gives: the first listing's, with the imports that
+// cgo's output adds (runtime/cgo, syscall, unsafe), each as q's test
+// variant of it where the listing has one, as go list maps the variant's
+// other imports; and, unless the variant has errors of its own or of its
+// imports (go list builds no such package), with d's compiled files and
+// cgo's error, since cgo's output does not depend on the test it is built
+// for.
+ListedPackage recompiledVariant(const ListedPackage& variant,
+                                const ListedPackage& base,
+                                const std::unordered_set<std::string>& ids) {
+  ListedPackage v = variant;
+  std::unordered_set<std::string> have;
+  for (const std::string& id : v.imports)
+    have.insert(id.substr(0, id.find(' ')));
+  const std::string suffix = " [" + v.for_test + ".test]";
+  for (const std::string& id : base.imports) {
+    if (!have.insert(id).second) continue;
+    if (std::string mapped = id + suffix; ids.count(mapped) > 0) {
+      v.imports.push_back(mapped);
+      v.import_map.emplace_back(id, std::move(mapped));
+    } else {
+      v.imports.push_back(id);
+    }
+  }
+  if (v.has_error || !v.deps_errors.empty()) return v;
+  v.compiled_go_files = base.compiled_go_files;
+  if (base.has_error) {
+    v.has_error = true;
+    v.error = base.error;
+  }
+  return v;
+}
+
 // Takes over, for each package `wanted`, the record that the compiled
-// listing gives for its ID; only whether the package was named on the
+// listing gives for its ID (for a recompiled dependency, the one derived
+// from its package's record); only whether the package was named on the
 // command line stays the first listing's. A package the compiled listing
 // lacks keeps its record and gets an error, so that it is not analysed on
 // a guess of its files.
@@ -241,18 +274,26 @@ void mergeCompiled(std::vector<ListedPackage>& listed,
                    const std::vector<ListedPackage>& compiled) {
   std::unordered_map<std::string_view, const ListedPackage*> by_id;
   for (const ListedPackage& lp : compiled) by_id.emplace(lp.import_path, &lp);
+  // Copies: the records in `listed` are replaced below.
+  std::unordered_set<std::string> listed_ids;
+  for (const ListedPackage& lp : listed) listed_ids.insert(lp.import_path);
   for (size_t i : wanted) {
     ListedPackage& lp = listed[i];
-    auto it = by_id.find(lp.import_path);
-    if (it == by_id.end()) {
+    const bool dep_only = lp.dep_only;
+    const std::string path = lp.import_path.substr(0, lp.import_path.find(' '));
+    if (auto it = by_id.find(lp.import_path); it != by_id.end()) {
+      lp = *it->second;
+    } else if (auto base = by_id.find(path); !lp.for_test.empty() &&
+                                             lp.for_test != path &&
+                                             base != by_id.end()) {
+      lp = recompiledVariant(lp, *base->second, listed_ids);
+    } else {
       if (!lp.has_error) {
         lp.has_error = true;
         lp.error = {"", "go list -compiled did not list " + lp.import_path, {}};
       }
       continue;
     }
-    const bool dep_only = lp.dep_only;
-    lp = *it->second;
     lp.dep_only = dep_only;
   }
 }

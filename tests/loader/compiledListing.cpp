@@ -175,7 +175,7 @@ TEST_F(CompiledListing, StandardLibrary) {
     // dependencies recompiled for other packages' tests.
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(has(calls[1], "-test"), tests);
-    EXPECT_EQ(has(calls[1], "-deps"), tests);
+    EXPECT_FALSE(has(calls[1], "-deps"));
     EXPECT_FALSE(has(calls[1], "std"));
   }
 }
@@ -199,7 +199,11 @@ TEST_F(CompiledListing, ExampleAndGeneratedModules) {
 //   c      uses cgo and has an in-package test: "c [c.test]" compiles
 //          cgo's output with the test file;
 //   q      is pure Go; its in-package test imports c2, which uses cgo and
-//          imports q, so go list recompiles c2 as "c2 [q.test]";
+//          imports q: a cycle that go list reports, and it builds nothing
+//          of "c2 [q.test]";
+//   r      is pure Go with tests in and outside its package; the outside
+//          one imports c3, which uses cgo and imports r, so go list
+//          recompiles c3 as "c3 [r.test]" against r's test variant;
 //   cbad   includes a C header that does not exist: cgo fails, and user,
 //          which imports it, is skipped with it.
 TEST_F(CompiledListing, CgoPackages) {
@@ -220,6 +224,16 @@ TEST_F(CompiledListing, CgoPackages) {
         "package c2\n\n// int two(void) { return 2; }\nimport \"C\"\n\n"
         "import \"example.com/m/q\"\n\nvar _ q.Q\n\n"
         "func Two() int { return int(C.two()) }\n");
+  write("r/r.go", "package r\n\ntype R struct{ Id uint }\n");
+  write("r/r_test.go",
+        "package r\n\nimport \"testing\"\n\nfunc TestR(t *testing.T) {}\n");
+  write("r/x_test.go",
+        "package r_test\n\nimport (\n\t\"testing\"\n\n\t\"example.com/m/c3\"\n)\n\n"
+        "func TestX(t *testing.T) { _ = c3.Three() }\n");
+  write("c3/c3.go",
+        "package c3\n\n// int three(void) { return 3; }\nimport \"C\"\n\n"
+        "import \"example.com/m/r\"\n\nvar _ r.R\n\n"
+        "func Three() int { return int(C.three()) }\n");
   write("cbad/cbad.go",
         "package cbad\n\n// #include \"missing_header.h\"\nimport \"C\"\n\n"
         "func F() {}\n");
@@ -237,10 +251,22 @@ TEST_F(CompiledListing, CgoPackages) {
               std::string::npos)
         << got.text;
     EXPECT_NE(got.text.find("missing_header.h"), std::string::npos);
+    if (tests) {
+      // c3's variant for r's test lists cgo's output (files outside the
+      // module, in the build cache), as c3 itself does.
+      const size_t at = got.text.find(
+          "package example.com/m/c3 [example.com/m/r.test] ");
+      ASSERT_NE(at, std::string::npos) << got.text;
+      const std::string block =
+          got.text.substr(at, got.text.find("\npackage ", at) - at);
+      EXPECT_NE(block.find("\n  file "), std::string::npos) << block;
+      EXPECT_EQ(block.find("\n  file " + dir_.path()), std::string::npos)
+          << block;
+    }
     ASSERT_EQ(got.calls.size(), 2u);
     EXPECT_TRUE(has(got.calls[1], "-compiled"));
     EXPECT_EQ(has(got.calls[1], "-test"), tests);
-    EXPECT_EQ(has(got.calls[1], "-deps"), tests);
+    EXPECT_FALSE(has(got.calls[1], "-deps"));
     EXPECT_FALSE(has(got.calls[1], "./..."));
   }
 }
