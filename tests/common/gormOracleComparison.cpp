@@ -28,20 +28,12 @@
 #include "support/arena.h"
 #include "support/jsonWriter.h"
 #include "tests/common/gormViewDump.h"
+#include "tests/testing/runShell.h"
 
 namespace mw::common {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool runCommand(const std::string& command, std::string* out) {
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return false;
-  char buf[1 << 16];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  return pclose(p) == 0;
-}
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -95,7 +87,7 @@ class GormOracle : public ::testing::Test {
         "' && GOTOOLCHAIN=local GOFLAGS=-mod=mod go build -o '" +
         tool_ + "' . 2>&1";
     std::string out;
-    built_ = runCommand(build, &out);
+    built_ = testing::RunShell(build, &out);
     if (!built_) build_log_ = build + "\n" + out;
   }
 
@@ -115,7 +107,7 @@ class GormOracle : public ::testing::Test {
     for (const fs::path& f : files) cmd += " '" + f.string() + "'";
     cmd += " 2>&1";
     std::string log;
-    EXPECT_TRUE(runCommand(cmd, &log)) << cmd << "\n" << log;
+    EXPECT_TRUE(testing::RunShell(cmd, &log)) << cmd << "\n" << log;
     // fmt prints a pointer it cannot show otherwise as its address.
     static const std::regex kAddress("(unsupported data type: )0x[0-9a-f]+");
     return std::regex_replace(readFile(out), kAddress, "$010x0");
@@ -151,7 +143,7 @@ TEST_F(GormOracle, Fixtures) {
 // keys, polymorphic and self-referencing relations.
 TEST_F(GormOracle, GormTestModels) {
   std::string dir;
-  ASSERT_TRUE(runCommand("cd '" MW_GORMORACLE_SOURCE_DIR
+  ASSERT_TRUE(testing::RunShell("cd '" MW_GORMORACLE_SOURCE_DIR
                          "' && GOTOOLCHAIN=local GOFLAGS=-mod=mod go list -m "
                          "-f '{{.Dir}}' gorm.io/gorm",
                          &dir));

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "tests/gofront/diff/structDump.h"
+#include "tests/testing/runShell.h"
 
 namespace mw::gofront::diff {
 namespace {
@@ -55,17 +56,6 @@ bool isException(const std::string& path) {
     if (path.ends_with(e.path_suffix)) return true;
   }
   return false;
-}
-
-// Runs a shell command and returns its standard output; false when it could
-// not be run or exited with a non-zero status.
-bool runCommand(const std::string& command, std::string* out) {
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return false;
-  char buf[1 << 16];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  return pclose(p) == 0;
 }
 
 std::string envOr(const char* name, std::string fallback) {
@@ -101,12 +91,12 @@ int releaseOf(std::string_view version) {
 DiffInput prepare() {
   DiffInput s;
   std::string env;
-  if (!runCommand("go env GOROOT GOVERSION 2>&1", &env)) {
+  if (!testing::RunShell("go env GOROOT GOVERSION 2>&1", &env)) {
     // No go command at all is a machine without Go; a go command that
     // fails (a toolchain that GOTOOLCHAIN names and that cannot be had)
     // must not pass for that.
     std::string ignored;
-    s.no_go = !runCommand("command -v go", &ignored);
+    s.no_go = !testing::RunShell("command -v go", &ignored);
     s.error = "go env failed: " + env;
     return s;
   }
@@ -136,7 +126,7 @@ DiffInput prepare() {
     std::string cmd = "cd '" + source_dir + "/tools/" + std::string(tool) +
                       "' && go build -o '" + s.tools_dir + "/" +
                       std::string(tool) + "' . 2>&1";
-    if (!runCommand(cmd, &out)) {
+    if (!testing::RunShell(cmd, &out)) {
       s.error = "building " + std::string(tool) + " failed: " + out;
       return s;
     }
@@ -237,10 +227,10 @@ void compareParses(bool all_errors, bool drop_bodies = false) {
   ASSERT_TRUE(s.error.empty()) << s.error;
   ASSERT_FALSE(s.files.empty()) << "no .go files to compare";
   std::string dump;
-  ASSERT_TRUE(runCommand("'" + s.tools_dir + "/goparsedump' " +
-                             (all_errors ? "-allerrors " : "") + "< '" +
-                             s.list_file + "'",
-                         &dump));
+  ASSERT_TRUE(testing::RunShell("'" + s.tools_dir + "/goparsedump' " +
+                                    (all_errors ? "-allerrors " : "") + "< '" +
+                                    s.list_file + "'",
+                                &dump));
   compareAll(s, splitBlocks(dump),
              [all_errors, drop_bodies, &s](const std::string& path) {
                return DumpStructs(path, all_errors, drop_bodies, s.go_release);
@@ -272,9 +262,9 @@ TEST(Walk, NodesAndExtentsAgreeWithGoAstInspectOnGoSources) {
   ASSERT_TRUE(s.error.empty()) << s.error;
   ASSERT_FALSE(s.files.empty()) << "no .go files to compare";
   std::string dump;
-  ASSERT_TRUE(runCommand("'" + s.tools_dir + "/goparsedump' -nodes < '" +
-                             s.list_file + "'",
-                         &dump));
+  ASSERT_TRUE(testing::RunShell(
+      "'" + s.tools_dir + "/goparsedump' -nodes < '" + s.list_file + "'",
+      &dump));
   compareAll(s, splitBlocks(dump), [&s](const std::string& path) {
     return DumpNodes(path, /*all_errors=*/false, /*full=*/false, s.go_release);
   });
@@ -286,9 +276,8 @@ TEST(Scanner, TokenCountsAgreeWithGoScannerOnGoSources) {
   ASSERT_TRUE(s.error.empty()) << s.error;
   ASSERT_FALSE(s.files.empty()) << "no .go files to compare";
   std::string counts;
-  ASSERT_TRUE(runCommand("'" + s.tools_dir + "/gotokencount' < '" +
-                             s.list_file + "'",
-                         &counts));
+  ASSERT_TRUE(testing::RunShell(
+      "'" + s.tools_dir + "/gotokencount' < '" + s.list_file + "'", &counts));
   std::map<std::string, std::string> go;
   size_t pos = 0;
   while (pos < counts.size()) {
