@@ -192,6 +192,9 @@ Result<std::vector<ListedPackage>> listingOf(
   return decoded;
 }
 
+// The packages of a load by ID (the first of a repeated ID).
+using PackagesByID = std::unordered_map<std::string, Package*>;
+
 // The go list call that names the compiled files of the packages `wanted`
 // (indexes into `listed`, in order), as the one call with -compiled over
 // `patterns` would: each package by its import path, with -test when its
@@ -236,10 +239,10 @@ CompiledCall compiledCall(const std::vector<ListedPackage>& listed,
 // other imports; and, unless the variant has errors of its own or of its
 // imports (go list builds no such package), with d's compiled files and
 // cgo's error, since cgo's output does not depend on the test it is built
-// for.
+// for. `packages` are the load's, one for each ID of the first listing.
 ListedPackage recompiledVariant(const ListedPackage& variant,
                                 const ListedPackage& base,
-                                const std::unordered_set<std::string>& ids) {
+                                const PackagesByID& packages) {
   ListedPackage v = variant;
   std::unordered_set<std::string> have;
   for (const std::string& id : v.imports)
@@ -247,7 +250,7 @@ ListedPackage recompiledVariant(const ListedPackage& variant,
   const std::string suffix = " [" + v.for_test + ".test]";
   for (const std::string& id : base.imports) {
     if (!have.insert(id).second) continue;
-    if (std::string mapped = id + suffix; ids.count(mapped) > 0) {
+    if (std::string mapped = id + suffix; packages.count(mapped) > 0) {
       v.imports.push_back(mapped);
       v.import_map.emplace_back(id, std::move(mapped));
     } else {
@@ -268,15 +271,13 @@ ListedPackage recompiledVariant(const ListedPackage& variant,
 // from its package's record); only whether the package was named on the
 // command line stays the first listing's. A package the compiled listing
 // lacks keeps its record and gets an error, so that it is not analysed on
-// a guess of its files.
+// a guess of its files. `packages` are those made from `listed`, by ID.
 void mergeCompiled(std::vector<ListedPackage>& listed,
                    std::span<const size_t> wanted,
-                   const std::vector<ListedPackage>& compiled) {
+                   const std::vector<ListedPackage>& compiled,
+                   const PackagesByID& packages) {
   std::unordered_map<std::string_view, const ListedPackage*> by_id;
   for (const ListedPackage& lp : compiled) by_id.emplace(lp.import_path, &lp);
-  // Copies: the records in `listed` are replaced below.
-  std::unordered_set<std::string> listed_ids;
-  for (const ListedPackage& lp : listed) listed_ids.insert(lp.import_path);
   for (size_t i : wanted) {
     ListedPackage& lp = listed[i];
     const bool dep_only = lp.dep_only;
@@ -286,7 +287,7 @@ void mergeCompiled(std::vector<ListedPackage>& listed,
     } else if (auto base = by_id.find(path); !lp.for_test.empty() &&
                                              lp.for_test != path &&
                                              base != by_id.end()) {
-      lp = recompiledVariant(lp, *base->second, listed_ids);
+      lp = recompiledVariant(lp, *base->second, packages);
     } else {
       if (!lp.has_error) {
         lp.has_error = true;
@@ -363,6 +364,8 @@ class PackageMaker {
       if (root_files_.size() - queued_ >= kQueueBatch) QueueRootFiles();
     }
   }
+
+  const PackagesByID& by_id() const { return by_id_; }
 
   void QueueRootFiles() {
     parser_.Queue(std::span<const std::string>(root_files_).subspan(queued_));
@@ -447,7 +450,7 @@ class PackageMaker {
   LoadResult& result_;
   FileParser& parser_;
   const fs::path& cwd_;
-  std::unordered_map<std::string, Package*> by_id_;
+  PackagesByID by_id_;
   std::unordered_map<std::string, const Module*> modules_;
   // Parse each distinct root file once; a package and its test variant
   // share the tree.
@@ -459,7 +462,8 @@ class PackageMaker {
 // what it says of them (see compiledCall and mergeCompiled).
 Status listCompiled(std::span<const std::string> patterns, bool tests,
                     std::span<const size_t> uses_cgo, GoListRunner& runner,
-                    std::vector<ListedPackage>& listed) {
+                    std::vector<ListedPackage>& listed,
+                    const PackagesByID& packages) {
   const CompiledCall c = compiledCall(listed, uses_cgo, patterns, tests);
   Result<GoListOutput> run = runner.Run(GoListArgs(c.patterns, c.call));
   if (!run.ok()) return run.status();
@@ -469,7 +473,7 @@ Status listCompiled(std::span<const std::string> patterns, bool tests,
       !s.ok()) {
     return s;
   }
-  mergeCompiled(listed, uses_cgo, compiled);
+  mergeCompiled(listed, uses_cgo, compiled, packages);
   return Status::Ok();
 }
 
@@ -508,8 +512,8 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   const std::vector<size_t> uses_cgo = maker.Make(listed);
   if (!uses_cgo.empty()) {
     // While go list -compiled runs, the other roots' files are parsed.
-    if (Status s =
-            listCompiled(patterns, options.tests, uses_cgo, runner, listed);
+    if (Status s = listCompiled(patterns, options.tests, uses_cgo, runner,
+                                listed, maker.by_id());
         !s.ok()) {
       return s;
     }
