@@ -34,29 +34,18 @@ trap 'rm -rf "$work"; rm -f "$module/modelwarden.toml"' EXIT
 source "$here/replayListing.sh"
 capture_listing "$work" "$module" "$mw" ./...
 
-# run SIDE: one run under SIDE's rules; appends "phase_ms whole_ms" to
-# $work/SIDE and its findings to $work/SIDE.findings.
+# run SIDE: one run under SIDE's rules; appends to $work/SIDE, and its
+# findings to $work/SIDE.findings.
 run() {
-  local side=$1 t0 t1
+  local side=$1
   if [[ $side == gorm ]]; then
     printf 'models = "gorm"\nrules = "gorm"\n' >"$module/modelwarden.toml"
   else
     rm -f "$module/modelwarden.toml"
   fi
-  reset_replay "$work"
-  t0=$(date +%s%N)
-  (cd "$module" && PATH="$work/fake:$PATH" "$mw" -trace "$work/trace.json" \
-    ./... >/dev/null 2>"$work/$side.stderr") || true
-  t1=$(date +%s%N)
+  replay_run "$work" "$work/$side" "$module" "$work/$side.stderr" \
+    "$mw" -trace "$work/trace.json" ./...
   grep -c '^[^ ]*:[0-9]*:[0-9]*: ' "$work/$side.stderr" >"$work/$side.findings" || true
-  python3 - "$work/trace.json" $(((t1 - t0) / 1000)) >>"$work/$side" <<'PY'
-import json, sys
-events = json.load(open(sys.argv[1]))["traceEvents"]
-listing = next(e for e in events if e["name"] == "go list")
-start = listing["ts"] + listing["dur"]
-end = max(e["ts"] + e.get("dur", 0) for e in events)
-print(f"{(end - start) / 1000:.1f} {int(sys.argv[2]) / 1000:.1f}")
-PY
 }
 
 run builtin && run gorm && rm -f "$work/builtin" "$work/gorm"  # warm-up
@@ -67,16 +56,4 @@ done
 
 echo "go list (its real calls, once): $list_ms ms"
 echo "findings: builtin $(cat "$work/builtin.findings"), gorm $(cat "$work/gorm.findings")"
-python3 - "$work/builtin" "$work/gorm" <<'PY'
-import statistics, sys
-def load(path):
-    rows = [tuple(map(float, line.split())) for line in open(path)]
-    return [r[0] for r in rows], [r[1] for r in rows]
-builtin, gorm = load(sys.argv[1]), load(sys.argv[2])
-for i, what in enumerate(("after the listing", "whole process")):
-    a, b = builtin[i], gorm[i]
-    print(f"{what:17}  builtin min {min(a):7.1f} ms median "
-          f"{statistics.median(a):7.1f} ms   gorm min {min(b):7.1f} ms median "
-          f"{statistics.median(b):7.1f} ms   gorm/builtin min {min(b) / min(a):.2f}x "
-          f"median {statistics.median(b) / statistics.median(a):.2f}x")
-PY
+compare_sides gorm "$work/gorm" builtin "$work/builtin"

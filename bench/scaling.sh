@@ -38,22 +38,10 @@ fi
 source "$here/replayListing.sh"
 capture_listing "$work" "$dir" "$mw" "$pattern"
 
-# run CPUS: one run; appends "phase_ms whole_ms" to $work/CPUS.
+# run CPUS: one run on those processors; appends to $work/CPUS.
 run() {
-  local cpus=$1 t0 t1
-  reset_replay "$work"
-  t0=$(date +%s%N)
-  (cd "$dir" && PATH="$work/fake:$PATH" taskset -c "$cpus" "$mw" \
-    -trace "$work/trace.json" "$pattern" >/dev/null 2>&1) || true
-  t1=$(date +%s%N)
-  python3 - "$work/trace.json" $(((t1 - t0) / 1000)) >>"$work/$cpus" <<'PY'
-import json, sys
-events = json.load(open(sys.argv[1]))["traceEvents"]
-listing = next(e for e in events if e["name"] == "go list")
-start = listing["ts"] + listing["dur"]
-end = max(e["ts"] + e.get("dur", 0) for e in events)
-print(f"{(end - start) / 1000:.1f} {int(sys.argv[2]) / 1000:.1f}")
-PY
+  replay_run "$work" "$work/$1" "$dir" /dev/null taskset -c "$1" "$mw" \
+    -trace "$work/trace.json" "$pattern"
 }
 
 run 0 && run 0,1 && rm -f "$work/0" "$work/0,1"  # warm-up
@@ -62,16 +50,4 @@ for ((i = 0; i < runs; i++)); do
   run 0,1
 done
 
-python3 - "$work/0" "$work/0,1" "$pattern" <<'PY'
-import statistics, sys
-def load(path):
-    rows = [tuple(map(float, line.split())) for line in open(path)]
-    return [r[0] for r in rows], [r[1] for r in rows]
-one, two = load(sys.argv[1]), load(sys.argv[2])
-for i, what in enumerate(("after the listing", "whole process")):
-    a, b = one[i], two[i]
-    print(f"{sys.argv[3]:6} {what:17}  1 CPU min {min(a):7.1f} ms median "
-          f"{statistics.median(a):7.1f} ms   2 CPUs min {min(b):7.1f} ms median "
-          f"{statistics.median(b):7.1f} ms   scaling min {min(a) / min(b):.2f}x "
-          f"median {statistics.median(a) / statistics.median(b):.2f}x")
-PY
+compare_sides "1 CPU" "$work/0" "2 CPUs" "$work/0,1" "$pattern"
