@@ -35,7 +35,7 @@ for f in cpu.prof mem.prof trace.json; do
   mode=$(stat -c %a "$tmp/$f")
   [ "$mode" = 640 ] || fail "$f has mode $mode, want 640 (0666 less umask 027)"
 done
-head -c 20 "$tmp/mem.prof" | grep -q '^heap profile:' || fail "mem.prof is no heap profile"
+[[ $(head -c 20 "$tmp/mem.prof") == 'heap profile:'* ]] || fail "mem.prof is no heap profile"
 grep -q '^MAPPED_LIBRARIES:' "$tmp/mem.prof" || fail "mem.prof has no mappings"
 # A gperftools CPU profile starts with the 64-bit header words 0, 3, 0.
 [ "$(od -An -tu8 -N24 "$tmp/cpu.prof" | tr -s " \n" "  ")" = " 0 3 0 " ] ||

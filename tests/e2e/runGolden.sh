@@ -76,10 +76,15 @@ if [ -f "$case_dir/sort-stdout" ]; then
   LC_ALL=C sort "$tmp/stdout.n" >"$tmp/stdout.s" && mv "$tmp/stdout.s" "$tmp/stdout.n"
 fi
 
+# Matched in the shell: a reader that quits at its first match (grep -q)
+# can kill the writer of a pipe with SIGPIPE, and pipefail then flips the
+# answer.
 want_stdout=want.stdout
-if printf '%s\n' "${args[@]}" | grep -qE '^--?json(=(1|t|T|TRUE|true|True))?$'; then
-  want_stdout=want.json
-fi
+for arg in "${args[@]}"; do
+  if [[ $arg =~ ^--?json(=(1|t|T|TRUE|true|True))?$ ]]; then
+    want_stdout=want.json
+  fi
+done
 
 compareGolden "$case_dir" "$tmp" "$want_stdout"
 exit $?
