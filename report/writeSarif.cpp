@@ -1,9 +1,6 @@
-#include <map>
-
+#include "report/utf16Columns.h"
 #include "report/writeReport.h"
 #include "support/jsonWriter.h"
-#include "support/readWholeFile.h"
-#include "support/utf8.h"
 
 namespace mw::report {
 
@@ -32,45 +29,6 @@ std::string uriPath(std::string_view path) {
   }
   return out;
 }
-
-// SARIF counts columns in UTF-16 code units; modelwarden counts bytes. The
-// source line tells how many units the bytes before the column make; when
-// the file or line cannot be read, the byte count stands.
-class ColumnCounter {
- public:
-  uint32_t Utf16Column(const std::string& file, uint32_t line,
-                       uint32_t column) {
-    auto it = files_.find(file);
-    if (it == files_.end()) {
-      std::string text;
-      if (!ReadWholeFile(file).get(text).ok()) text.clear();
-      it = files_.emplace(file, std::move(text)).first;
-    }
-    std::string_view text = it->second;
-    size_t at = 0;
-    for (uint32_t l = 1; l < line; l++) {
-      at = text.find('\n', at);
-      if (at == std::string_view::npos) return column;
-      at++;
-    }
-    std::string_view rest = text.substr(at);
-    const size_t eol = rest.find('\n');
-    if (eol != std::string_view::npos) rest = rest.substr(0, eol);
-    if (column == 0 || column - 1 > rest.size()) return column;
-    std::string_view before = rest.substr(0, column - 1);
-    uint32_t units = 0;
-    while (!before.empty()) {
-      const DecodedRune d = DecodeRune(before);
-      before.remove_prefix(d.size);
-      units +=
-          d.rune >= 0x10000 && !(d.rune == kRuneError && d.size == 1) ? 2 : 1;
-    }
-    return units + 1;
-  }
-
- private:
-  std::map<std::string, std::string, std::less<>> files_;
-};
 
 JsonValue text(std::string_view s) {
   JsonValue m = JsonValue::Object();
@@ -129,7 +87,7 @@ std::string WriteSarif(const Report& report) {
     }
   }
 
-  ColumnCounter columns;
+  const Utf16Columns columns(report.findings);
   JsonValue results = JsonValue::Array();
   for (const ReportFinding& f : report.findings) {
     JsonValue& r = results.Append(JsonValue::Object());
@@ -153,7 +111,7 @@ std::string WriteSarif(const Report& report) {
         JsonValue& region = physical.Add("region", JsonValue::Object());
         region.Add("startLine", JsonValue::Int(f.pos.line));
         if (f.pos.column > 0) {
-          region.Add("startColumn", JsonValue::Int(columns.Utf16Column(
+          region.Add("startColumn", JsonValue::Int(columns.Of(
                                         f.pos.file, f.pos.line, f.pos.column)));
         }
       }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -286,6 +290,73 @@ TEST(WriteSarif, ColumnsCountUtf16Units) {
                   "startColumn"),
               c.want_column);
   }
+}
+
+// Many findings in one file, in no order: each line is read once, lines
+// that run on past a read's buffer and a last line without a line feed
+// included.
+TEST(WriteSarif, ColumnsOfManyFindingsInOneFile) {
+  testing::TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string wide(100000, 'x');  // longer than one read
+  const std::string file =
+      dir.Write("m.go", "\xC3\x9C\xC3\x9C\n" + wide + "\xC3\x9C\xC3\x9Cz\n\n" +
+                            "\xF0\x9D\x94\xB8y");
+  struct Case {
+    std::string posn;
+    int64_t want_column;
+  };
+  const Case kCases[] = {
+      {file + ":4:5", 3},        // the last line, with no line feed
+      {file + ":2:100005", 100003},
+      {file + ":1:5", 3},
+      {file + ":2:100006", 100004},  // the same line, another column
+      {file + ":1:3", 2},
+      {file + ":2:9", 9},
+      {file + ":1:6", 6},        // past the line's end: bytes stand
+      {file + ":3:1", 1},        // an empty line
+      {file + ":5:1", 1},        // past the file's end: bytes stand
+      {file + ":4:5", 3},        // asked again
+  };
+  Results r;
+  for (const Case& c : kCases) {  // messages differ: no finding repeats
+    r.findings.push_back({"p", "GormRelationsCheck", c.posn,
+                          "m" + std::to_string(r.findings.size())});
+  }
+  ReportOptions options;
+  options.root = dir.path();
+  options.docs_uri = "file:///d/checks.md";
+  simdjson::dom::parser parser;
+  const auto doc =
+      parse(parser, WriteSarif(BuildReport(r, {}, catalog(), options)));
+  for (size_t i = 0; i < std::size(kCases); i++) {
+    SCOPED_TRACE(kCases[i].posn);
+    EXPECT_EQ(num(doc, "/runs/0/results/" + std::to_string(i) +
+                           "/locations/0/physicalLocation/region/startColumn"),
+              kCases[i].want_column);
+  }
+}
+
+// A finding near the start of a huge file costs the bytes up to its line:
+// the rest of the file (a terabyte, sparse) is never read.
+TEST(WriteSarif, ColumnsReadNoFurtherThanTheirLine) {
+  testing::TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string file = dir.Write("big.go", "package m\n\xC3\x9Cx\n");
+  ASSERT_EQ(::truncate(file.c_str(), off_t{1} << 40), 0)
+      << std::strerror(errno);
+  Results r;
+  r.findings.push_back({"p", "GormRelationsCheck", file + ":2:3", "m"});
+  ReportOptions options;
+  options.root = dir.path();
+  options.docs_uri = "file:///d/checks.md";
+  simdjson::dom::parser parser;
+  const auto doc =
+      parse(parser, WriteSarif(BuildReport(r, {}, catalog(), options)));
+  EXPECT_EQ(num(doc,
+                "/runs/0/results/0/locations/0/physicalLocation/region/"
+                "startColumn"),
+            2);
 }
 
 TEST(WriteGitlab, IssuesWithFingerprintsAndAPathForEach) {
