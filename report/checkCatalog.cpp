@@ -195,161 +195,208 @@ size_t LiteralLength(std::string_view format) {
 
 size_t VerbCount(std::string_view format) { return verbSpans(format).size(); }
 
-Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
-  CheckCatalog cat;
-  std::string section;
-  std::string section_config;  // the section's modelwarden.toml, if any
-  int heading_entry = -1;  // the entry of the latest heading, if any
-  int heading_level = 0;
-  int heading_line = 0;
-  std::optional<AnchorTag> heading_anchor;
-  std::string heading_text;
-  int level3_entry = -1;  // the latest "### " entry, for inner entries
+namespace {
 
-  // Block being read: its role and lines.
-  bool in_block = false;
-  std::string block_role;
-  int block_line = 0;
-  std::vector<std::string_view> block;
+// A fenced block: its info string, its first line's number, its lines.
+struct Block {
+  std::string_view info;
+  int line = 0;
+  std::vector<std::string_view> lines;
+};
 
-  auto entryForBlock = [&]() -> Result<CatalogEntry*> {
-    if (heading_entry >= 0)
-      return &cat.entries_[static_cast<size_t>(heading_entry)];
-    if (!heading_anchor.has_value() || heading_level < 3) {
-      return pageError(
-          block_line,
-          "a template block needs an anchored \"### \" or \"#### \" heading");
-    }
-    CatalogEntry e;
-    e.anchor = heading_anchor->id;
-    e.title = heading_text;
-    e.section = section;
-    e.config = section_config;
-    e.level = heading_level;
-    e.line = heading_line;
-    if (heading_level == 4) e.outer = level3_entry;
-    cat.entries_.push_back(std::move(e));
-    heading_entry = static_cast<int>(cat.entries_.size()) - 1;
-    if (heading_level == 3) level3_entry = heading_entry;
-    return &cat.entries_.back();
-  };
+// Reads the page one line at a time: headings open sections and entries,
+// fenced blocks are handed to the reader their info string names (the rows
+// of kBlockReaders below), other lines of an entry are its body.
+class PageParser {
+ public:
+  Status ReadLine(int line_no, std::string_view line);
+  // After the last line: the open block, and the inner entries' patterns.
+  Status Finish();
 
-  auto finishBlock = [&]() -> Status {
-    std::optional<TemplateKind> kind;
-    if (block_role == "go message") kind = TemplateKind::kMessage;
-    if (block_role == "go trace") kind = TemplateKind::kTrace;
-    if (block_role == "go error") kind = TemplateKind::kError;
-    if (kind.has_value()) {
-      CatalogEntry* e = nullptr;
-      if (Status s = entryForBlock().get(e); !s.ok()) return s;
-      if (!e->templates.empty() && e->kind != *kind) {
-        return pageError(block_line,
-                         "an entry's templates are all of one kind");
-      }
-      e->kind = *kind;
-      for (std::string_view line : block) {
-        std::optional<std::string> t = unquoteTemplate(trimRight(line));
-        if (!t.has_value()) {
-          return pageError(block_line,
-                           "a template is one Go string literal per line, "
-                           "with no escapes but \\\\ \\\" \\n \\t \\r");
-        }
-        e->templates.push_back(std::move(*t));
-      }
-      if (e->templates.empty())
-        return pageError(block_line, "empty template block");
-      return Status::Ok();
-    }
-    if (block_role == "toml config") {
-      if (heading_level != 2) {
-        return pageError(block_line,
-                         "a configuration block stands under a \"## \" "
-                         "heading, before the section's first entry");
-      }
-      section_config.clear();
-      for (std::string_view line : block) {
-        section_config.append(line);
-        section_config += '\n';
-      }
-      return Status::Ok();
-    }
-    if (heading_entry < 0) return Status::Ok();  // an illustration elsewhere
-    CatalogEntry& e = cat.entries_[static_cast<size_t>(heading_entry)];
-    if (block_role == "go example") {
-      for (std::string_view line : block) {
-        e.example.append(line);
-        e.example += '\n';
-      }
-    } else if (block_role == "text output") {
-      for (std::string_view line : block) e.output.emplace_back(line);
-    }
-    return Status::Ok();
-  };
+  std::vector<CatalogEntry> entries;
+  std::vector<std::string> anchors;
 
-  const std::vector<std::string> lines = splitLines(page);
-  for (size_t n = 0; n < lines.size(); n++) {
-    const int line_no = static_cast<int>(n) + 1;
-    const std::string_view line = lines[n];
-    if (in_block) {
-      if (trimRight(line) == "```") {
-        in_block = false;
-        if (Status s = finishBlock(); !s.ok()) return s;
-      } else {
-        block.push_back(line);
-      }
-      continue;
-    }
-    if (line.starts_with("```")) {
-      in_block = true;
-      block_role = std::string(trimRight(line.substr(3)));
-      block_line = line_no;
-      block.clear();
-      continue;
-    }
-    if (std::optional<AnchorTag> a = findAnchor(line); a.has_value()) {
-      if (std::find(cat.anchors_.begin(), cat.anchors_.end(), a->id) !=
-          cat.anchors_.end()) {
-        return pageError(line_no, GoFormat("anchor %q is used twice", a->id));
-      }
-      cat.anchors_.push_back(a->id);
-    }
-    int level = 0;
-    while (static_cast<size_t>(level) < line.size() &&
-           line[static_cast<size_t>(level)] == '#')
-      level++;
-    if (level >= 2 && level <= 4 && static_cast<size_t>(level) < line.size() &&
-        line[static_cast<size_t>(level)] == ' ') {
-      heading_level = level;
-      heading_line = line_no;
-      heading_entry = -1;
-      std::string_view text = line.substr(static_cast<size_t>(level) + 1);
-      heading_anchor = findAnchor(text);
-      heading_text =
-          heading_anchor.has_value() ? heading_anchor->rest : std::string(text);
-      if (level == 2) {
-        section = heading_text;
-        section_config.clear();
-        level3_entry = -1;
-      } else if (level == 3) {
-        level3_entry = -1;
-      }
-      continue;
-    }
-    if (heading_entry >= 0) {
-      CatalogEntry& e = cat.entries_[static_cast<size_t>(heading_entry)];
-      if (line.starts_with("**No example.**")) e.no_example = true;
-      e.body.append(line);
-      e.body += '\n';
-    }
+  // The block readers, one for each info string of kBlockReaders.
+  Status readTemplates(const Block& b, TemplateKind kind);
+  Status readConfig(const Block& b, TemplateKind);
+  Status readExample(const Block& b, TemplateKind);
+  Status readOutput(const Block& b, TemplateKind);
+
+ private:
+  Status readHeading(int line_no, int level, std::string_view text);
+  Status finishBlock();
+  // The entry that a template block under the current heading belongs to,
+  // made by the first such block.
+  Result<CatalogEntry*> templateEntry(int line_no);
+  CatalogEntry* headingEntry() {
+    return heading_entry_ < 0 ? nullptr
+                              : &entries[static_cast<size_t>(heading_entry_)];
   }
-  if (in_block) return pageError(block_line, "a fenced block is not closed");
 
+  std::string section_;
+  std::string section_config_;  // the section's modelwarden.toml, if any
+  int heading_level_ = 0;
+  int heading_line_ = 0;
+  std::optional<AnchorTag> heading_anchor_;
+  std::string heading_text_;
+  int heading_entry_ = -1;      // the entry of the latest heading, if any
+  int level3_entry_ = -1;       // the latest "### " entry, for inner entries
+  std::optional<Block> block_;  // the block being read
+};
+
+// What each fenced block of the page is, by its info string. Blocks with
+// another info string are illustrations and are not read.
+struct BlockReader {
+  std::string_view info;
+  Status (PageParser::*read)(const Block&, TemplateKind);
+  TemplateKind kind;  // for the template blocks
+};
+
+constexpr BlockReader kBlockReaders[] = {
+    {"go message", &PageParser::readTemplates, TemplateKind::kMessage},
+    {"go trace", &PageParser::readTemplates, TemplateKind::kTrace},
+    {"go error", &PageParser::readTemplates, TemplateKind::kError},
+    {"toml config", &PageParser::readConfig, TemplateKind::kMessage},
+    {"go example", &PageParser::readExample, TemplateKind::kMessage},
+    {"text output", &PageParser::readOutput, TemplateKind::kMessage},
+};
+
+Status PageParser::ReadLine(int line_no, std::string_view line) {
+  if (block_.has_value()) {
+    if (trimRight(line) == "```") return finishBlock();
+    block_->lines.push_back(line);
+    return Status::Ok();
+  }
+  if (line.starts_with("```")) {
+    block_.emplace();
+    block_->info = trimRight(line.substr(3));
+    block_->line = line_no;
+    return Status::Ok();
+  }
+  if (std::optional<AnchorTag> a = findAnchor(line); a.has_value()) {
+    if (std::find(anchors.begin(), anchors.end(), a->id) != anchors.end()) {
+      return pageError(line_no, GoFormat("anchor %q is used twice", a->id));
+    }
+    anchors.push_back(a->id);
+  }
+  size_t level = 0;
+  while (level < line.size() && line[level] == '#') level++;
+  if (level >= 2 && level <= 4 && level < line.size() && line[level] == ' ') {
+    return readHeading(line_no, static_cast<int>(level),
+                       line.substr(level + 1));
+  }
+  if (CatalogEntry* e = headingEntry()) {
+    if (line.starts_with("**No example.**")) e->no_example = true;
+    e->body.append(line);
+    e->body += '\n';
+  }
+  return Status::Ok();
+}
+
+Status PageParser::readHeading(int line_no, int level, std::string_view text) {
+  heading_level_ = level;
+  heading_line_ = line_no;
+  heading_entry_ = -1;
+  heading_anchor_ = findAnchor(text);
+  heading_text_ =
+      heading_anchor_.has_value() ? heading_anchor_->rest : std::string(text);
+  if (level == 2) {
+    section_ = heading_text_;
+    section_config_.clear();
+  }
+  if (level <= 3) level3_entry_ = -1;
+  return Status::Ok();
+}
+
+Status PageParser::finishBlock() {
+  const Block b = std::move(*block_);
+  block_.reset();
+  for (const BlockReader& r : kBlockReaders) {
+    if (r.info == b.info) return (this->*r.read)(b, r.kind);
+  }
+  return Status::Ok();
+}
+
+Result<CatalogEntry*> PageParser::templateEntry(int line_no) {
+  if (CatalogEntry* e = headingEntry()) return e;
+  if (!heading_anchor_.has_value() || heading_level_ < 3) {
+    return pageError(
+        line_no,
+        "a template block needs an anchored \"### \" or \"#### \" heading");
+  }
+  CatalogEntry& e = entries.emplace_back();
+  e.anchor = heading_anchor_->id;
+  e.title = heading_text_;
+  e.section = section_;
+  e.config = section_config_;
+  e.level = heading_level_;
+  e.line = heading_line_;
+  if (heading_level_ == 4) e.outer = level3_entry_;
+  heading_entry_ = static_cast<int>(entries.size()) - 1;
+  if (heading_level_ == 3) level3_entry_ = heading_entry_;
+  return &e;
+}
+
+Status PageParser::readTemplates(const Block& b, TemplateKind kind) {
+  CatalogEntry* e = nullptr;
+  if (Status s = templateEntry(b.line).get(e); !s.ok()) return s;
+  if (!e->templates.empty() && e->kind != kind) {
+    return pageError(b.line, "an entry's templates are all of one kind");
+  }
+  e->kind = kind;
+  for (std::string_view line : b.lines) {
+    std::optional<std::string> t = unquoteTemplate(trimRight(line));
+    if (!t.has_value()) {
+      return pageError(b.line,
+                       "a template is one Go string literal per line, "
+                       "with no escapes but \\\\ \\\" \\n \\t \\r");
+    }
+    e->templates.push_back(std::move(*t));
+  }
+  if (e->templates.empty()) return pageError(b.line, "empty template block");
+  return Status::Ok();
+}
+
+Status PageParser::readConfig(const Block& b, TemplateKind) {
+  if (heading_level_ != 2) {
+    return pageError(b.line,
+                     "a configuration block stands under a \"## \" "
+                     "heading, before the section's first entry");
+  }
+  section_config_.clear();
+  for (std::string_view line : b.lines) {
+    section_config_.append(line);
+    section_config_ += '\n';
+  }
+  return Status::Ok();
+}
+
+Status PageParser::readExample(const Block& b, TemplateKind) {
+  CatalogEntry* e = headingEntry();
+  if (e == nullptr) return Status::Ok();  // an illustration elsewhere
+  for (std::string_view line : b.lines) {
+    e->example.append(line);
+    e->example += '\n';
+  }
+  return Status::Ok();
+}
+
+Status PageParser::readOutput(const Block& b, TemplateKind) {
+  CatalogEntry* e = headingEntry();
+  if (e == nullptr) return Status::Ok();
+  for (std::string_view line : b.lines) e->output.emplace_back(line);
+  return Status::Ok();
+}
+
+Status PageParser::Finish() {
+  if (block_.has_value()) {
+    return pageError(block_->line, "a fenced block is not closed");
+  }
   // Inner entries: set into the outer template's one verb.
-  for (size_t i = 0; i < cat.entries_.size(); i++) {
-    CatalogEntry& e = cat.entries_[i];
+  for (CatalogEntry& e : entries) {
     e.patterns = e.templates;
     if (e.outer < 0) continue;
-    const CatalogEntry& o = cat.entries_[static_cast<size_t>(e.outer)];
+    CatalogEntry& o = entries[static_cast<size_t>(e.outer)];
     if (o.templates.size() != 1 || VerbCount(o.templates[0]) != 1) {
       return pageError(
           e.line,
@@ -362,8 +409,26 @@ Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
     for (std::string& p : e.patterns) {
       p = o.templates[0].substr(0, v.begin) + p + o.templates[0].substr(v.end);
     }
-    cat.entries_[static_cast<size_t>(e.outer)].has_inner = true;
+    o.has_inner = true;
   }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
+  PageParser parser;
+  const std::vector<std::string> lines = splitLines(page);
+  for (size_t n = 0; n < lines.size(); n++) {
+    if (Status s = parser.ReadLine(static_cast<int>(n) + 1, lines[n]);
+        !s.ok()) {
+      return s;
+    }
+  }
+  if (Status s = parser.Finish(); !s.ok()) return s;
+  CheckCatalog cat;
+  cat.entries_ = std::move(parser.entries);
+  cat.anchors_ = std::move(parser.anchors);
   return cat;
 }
 
