@@ -106,15 +106,6 @@ constexpr std::string_view NodeKindName(NodeKind k) {
 constexpr bool IsExprKind(NodeKind k) {
   return k >= NodeKind::kBadExpr && k <= NodeKind::kChanType;
 }
-constexpr bool IsStmtKind(NodeKind k) {
-  return k >= NodeKind::kBadStmt && k <= NodeKind::kRangeStmt;
-}
-constexpr bool IsSpecKind(NodeKind k) {
-  return k >= NodeKind::kImportSpec && k <= NodeKind::kTypeSpec;
-}
-constexpr bool IsDeclKind(NodeKind k) {
-  return k >= NodeKind::kBadDecl && k <= NodeKind::kFuncDecl;
-}
 
 // The common head of every node. Pos() is the position of the node's first
 // byte, End() the position just after its last byte, as in go/ast.
