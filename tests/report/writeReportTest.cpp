@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/readResults.h"
 #include "report/writeReport.h"
@@ -187,6 +187,23 @@ int64_t num(simdjson::dom::element e, std::string_view pointer) {
   return n;
 }
 
+// The startColumn of each result of the SARIF made of `r`, under `root`.
+std::vector<int64_t> sarifColumns(const Results& r, const std::string& root) {
+  ReportOptions options;
+  options.root = root;
+  options.docs_uri = "file:///d/checks.md";
+  simdjson::dom::parser parser;
+  const auto doc =
+      parse(parser, WriteSarif(BuildReport(r, {}, catalog(), options)));
+  std::vector<int64_t> columns;
+  for (size_t i = 0; i < r.findings.size(); i++) {
+    columns.push_back(
+        num(doc, "/runs/0/results/" + std::to_string(i) +
+                     "/locations/0/physicalLocation/region/startColumn"));
+  }
+  return columns;
+}
+
 TEST(WriteSarif, ResultsCarryRuleLocationAndHelp) {
   simdjson::dom::parser parser;
   const std::string text = WriteSarif(sample());
@@ -279,16 +296,7 @@ TEST(WriteSarif, ColumnsCountUtf16Units) {
     SCOPED_TRACE(c.posn);
     Results r;
     r.findings.push_back({"p", "GormRelationsCheck", c.posn, "m"});
-    ReportOptions options;
-    options.root = dir.path();
-    options.docs_uri = "file:///d/checks.md";
-    simdjson::dom::parser parser;
-    const auto doc =
-        parse(parser, WriteSarif(BuildReport(r, {}, catalog(), options)));
-    EXPECT_EQ(num(doc,
-                  "/runs/0/results/0/locations/0/physicalLocation/region/"
-                  "startColumn"),
-              c.want_column);
+    EXPECT_EQ(sarifColumns(r, dir.path()), std::vector<int64_t>{c.want_column});
   }
 }
 
@@ -307,34 +315,23 @@ TEST(WriteSarif, ColumnsOfManyFindingsInOneFile) {
     int64_t want_column;
   };
   const Case kCases[] = {
-      {file + ":4:5", 3},        // the last line, with no line feed
-      {file + ":2:100005", 100003},
-      {file + ":1:5", 3},
+      {file + ":4:5", 3},  // the last line, with no line feed
+      {file + ":2:100005", 100003}, {file + ":1:5", 3},
       {file + ":2:100006", 100004},  // the same line, another column
-      {file + ":1:3", 2},
-      {file + ":2:9", 9},
-      {file + ":1:6", 6},        // past the line's end: bytes stand
-      {file + ":3:1", 1},        // an empty line
-      {file + ":5:1", 1},        // past the file's end: bytes stand
-      {file + ":4:5", 3},        // asked again
+      {file + ":1:3", 2},           {file + ":2:9", 9},
+      {file + ":1:6", 6},  // past the line's end: bytes stand
+      {file + ":3:1", 1},  // an empty line
+      {file + ":5:1", 1},  // past the file's end: bytes stand
+      {file + ":4:5", 3},  // asked again
   };
   Results r;
   for (const Case& c : kCases) {  // messages differ: no finding repeats
     r.findings.push_back({"p", "GormRelationsCheck", c.posn,
                           "m" + std::to_string(r.findings.size())});
   }
-  ReportOptions options;
-  options.root = dir.path();
-  options.docs_uri = "file:///d/checks.md";
-  simdjson::dom::parser parser;
-  const auto doc =
-      parse(parser, WriteSarif(BuildReport(r, {}, catalog(), options)));
-  for (size_t i = 0; i < std::size(kCases); i++) {
-    SCOPED_TRACE(kCases[i].posn);
-    EXPECT_EQ(num(doc, "/runs/0/results/" + std::to_string(i) +
-                           "/locations/0/physicalLocation/region/startColumn"),
-              kCases[i].want_column);
-  }
+  std::vector<int64_t> want;
+  for (const Case& c : kCases) want.push_back(c.want_column);
+  EXPECT_EQ(sarifColumns(r, dir.path()), want);
 }
 
 // A finding near the start of a huge file costs the bytes up to its line:
@@ -347,16 +344,7 @@ TEST(WriteSarif, ColumnsReadNoFurtherThanTheirLine) {
       << std::strerror(errno);
   Results r;
   r.findings.push_back({"p", "GormRelationsCheck", file + ":2:3", "m"});
-  ReportOptions options;
-  options.root = dir.path();
-  options.docs_uri = "file:///d/checks.md";
-  simdjson::dom::parser parser;
-  const auto doc =
-      parse(parser, WriteSarif(BuildReport(r, {}, catalog(), options)));
-  EXPECT_EQ(num(doc,
-                "/runs/0/results/0/locations/0/physicalLocation/region/"
-                "startColumn"),
-            2);
+  EXPECT_EQ(sarifColumns(r, dir.path()), std::vector<int64_t>{2});
 }
 
 TEST(WriteGitlab, IssuesWithFingerprintsAndAPathForEach) {
