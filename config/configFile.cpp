@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/tomlParser.h"
+#include "support/goCase.h"
 #include "support/goFormat.h"
 
 namespace mw::config {
@@ -114,15 +115,6 @@ Status checkSetting(const Errors& errors, const toml::node& node,
       GoFormat("key \"settings\": %q is not a setting name (%s)", name, why));
 }
 
-// GORM compares setting names in upper case.
-std::string upperASCII(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace
 
 bool ConfigFile::Excludes(std::string_view file_name) const {
@@ -216,7 +208,8 @@ Result<ConfigFile> ParseConfigFile(std::string_view path,
       }
       for (const auto& [setting, item] : names) {
         if (Status s = checkSetting(errors, *item, setting); !s.ok()) return s;
-        file.analysis.settings.push_back(upperASCII(setting));
+        // GORM compares setting names upper-cased by strings.ToUpper.
+        file.analysis.settings.push_back(GoToUpper(setting));
       }
     } else {
       return errors.At(key.source(),

@@ -41,12 +41,14 @@ TEST(ParseConfigFile, Values) {
        "models = \"gorm\"\n"
        "rules = 'gorm'  # literal strings are strings too\n"
        "exclude = [\"gen/**\", \"**/*_mock.go\"]\n"
-       "settings = [\"softDelete\", \"SERIALIZER2\", \"x-y\"]\n",
+       "settings = [\"softDelete\", \"SERIALIZER2\", \"x-y\", \"café\", "
+       "\"straße\"]\n",
        Models::kGorm,
        Rules::kGorm,
        {"gen/**", "**/*_mock.go"},
-       // GORM compares setting names in upper case.
-       {"SOFTDELETE", "SERIALIZER2", "X-Y"}},
+       // GORM compares setting names upper-cased as strings.ToUpper does
+       // it, beyond ASCII too.
+       {"SOFTDELETE", "SERIALIZER2", "X-Y", "CAFÉ", "STRAßE"}},
       // Any character in strings and comments, whatever quotes they hold.
       {"non-ASCII in strings and comments",
        "# réglages du module\n"
