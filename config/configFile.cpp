@@ -1,9 +1,11 @@
 #include "config/configFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "config/findDeepNesting.h"
 #include "config/tomlParser.h"
 #include "support/goCase.h"
 #include "support/goFormat.h"
@@ -146,6 +148,16 @@ Result<ConfigFile> ParseConfigFile(std::string_view path,
              : slash == 0                    ? "/"
                           : std::string(path.substr(0, slash));
 
+  // toml++ walks and frees the tree it builds by recursion, a level for
+  // each key segment too: a text that nests deeper than it can take never
+  // reaches it.
+  if (std::optional<TomlPlace> deep = FindDeepNesting(text)) {
+    toml::source_region where;
+    where.begin = {deep->line, deep->column};
+    return errors.At(where, GoFormat("nested too deeply: more than %d levels "
+                                     "of tables, arrays and dotted keys",
+                                     kMaxNesting));
+  }
   toml::parse_result parsed = toml::parse(text, path);
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
