@@ -2,6 +2,7 @@
 
 #include "common/gormTag.h"
 #include "support/flagSet.h"
+#include "support/goCase.h"
 #include "support/goFormat.h"
 
 namespace mw::common {

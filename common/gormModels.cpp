@@ -2,6 +2,7 @@
 
 #include "common/gormTag.h"
 #include "common/structTypes.h"
+#include "support/goCase.h"
 #include "support/utf8.h"
 
 namespace mw::common {

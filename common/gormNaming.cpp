@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/gormTag.h"
+#include "support/goCase.h"
 #include "support/utf8.h"
 
 namespace mw::common {
@@ -334,14 +335,6 @@ struct Inflection {
   std::string replace;
 };
 
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string titleAscii(std::string_view s) {
   std::string out(s);
   if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') {
@@ -362,13 +355,13 @@ std::vector<Inflection> compile(const Rule* rules, size_t count, bool plural) {
   for (const Irregular& irr : kIrregulars) {
     const std::string_view from = plural ? irr.singular : irr.plural;
     const std::string_view to = plural ? irr.plural : irr.singular;
-    out.push_back({Pattern(upperAscii(from) + "$", false), upperAscii(to)});
+    out.push_back({Pattern(GoToUpper(from) + "$", false), GoToUpper(to)});
     out.push_back({Pattern(titleAscii(from) + "$", false), titleAscii(to)});
     out.push_back({Pattern(std::string(from) + "$", false), std::string(to)});
   }
   for (size_t i = count; i-- > 0;) {
     const Rule& r = rules[i];
-    out.push_back({Pattern(upperAscii(r.find), false), upperAscii(r.replace)});
+    out.push_back({Pattern(GoToUpper(r.find), false), GoToUpper(r.replace)});
     out.push_back({Pattern(r.find, false), std::string(r.replace)});
     out.push_back({Pattern(r.find, true), std::string(r.replace)});
   }

@@ -4,6 +4,7 @@
 
 #include "common/gormDefault.h"
 #include "common/gormNaming.h"
+#include "support/goCase.h"
 #include "support/goFormat.h"
 #include "support/utf8.h"
 

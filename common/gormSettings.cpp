@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/gormTag.h"
+#include "support/goCase.h"
 #include "support/utf8.h"
 
 namespace mw::common {

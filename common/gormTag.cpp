@@ -1,36 +1,13 @@
 #include "common/gormTag.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 
 #include "common/structTag.h"
+#include "support/goCase.h"
 #include "support/utf8.h"
 
 namespace mw::common {
 namespace {
-
-using CaseMap = utf8proc_int32_t (*)(utf8proc_int32_t);
-
-std::string mapCase(std::string_view s, CaseMap map, char lo, char hi,
-                    int shift) {
-  std::string out;
-  out.reserve(s.size());
-  while (!s.empty()) {
-    const auto c = static_cast<unsigned char>(s.front());
-    if (c < 0x80) {
-      out.push_back(c >= lo && c <= hi ? static_cast<char>(c + shift)
-                                       : static_cast<char>(c));
-      s.remove_prefix(1);
-      continue;
-    }
-    const DecodedRune d = DecodeRune(s);
-    s.remove_prefix(d.size);
-    AppendRune(&out, static_cast<char32_t>(
-                         map(static_cast<utf8proc_int32_t>(d.rune))));
-  }
-  return out;
-}
 
 // Splits s at every `sep`, as strings.Split does (n+1 pieces for n seps).
 std::vector<std::string_view> split(std::string_view s, char sep) {
@@ -96,14 +73,6 @@ bool nextTagPair(std::string_view* tag, std::string_view* key,
 }
 
 }  // namespace
-
-std::string GoToUpper(std::string_view s) {
-  return mapCase(s, &utf8proc_toupper, 'a', 'z', 'A' - 'a');
-}
-
-std::string GoToLower(std::string_view s) {
-  return mapCase(s, &utf8proc_tolower, 'A', 'Z', 'a' - 'A');
-}
 
 std::optional<std::string> DecodeTagLiteral(std::string_view literal) {
   if (literal.size() >= 2 && literal.front() == '`' && literal.back() == '`') {

@@ -127,11 +127,6 @@ const TagReading& ReadDecodedTag(std::string_view decoded);
 // utils.CheckTruth: some value that is neither "" nor "false" (any case).
 bool CheckTruth(std::string_view value);
 
-// strings.ToUpper and strings.ToLower (Unicode simple case mapping; invalid
-// UTF-8 becomes U+FFFD outside the ASCII fast path).
-std::string GoToUpper(std::string_view s);
-std::string GoToLower(std::string_view s);
-
 }  // namespace mw::common
 
 #endif  // MODELWARDEN_COMMON_GORMTAG_H_

@@ -1,10 +1,13 @@
 #include "config/configFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "config/findDeepNesting.h"
 #include "config/tomlParser.h"
+#include "support/goCase.h"
 #include "support/goFormat.h"
 
 namespace mw::config {
@@ -114,15 +117,6 @@ Status checkSetting(const Errors& errors, const toml::node& node,
       GoFormat("key \"settings\": %q is not a setting name (%s)", name, why));
 }
 
-// GORM compares setting names in upper case.
-std::string upperASCII(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace
 
 bool ConfigFile::Excludes(std::string_view file_name) const {
@@ -154,6 +148,16 @@ Result<ConfigFile> ParseConfigFile(std::string_view path,
              : slash == 0                    ? "/"
                           : std::string(path.substr(0, slash));
 
+  // toml++ walks and frees the tree it builds by recursion, a level for
+  // each key segment too: a text that nests deeper than it can take never
+  // reaches it.
+  if (std::optional<TomlPlace> deep = FindDeepNesting(text)) {
+    toml::source_region where;
+    where.begin = {deep->line, deep->column};
+    return errors.At(where, GoFormat("nested too deeply: more than %d levels "
+                                     "of tables, arrays and dotted keys",
+                                     kMaxNesting));
+  }
   toml::parse_result parsed = toml::parse(text, path);
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
@@ -216,7 +220,8 @@ Result<ConfigFile> ParseConfigFile(std::string_view path,
       }
       for (const auto& [setting, item] : names) {
         if (Status s = checkSetting(errors, *item, setting); !s.ok()) return s;
-        file.analysis.settings.push_back(upperASCII(setting));
+        // GORM compares setting names upper-cased by strings.ToUpper.
+        file.analysis.settings.push_back(GoToUpper(setting));
       }
     } else {
       return errors.At(key.source(),

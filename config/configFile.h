@@ -7,9 +7,10 @@
 //   exclude  = ["glob", ...]         files whose findings are dropped
 //   settings = ["NAME", ...]         extra GORM settings to accept
 //
-// Anything else is an error: a file that does not parse, a key of another
-// name, a value of the wrong type, a value that is not one of those listed,
-// a pattern that PathGlob refuses, a setting name GORM could never read.
+// Anything else is an error: a file that does not parse or nests too
+// deeply for toml++ (findDeepNesting.h), a key of another name, a value of
+// the wrong type, a value that is not one of those listed, a pattern that
+// PathGlob refuses, a setting name GORM could never read.
 // Each error is one line that names the file, the line and column, and the
 // key: "/m/modelwarden.toml:2:10: key \"models\": ...". There is no
 // fallback: a file with an error governs no analysis at all.

@@ -14,6 +14,7 @@
 #include "common/gormTypes.h"
 #include "common/gormView.h"
 #include "gofront/ast.h"
+#include "support/goCase.h"
 #include "support/utf8.h"
 
 namespace mw::nullSafetyCheck {
@@ -275,14 +276,14 @@ class Checker {
                   *common::GormSettingName(key), numberHint(value));
       }
     } else if (key == "-" && item.has_value) {
-      const std::string v = common::GoToLower(TrimSpace(value));
+      const std::string v = GoToLower(TrimSpace(value));
       if (v != "-" && v != "all" && v != "migration") {
         reportTag(pos, kBadIgnore, name, s.name, value);
       }
     } else if (key == "<-" && item.has_value) {
       if (value.find("create") == std::string::npos &&
           value.find("update") == std::string::npos &&
-          common::GoToLower(value) != "false") {
+          GoToLower(value) != "false") {
         reportTag(pos, kBadWrite, name, s.name, value);
       }
     } else if (key == "CONSTRAINT" && value != "-") {
@@ -323,7 +324,7 @@ class Checker {
       } else if ((option.key == "PRIORITY" || option.key == "LENGTH") &&
                  !isDecimal(option.value)) {
         reportTag(pos, kNotANumber, name, s.name, option.value,
-                  common::GoToLower(option.key), std::string_view());
+                  GoToLower(option.key), std::string_view());
       }
     }
   }
@@ -345,7 +346,7 @@ class Checker {
       reports_.Report(pos, kNotNullNullable, f.name, s.name,
                       package_.TypeString(f.type));
     }
-    if (f.has_default && common::GoToLower(f.default_value) == "null" &&
+    if (f.has_default && GoToLower(f.default_value) == "null" &&
         common::HoldsNull(f) == common::Tri::kNo) {
       reports_.Report(pos, kDefaultNullNotNullable, f.name, s.name,
                       package_.TypeString(f.type));

@@ -8,6 +8,7 @@
 #include "common/gormTypes.h"
 #include "common/gormView.h"
 #include "gofront/ast.h"
+#include "support/goCase.h"
 #include "support/utf8.h"
 
 namespace mw::relationsCheck {
@@ -238,7 +239,7 @@ class Checker {
           {"ONUPDATE", "OnUpdate"}}) {
       const std::string* action = actions.Find(key);
       if (action == nullptr ||
-          common::GoToUpper(TrimSpace(*action)) != "SET NULL") {
+          GoToUpper(TrimSpace(*action)) != "SET NULL") {
         continue;
       }
       checkSetNull(s, rel, trigger);

@@ -1,10 +1,8 @@
 #include "relationsCheck/constraints.h"
 
-#include <utf8proc.h>
-
 #include <string_view>
 
-#include "support/utf8.h"
+#include "support/goCase.h"
 #include "tagparser/tag.h"
 
 namespace mw::relationsCheck {
@@ -17,30 +15,10 @@ constexpr std::string_view kBadConstraintTrigger =
 constexpr std::string_view kBadOnDeleteParam =
     "field have invalid constraint on `OnDelete` trigger";
 
-using CaseMap = utf8proc_int32_t (*)(utf8proc_int32_t);
-
-// Whether `text`, mapped code point by code point with `map` (Unicode
-// simple case mapping), equals the ASCII text `want`. So "caſcade" upper-
-// cases to "CASCADE", as Go's strings.ToUpper has it. A byte that is not
-// valid UTF-8 reads as U+FFFD, which maps to no ASCII letter.
-bool equalsMapped(std::string_view text, std::string_view want, CaseMap map) {
-  size_t matched = 0;
-  while (!text.empty()) {
-    const DecodedRune d = DecodeRune(text);
-    text.remove_prefix(d.size);
-    const utf8proc_int32_t mapped =
-        map(static_cast<utf8proc_int32_t>(d.rune));
-    if (matched >= want.size() ||
-        mapped != static_cast<unsigned char>(want[matched])) {
-      return false;
-    }
-    ++matched;
-  }
-  return matched == want.size();
-}
-
+// GORM upper-cases the action with strings.ToUpper, so "caſcade" reads as
+// "CASCADE".
 bool isCascade(std::string_view action) {
-  return equalsMapped(action, "CASCADE", &utf8proc_toupper);
+  return GoToUpper(action) == "CASCADE";
 }
 
 }  // namespace
@@ -65,8 +43,7 @@ bool CheckCascadeDelete(analysis::Pass& pass, const common::Field& field) {
     action = value.substr(colon + 1);
     action = action.substr(0, action.find(':'));
   }
-  if (equalsMapped(trigger, "ondelete", &utf8proc_tolower) &&
-      !isCascade(action)) {
+  if (GoToLower(trigger) == "ondelete" && !isCascade(action)) {
     pass.Report(field.Pos, kBadConstraintTrigger);
     return true;
   }

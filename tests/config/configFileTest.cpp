@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/configFile.h"
+#include "support/goFormat.h"
 
 namespace mw::config {
 namespace {
@@ -41,12 +42,14 @@ TEST(ParseConfigFile, Values) {
        "models = \"gorm\"\n"
        "rules = 'gorm'  # literal strings are strings too\n"
        "exclude = [\"gen/**\", \"**/*_mock.go\"]\n"
-       "settings = [\"softDelete\", \"SERIALIZER2\", \"x-y\"]\n",
+       "settings = [\"softDelete\", \"SERIALIZER2\", \"x-y\", \"café\", "
+       "\"straße\"]\n",
        Models::kGorm,
        Rules::kGorm,
        {"gen/**", "**/*_mock.go"},
-       // GORM compares setting names in upper case.
-       {"SOFTDELETE", "SERIALIZER2", "X-Y"}},
+       // GORM compares setting names upper-cased as strings.ToUpper does
+       // it, beyond ASCII too.
+       {"SOFTDELETE", "SERIALIZER2", "X-Y", "CAFÉ", "STRAßE"}},
       // Any character in strings and comments, whatever quotes they hold.
       {"non-ASCII in strings and comments",
        "# réglages du module\n"
@@ -164,6 +167,86 @@ TEST(ParseConfigFile, Errors) {
       {"the first of two errors", "rules = 1\nexclude = 2\n",
        "/m/sub/modelwarden.toml:1:9: key \"rules\" is an integer, want a "
        "string"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<ConfigFile> r = ParseConfigFile(kPath, c.text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().message(), c.want);
+  }
+}
+
+// `n` copies of `s`.
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// A key of `n` segments "a.a.a...".
+std::string dotted(int n) { return "a" + repeat(".a", n - 1); }
+
+// Every way of nesting, far past what toml++ can build and free without
+// running out of stack (the release build crashed at a key of 200,000
+// segments, the sanitizer build at 20,000): refused as any bad file is,
+// before toml++ reads it.
+TEST(ParseConfigFile, RefusesDeepNesting) {
+  constexpr int kDeep = 200'000;
+  struct Case {
+    std::string name, text;
+    int line, column;
+  };
+  const Case kCases[] = {
+      {"a dotted key", dotted(kDeep) + " = 1\n", 1, 513},
+      {"a table header", "[" + dotted(kDeep) + "]\n", 1, 514},
+      {"an array-of-tables header", "[[" + dotted(kDeep) + "]]\n", 1, 515},
+      {"a dotted key in an inline table",
+       "settings = {" + dotted(kDeep) + " = 1}\n", 1, 13 + 2 * 254},
+      {"nested arrays", "exclude = " + repeat("[", kDeep), 1, 11 + 255},
+      {"nested inline tables", "rules = " + repeat("{a = ", kDeep), 1,
+       9 + 5 * 127 + 1},
+      {"inline tables under long dotted keys",
+       "models = 1\n" + repeat(dotted(255) + " = {", 256) + "}\n", 2, 514},
+      {"all of them",
+       "[" + dotted(100) + "]\n" + dotted(100) + " = [{" + dotted(kDeep) +
+           " = 1}]\n",
+       2, 2 * 100 + 6 + 2 * 53 + 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<ConfigFile> r = ParseConfigFile(kPath, c.text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.status().message(),
+              GoFormat("%s:%d:%d: nested too deeply: more than 256 levels of "
+                       "tables, arrays and dotted keys",
+                       kPath, c.line, c.column));
+  }
+}
+
+// Up to the bound toml++ reads the text, builds its tree and frees it
+// (under the sanitizer build as well), and the errors are its own or ours.
+TEST(ParseConfigFile, ReadsNestingUpToTheBound) {
+  // Arrays of tables, each header one segment longer: every segment is an
+  // array and a table, twice as deep a tree as the header's segments.
+  std::string tables;
+  for (int n = 1; n <= 256; ++n) tables += "[[" + dotted(n) + "]]\n";
+  struct Case {
+    std::string name, text, want;
+  };
+  const Case kCases[] = {
+      {"a dotted key", dotted(256) + " = 1\n",
+       "/m/sub/modelwarden.toml:1:1: unknown key \"a\" (the keys are models, "
+       "rules, exclude and settings)"},
+      {"arrays of tables", tables,
+       "/m/sub/modelwarden.toml:1:3: unknown key \"a\" (the keys are models, "
+       "rules, exclude and settings)"},
+      {"inline tables under dotted keys",
+       repeat(dotted(63) + " = {", 4) + repeat("}", 4) + "\n",
+       "/m/sub/modelwarden.toml:1:1: unknown key \"a\" (the keys are models, "
+       "rules, exclude and settings)"},
+      {"nested arrays", "exclude = " + repeat("[", 255) + repeat("]", 255),
+       "/m/sub/modelwarden.toml:1:12: key \"exclude\": element 1 is an "
+       "array, want a string"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
-# Hostile sources that once crashed a run (huge //go:build lines, types
-# nested tens of thousands deep) must give orderly results. Not labelled
-# slow: the sanitizer build runs it too.
+# Hostile inputs that once crashed a run (huge //go:build lines, types
+# nested tens of thousands deep, modelwarden.toml files nested as deep)
+# must give orderly results. Not labelled slow: the sanitizer build runs it
+# too.
 if(TARGET modelwarden)
   add_test(NAME e2e.hostileInputs
     COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/hostileInputs.py

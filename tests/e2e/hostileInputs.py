@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Hostile sources that once crashed a run, through the built program.
+"""Hostile inputs that once crashed a run, through the built program.
 
 * //go:build lines far too large for Go. go list refuses such a file
   ("build expression too large"), but our readers of //go:build lines see
@@ -12,6 +12,13 @@
   relation checks overflowed a worker's stack. The run must report the
   relation as for the plain type, with actions on the workers and one by
   one on the main thread (-debug=p).
+* A modelwarden.toml nested hundreds of thousands of levels deep, in each
+  way TOML nests (dotted keys, table headers, arrays, inline tables, and
+  inline tables under long dotted keys): the TOML reader built and freed
+  such trees by recursion and overflowed the stack. The file must be
+  refused as any bad configuration file is, standalone (its error, every
+  package under it skipped, status 1) and under go vet (the error, status
+  1).
 
 Under the sanitizer build the parser has less stack to spend and may stop
 a deep file with "exceeded max nesting depth"; that is an orderly result
@@ -109,11 +116,58 @@ def deep_key_types(binary, failures):
                                     f'{stderr[:300]!r}')
 
 
+def deep_config_files(binary, failures):
+    deep = 200_000
+    dotted = lambda n: 'a' + '.a' * (n - 1)
+    # Each text, and the line and column of its first place too deep.
+    shapes = {
+        'dotted key': (dotted(deep) + ' = 1\n', 1, 513),
+        'table header': ('[' + dotted(deep) + ']\n', 1, 514),
+        'array-of-tables header': ('[[' + dotted(deep) + ']]\n', 1, 515),
+        'dotted key in an inline table':
+            ('settings = {' + dotted(deep) + ' = 1}\n', 1, 521),
+        'nested arrays': ('exclude = ' + '[' * deep + '\n', 1, 266),
+        'nested inline tables': ('rules = ' + '{a = ' * deep + '\n', 1, 645),
+        'inline tables under long dotted keys':
+            ('models = "gorm"\n' + (dotted(255) + ' = {') * 256 +
+             '}' * 256 + '\n', 2, 514),
+    }
+    model = ('package deep\n\ntype User struct {\n\tId   int\n'
+             '\tName *string `gorm:"not null"`\n}\n')
+    for name, (text, line, column) in shapes.items():
+        with tempfile.TemporaryDirectory() as tmp:
+            d = os.path.realpath(tmp)
+            write_module(d, {'user.go': model, 'modelwarden.toml': text})
+            error = (f'{line}:{column}: nested too deeply: more than 256 '
+                     'levels of tables, arrays and dotted keys\n')
+            path = os.path.join(d, 'modelwarden.toml')
+            want = f'modelwarden: {path}:{error}' + ''.join(
+                f'{a}: analysis skipped due to errors in {path}\n'
+                for a in ('GormNullSafety', 'GormRelationsCheck'))
+            status, stdout, stderr = run(binary, d)
+            if (status, stdout, stderr) != (1, '', want):
+                failures.append(f'{name}: status {status}, stdout '
+                                f'{stdout[:200]!r}, stderr {stderr[:300]!r}')
+            # go vet runs the tool once per package, with a fresh cache so
+            # that it runs at all; it names the file relative to the module.
+            with tempfile.TemporaryDirectory() as cache:
+                p = subprocess.run(
+                    ['go', 'vet', f'-vettool={binary}', './...'], cwd=d,
+                    env=dict(ENV, GOCACHE=cache, GOWORK='off', GOENV='off'),
+                    capture_output=True, timeout=300)
+            stderr = p.stderr.decode(errors='replace')
+            want = f'# example.com/deep\nmodelwarden: ./modelwarden.toml:{error}'
+            if (p.returncode, stderr) != (1, want):
+                failures.append(f'{name} under go vet: status {p.returncode}, '
+                                f'stderr {stderr[:300]!r}')
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     failures = []
     build_constraints(binary, failures)
     deep_key_types(binary, failures)
+    deep_config_files(binary, failures)
     for f in failures:
         print('FAIL', f)
     return 1 if failures else 0
