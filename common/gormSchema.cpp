@@ -296,6 +296,8 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
     }
   }
   if (depth > kMaxParseDepth) {
+    // Fields we do not read: what is looked up here proves nothing.
+    s->open = true;
     s->uncertain = true;
     return s;
   }

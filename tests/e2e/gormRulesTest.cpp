@@ -319,6 +319,38 @@ type Post struct {
   }
 }
 
+// What lies past the nesting of embedded structs we follow is unknown and
+// gives no finding.
+TEST(GormRules, LongChains) {
+  // Item embeds E1, E1 embeds E2, ..., and the last one holds the key of
+  // Owner.Items, deeper than embedded structs are followed. Declared from
+  // the bottom up, so that every type's facts are known.
+  std::string deep_key = R"(package m
+type Owner struct {
+	ID    uint `gorm:"primaryKey"`
+	Items []Item
+}
+type E300 struct{ OwnerID uint }
+)";
+  for (int k = 299; k >= 1; --k) {
+    deep_key += "type E" + std::to_string(k) + " struct{ E" +
+                std::to_string(k + 1) + " }\n";
+  }
+  deep_key += "type Item struct {\n\tID uint\n\tE1\n}\n";
+  struct Case {
+    std::string name, src;
+  };
+  const Case kCases[] = {
+      {"a key deeper than the embedded structs followed", deep_key},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Outcome out = analyze({{"a.go", c.src}},
+                          gormConfig(analysis::Config::Models::kGorm), true);
+    expectWanted(out);
+  }
+}
+
 // The example module examples/gormshop under the configuration its
 // modelwarden.toml asks for: its four mistakes, and nothing about its API
 // types or its GORM conventions.
