@@ -319,8 +319,29 @@ type Post struct {
   }
 }
 
-// What lies past the nesting of embedded structs we follow is unknown and
-// gives no finding.
+// A has-many chain T1 -> T2 -> ... -> Tn, each link keyed by PrevID; with
+// `last_key` false the last model lacks its key, which the link before it
+// needs.
+std::string hasManyChain(int n, bool last_key) {
+  std::string src = "package m\n";
+  for (int i = 1; i <= n; ++i) {
+    const std::string t = "T" + std::to_string(i);
+    src += "type " + t + " struct {\n\tID uint\n";
+    if (i < n || last_key) src += "\tPrevID uint\n";
+    if (i < n) {
+      src += "\tNext []T" + std::to_string(i + 1) +
+             " `gorm:\"foreignKey:PrevID\"`";
+      if (i == n - 1 && !last_key) src += " // want \"cannot pair foreignKey\"";
+      src += "\n";
+    }
+    src += "}\n";
+  }
+  return src;
+}
+
+// Long model graphs are resolved to their end, whatever the model a walk
+// starts from; what lies past the nesting of embedded structs we follow is
+// unknown and gives no finding.
 TEST(GormRules, LongChains) {
   // Item embeds E1, E1 embeds E2, ..., and the last one holds the key of
   // Owner.Items, deeper than embedded structs are followed. Declared from
@@ -341,6 +362,9 @@ type E300 struct{ OwnerID uint }
     std::string name, src;
   };
   const Case kCases[] = {
+      {"a valid chain of 10000 models", hasManyChain(10000, true)},
+      {"a broken last link of 10000 models", hasManyChain(10000, false)},
+      {"a valid chain just past 200 models", hasManyChain(203, true)},
       {"a key deeper than the embedded structs followed", deep_key},
   };
   for (const Case& c : kCases) {
