@@ -300,6 +300,13 @@ type Post struct {
 	UserID uint
 }
 )"},
+      {"a declaration of two names is judged once, by its first", R"(package m
+type A struct {
+	ID   uint `gorm:"primaryKey"`
+	L, R int  `gorm:"default:x"` // want "field L of model A: GORM cannot read the default \"x\" as int"
+	P, Q *int `gorm:"not null"` // want "field P of model A is .int, which can be nil"
+}
+)"},
       {"key types that differ", R"(package m
 type User struct {
 	ID    int64 `gorm:"primaryKey"`
