@@ -4,6 +4,12 @@
 // syntax trees parsed once beforehand. A run of the module does this 1,000
 // times, on the workers, while `go list` runs; the two figures show what
 // choosing GORM's rules adds to it.
+//
+// The Wide benchmarks give one model more and more tagged fields (columns,
+// nullable ones, defaults GORM cannot read, relations to the model itself
+// with constraints); their fitted complexity shows whether the cost per
+// field stays flat. Under the built-in rules it does not: the search for a
+// relation's back reference walks the model's fields for each relation.
 
 #include <benchmark/benchmark.h>
 
@@ -65,10 +71,37 @@ class NullTrace : public mw::analysis::TraceOutput {
   void Write(std::string_view) override {}
 };
 
-void runAnalyzers(benchmark::State& state, const mw::analysis::Config& config) {
+// One model of `fields` tagged fields, four kinds in turn.
+std::string wideSource(int fields) {
+  std::string src = "package pkg\n\ntype Wide struct {\n\tID uint\n";
+  for (int i = 0; i < fields; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 4) {
+      case 0:
+        src +=
+            "\tName" + n + " string `gorm:\"column:name_" + n + ";size:64\"`\n";
+        break;
+      case 1:
+        src += "\tNote" + n + " *string `gorm:\"not null\"`\n";
+        break;
+      case 2:
+        src += "\tCount" + n + " int `gorm:\"default:none\"`\n";
+        break;
+      case 3:
+        src += "\tParent" + n + "ID *uint\n\tParent" + n +
+               " *Wide `gorm:\"foreignKey:Parent" + n +
+               "ID;constraint:OnDelete:SET NULL\"`\n";
+        break;
+    }
+  }
+  return src + "}\n";
+}
+
+void runAnalyzers(benchmark::State& state, const mw::analysis::Config& config,
+                  const std::string& text) {
   mw::gofront::FileSet fset;
   mw::Arena arena;
-  const mw::gofront::SourceFile source("pkg.go", packageSource(30));
+  const mw::gofront::SourceFile source("pkg.go", text);
   const mw::gofront::ast::File* file =
       mw::gofront::ParseFile(fset, arena, "pkg.go", source.text(), nullptr);
   const mw::gofront::ast::File* files[] = {file};
@@ -95,17 +128,43 @@ void runAnalyzers(benchmark::State& state, const mw::analysis::Config& config) {
       static_cast<double>(findings) / static_cast<double>(state.iterations());
 }
 
+mw::analysis::Config gormConfig() {
+  mw::analysis::Config config;
+  config.models = mw::analysis::Config::Models::kGorm;
+  config.rules = mw::analysis::Config::Rules::kGorm;
+  return config;
+}
+
 void BM_BuiltinRules(benchmark::State& state) {
-  runAnalyzers(state, mw::analysis::Config::Default());
+  runAnalyzers(state, mw::analysis::Config::Default(), packageSource(30));
 }
 BENCHMARK(BM_BuiltinRules);
 
 void BM_GormRules(benchmark::State& state) {
-  mw::analysis::Config config;
-  config.models = mw::analysis::Config::Models::kGorm;
-  config.rules = mw::analysis::Config::Rules::kGorm;
-  runAnalyzers(state, config);
+  runAnalyzers(state, gormConfig(), packageSource(30));
 }
 BENCHMARK(BM_GormRules);
+
+void BM_WideBuiltinRules(benchmark::State& state) {
+  const int fields = static_cast<int>(state.range(0));
+  runAnalyzers(state, mw::analysis::Config::Default(), wideSource(fields));
+  state.SetComplexityN(fields);
+}
+BENCHMARK(BM_WideBuiltinRules)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 14)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_WideGormRules(benchmark::State& state) {
+  const int fields = static_cast<int>(state.range(0));
+  runAnalyzers(state, gormConfig(), wideSource(fields));
+  state.SetComplexityN(fields);
+}
+BENCHMARK(BM_WideGormRules)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 14)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

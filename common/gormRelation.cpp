@@ -152,8 +152,8 @@ std::string GormSchemaParser::unsupportedText(const GormField* field) const {
   }
 }
 
-void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
-                                     Cache* cache, int depth) {
+GormRelation* GormSchemaParser::beginRelation(GormSchema* s, GormField* field,
+                                              StructSource* related) {
   GormRelation* rel = relations_.New();
   rel->field = field;
   rel->schema = s;
@@ -164,18 +164,24 @@ void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
   if (elem.kind != GoKind::kStruct) {
     if (elem.kind == GoKind::kUnknown) {
       s->uncertain = true;
-      return;
+      return nullptr;
     }
     fail(s, FaultKind::kUnsupportedType, field, "",
          "failed to parse field: " + std::string(field->name) +
              ", error: " + unsupportedText(field));
-    return;
+    return nullptr;
   }
   if (elem.source.key == nullptr) {
     s->uncertain = true;
-    return;
+    return nullptr;
   }
-  GormSchema* fs = parse(elem.source, cache, false, nullptr, depth + 1);
+  *related = elem.source;
+  return rel;
+}
+
+void GormSchemaParser::finishRelation(GormSchema* s, GormRelation* rel,
+                                      GormSchema* fs) {
+  GormField* field = rel->field;
   if (mode_ == Mode::kExact && fs->error.has_value()) {
     fail(s, FaultKind::kRelatedSchema, field, fs->name,
          "failed to parse field: " + std::string(field->name) +
@@ -189,7 +195,7 @@ void GormSchemaParser::parseRelation(GormSchema* s, GormField* field,
   if (hasPolymorphic(set)) {
     buildPolymorphic(s, rel, field, before);
   } else if (std::string_view m2m = set.Get("MANY2MANY"); !m2m.empty()) {
-    buildMany2Many(s, rel, field, m2m, depth);
+    buildMany2Many(s, rel, field, m2m);
   } else if (!set.Get("BELONGSTO").empty()) {
     guessRelation(s, rel, field, Guess::kBelongs);
   } else if (field->info.kind == GoKind::kStruct) {
@@ -295,7 +301,7 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
 
 void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
                                       GormField* field,
-                                      std::string_view many2many, int depth) {
+                                      std::string_view many2many) {
   rel->kind = RelationKind::kMany2Many;
   GormSchema* fs = rel->field_schema;
   const std::vector<std::string> join_foreign_keys =
@@ -371,7 +377,8 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
   join->name = std::string(many2many);
   join->package_path = package_path_;
   join->table = GormJoinTableName(many2many);
-  parseFields(join, inputs, depth + 1);
+  // Nested in the model, as its embedded structs are.
+  parseFields(join, inputs, 1);
   if (join->error.has_value()) {
     fail(s, FaultKind::kJoinTable, field, "", *join->error);
   }

@@ -1,6 +1,7 @@
 #include "common/gormSchema.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/gormDefault.h"
 #include "common/gormNaming.h"
@@ -13,8 +14,9 @@ namespace {
 
 namespace ast = gofront::ast;
 
-// Nested parses (a relation's struct, an embedded struct) deeper than this
-// are left unknown: no real model graph needs it, and the stack stays small.
+// Embedded structs nested deeper than this are left unknown (their schema
+// is open): no real model needs it, and the stack stays small. Relations
+// do not nest on the stack (see parseRelations).
 constexpr int kMaxParseDepth = 200;
 
 // The name reflect gives an embedded field: its type's name, through
@@ -226,7 +228,51 @@ std::string_view GormSchemaParser::keep(std::string text) {
 }
 
 GormSchema* GormSchemaParser::Parse(const StructSource& source) {
-  return parse(source, &cache_, false, nullptr, 0);
+  std::vector<Pending> pending;
+  GormSchema* s = parse(source, &cache_, false, nullptr, 0, &pending);
+  parseRelations(&pending);
+  return s;
+}
+
+void GormSchemaParser::parseRelations(std::vector<Pending>* pending) {
+  while (!pending->empty()) {
+    const size_t top = pending->size() - 1;
+    Pending& p = pending->back();
+    GormSchema* s = p.s;
+    if (p.waiting != nullptr) {
+      finishRelation(s, std::exchange(p.waiting, nullptr), p.related);
+      if (mode_ == Mode::kExact && s->error.has_value()) {
+        p.next = p.relation_fields.size();
+      }
+    }
+    if (p.next == p.relation_fields.size()) {
+      if (mode_ == Mode::kExact && s->error.has_value()) {
+        p.cache->schemas.erase(s->source.key);
+      }
+      pending->pop_back();
+      continue;
+    }
+    GormField* field = p.relation_fields[p.next++];
+    StructSource related;
+    GormRelation* rel = beginRelation(s, field, &related);
+    if (rel != nullptr) {
+      // A model met for the first time is pushed, and this relation waits
+      // for its relations; one in the cache (parsed, or being parsed
+      // further down the stack) is used as it is, as GORM does.
+      GormSchema* fs = parse(related, p.cache, false, nullptr, 0, pending);
+      if (pending->size() > top + 1) {
+        (*pending)[top].waiting = rel;
+        (*pending)[top].related = fs;
+        continue;
+      }
+      finishRelation(s, rel, fs);
+    }
+    // GORM stops at a model's first error, after the relation that made it.
+    if (mode_ == Mode::kExact && s->error.has_value()) {
+      Pending& same = (*pending)[top];
+      same.next = same.relation_fields.size();
+    }
+  }
 }
 
 GormFault& GormSchemaParser::fail(GormSchema* s, FaultKind kind,
@@ -275,7 +321,7 @@ std::vector<GormSchemaParser::FieldInput> GormSchemaParser::inputsOf(
 GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
                                     bool embedded,
                                     const std::optional<std::string>* table,
-                                    int depth) {
+                                    int depth, std::vector<Pending>* pending) {
   if (auto it = cache->schemas.find(source.key); it != cache->schemas.end()) {
     return it->second;
   }
@@ -297,6 +343,8 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
     }
   }
   if (depth > kMaxParseDepth) {
+    // Fields we do not read: what is looked up here proves nothing.
+    s->open = true;
     s->uncertain = true;
     return s;
   }
@@ -315,12 +363,8 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
     }
   }
   cache->schemas[source.key] = s;
-  for (GormField* f : relation_fields) {
-    parseRelation(s, f, cache, depth);
-    if (mode_ == Mode::kExact && s->error.has_value()) break;
-  }
-  if (mode_ == Mode::kExact && s->error.has_value()) {
-    cache->schemas.erase(source.key);
+  if (!embedded) {
+    pending->push_back(Pending{s, cache, std::move(relation_fields)});
   }
   return s;
 }
@@ -514,7 +558,8 @@ void GormSchemaParser::mergeEmbedded(GormSchema* s, GormField* field,
     return;
   }
   Cache* fresh = &caches_.emplace_front();
-  GormSchema* es = parse(field->info.source, fresh, true, &s->table, depth + 1);
+  GormSchema* es =
+      parse(field->info.source, fresh, true, &s->table, depth + 1, nullptr);
   // GORM goes on finding the embedded struct's fields under their names
   // in that struct, which change below.
   es->by_db_name.Freeze();

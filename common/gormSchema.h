@@ -276,8 +276,28 @@ class GormSchemaParser {
     kEmbeddedHas
   };
 
+  // A model whose relations are being resolved: GORM's schema.Parse
+  // paused at one of its relation fields while the related model is parsed
+  // (a depth-first walk on a stack of these instead of the call stack, so
+  // that long model graphs need no deep recursion).
+  struct Pending {
+    GormSchema* s = nullptr;
+    Cache* cache = nullptr;
+    std::vector<GormField*> relation_fields;
+    size_t next = 0;                  // the next field to resolve
+    GormRelation* waiting = nullptr;  // resolved once `related` is parsed
+    GormSchema* related = nullptr;
+  };
+
+  // The schema of `source` with its fields; a model that is not in the
+  // cache yet also gets its entry on `pending` for its relations (none for
+  // an embedded struct, whose relations are those of the model it is in).
   GormSchema* parse(const StructSource& source, Cache* cache, bool embedded,
-                    const std::optional<std::string>* table, int depth);
+                    const std::optional<std::string>* table, int depth,
+                    std::vector<Pending>* pending);
+  // Resolves the relations of the models on `pending`, and of the models
+  // they lead to, until none is left.
+  void parseRelations(std::vector<Pending>* pending);
   GormSchema* parseFields(GormSchema* s, const std::vector<FieldInput>& inputs,
                           int depth);
   GormField* parseField(GormSchema* s, const FieldInput& in, int depth);
@@ -286,11 +306,17 @@ class GormSchemaParser {
   void registerFields(GormSchema* s);
   // Keeps a text for as long as the parser lives.
   std::string_view keep(std::string text);
-  void parseRelation(GormSchema* s, GormField* field, Cache* cache, int depth);
+  // The first part of GORM's parseRelation, up to the related schema:
+  // the relation, with the struct it leads to in `related`; nullptr when
+  // the field settles without one (a fault, or a type we cannot see).
+  GormRelation* beginRelation(GormSchema* s, GormField* field,
+                              StructSource* related);
+  // The rest, once the related schema `fs` has been parsed.
+  void finishRelation(GormSchema* s, GormRelation* rel, GormSchema* fs);
   void buildPolymorphic(GormSchema* s, GormRelation* rel, GormField* field,
                         size_t faults_before);
   void buildMany2Many(GormSchema* s, GormRelation* rel, GormField* field,
-                      std::string_view many2many, int depth);
+                      std::string_view many2many);
   void guessRelation(GormSchema* s, GormRelation* rel, GormField* field,
                      Guess level);
   GormFault& fail(GormSchema* s, FaultKind kind, const GormField* field,

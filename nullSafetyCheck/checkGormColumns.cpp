@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "common/distinctReports.h"
 #include "common/gormDefault.h"
@@ -133,12 +137,50 @@ class Checker {
   void Check(const GormSchema& s, const ast::StructType& st,
              const ast::File& file) {
     if (st.fields == nullptr) return;
+    indexSchema(s);
     for (const ast::Field* decl : st.fields->list) {
       checkDeclaration(s, *decl, file);
     }
   }
 
  private:
+  template <typename K, typename V>
+  using SortedPairs = std::vector<std::pair<const K*, const V*>>;
+
+  // The values of `key` in `pairs` (sorted by key), in the order they
+  // were added.
+  template <typename K, typename V>
+  static std::span<const std::pair<const K*, const V*>> valuesOf(
+      const SortedPairs<K, V>& pairs, const K* key) {
+    auto [first, last] = std::equal_range(
+        pairs.begin(), pairs.end(), std::pair<const K*, const V*>{key, nullptr},
+        [](const auto& a, const auto& b) {
+          return std::less<>()(a.first, b.first);
+        });
+    return {first, last};
+  }
+
+  // What the declarations look up in the schema, gathered once per model:
+  // a search of its fields per declaration would make a model with many
+  // fields quadratic.
+  void indexSchema(const GormSchema& s) {
+    own_fields_.clear();
+    for (const GormField* f : s.fields) {
+      if (f->owner_schema == nullptr) own_fields_.emplace_back(f->decl, f);
+    }
+    bad_defaults_.clear();
+    for (const common::GormFault& fault : s.faults) {
+      if (fault.kind == common::FaultKind::kDefaultValue) {
+        bad_defaults_.emplace_back(fault.field, &fault);
+      }
+    }
+    const auto by_key = [](const auto& a, const auto& b) {
+      return std::less<>()(a.first, b.first);
+    };
+    std::stable_sort(own_fields_.begin(), own_fields_.end(), by_key);
+    std::stable_sort(bad_defaults_.begin(), bad_defaults_.end(), by_key);
+  }
+
   void checkDeclaration(const GormSchema& s, const ast::Field& decl,
                         const ast::File& file) {
     const gofront::Pos pos = decl.Pos();
@@ -149,7 +191,7 @@ class Checker {
       checkEmbedded(s, decl, file);
     }
     if (decl.tag == nullptr) return;
-    const GormField* field = fieldOf(s, decl);
+    const GormField* field = fieldOf(decl);
     const common::TagReading& tag =
         field != nullptr ? *field->reading
                          : common::ReadTagLiteral(decl.tag->value());
@@ -192,11 +234,9 @@ class Checker {
 
   // The field that the declaration gave the schema (its first name), when
   // it is one of the model's own.
-  static const GormField* fieldOf(const GormSchema& s, const ast::Field& decl) {
-    for (const GormField* f : s.fields) {
-      if (f->decl == &decl && f->owner_schema == nullptr) return f;
-    }
-    return nullptr;
+  const GormField* fieldOf(const ast::Field& decl) const {
+    const auto fields = valuesOf(own_fields_, &decl);
+    return fields.empty() ? nullptr : fields.front().second;
   }
 
   void checkEmbedded(const GormSchema& s, const ast::Field& decl,
@@ -332,11 +372,9 @@ class Checker {
   // What needs the field's type: nullability, relation settings on a
   // column, and the default GORM could not parse.
   void checkField(const GormSchema& s, const GormField& f, gofront::Pos pos) {
-    for (const common::GormFault& fault : s.faults) {
-      if (fault.kind == common::FaultKind::kDefaultValue && fault.field == &f) {
-        reports_.Report(pos, kBadDefault, f.name, s.name, fault.detail,
-                        fault.setting);
-      }
+    for (const auto& [field, fault] : valuesOf(bad_defaults_, &f)) {
+      reports_.Report(pos, kBadDefault, field->name, s.name, fault->detail,
+                      fault->setting);
     }
     if (!f.is_column() || f.info.kind == common::GoKind::kUnknown) return;
     const bool nil_able = common::GormPackage::IsPointer(f.type) ||
@@ -365,6 +403,10 @@ class Checker {
   const std::vector<std::string>& extra_;
   bool tag_found_ = false;   // the tag being judged gave a finding
   bool used_extra_ = false;  // an extra setting accepted one of its keys
+  // The model's own fields by declaration, and its defaults GORM cannot
+  // read by field; sorted by key, kept in schema order within one.
+  SortedPairs<ast::Field, GormField> own_fields_;
+  SortedPairs<GormField, common::GormFault> bad_defaults_;
 };
 
 }  // namespace

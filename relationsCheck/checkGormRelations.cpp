@@ -1,7 +1,11 @@
 #include "relationsCheck/checkGormRelations.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "common/distinctReports.h"
 #include "common/gormSchema.h"
@@ -281,7 +285,10 @@ class Checker {
   // relation of the other model describes; reports a constraint written
   // there. True when it did.
   bool constraintIgnored(const GormSchema& s, const GormRelation& rel) {
-    for (const GormRelation* other : rel.field_schema->relations) {
+    const RelationsByKeys& candidates = relationsByKeys(*rel.field_schema);
+    const auto found = candidates.find(firstKeys(rel));
+    if (found == candidates.end()) return false;
+    for (const GormRelation* other : found->second) {
       if (other == &rel || other->field_schema != &s ||
           other->references.size() != rel.references.size()) {
         continue;
@@ -304,8 +311,41 @@ class Checker {
     return false;
   }
 
+  // A relation's first key pair: relations that describe the same keys
+  // share it.
+  using KeyPair = std::pair<const GormField*, const GormField*>;
+  struct KeyPairHash {
+    size_t operator()(const KeyPair& k) const {
+      const std::hash<const GormField*> h;
+      return h(k.first) * 31 + h(k.second);
+    }
+  };
+  using RelationsByKeys =
+      std::unordered_map<KeyPair, std::vector<const GormRelation*>,
+                         KeyPairHash>;
+
+  static KeyPair firstKeys(const GormRelation& rel) {
+    if (rel.references.empty()) return {nullptr, nullptr};
+    const common::GormReference& ref = rel.references.front();
+    return {ref.primary_key, ref.foreign_key};
+  }
+
+  // The relations of `s` by their first key pair, in order, made on first
+  // use: a walk over all of them for each relation that leads to `s` would
+  // make a model with many relations quadratic.
+  const RelationsByKeys& relationsByKeys(const GormSchema& s) {
+    auto [it, added] = relations_by_keys_.try_emplace(&s);
+    if (added) {
+      for (const GormRelation* r : s.relations) {
+        it->second[firstKeys(*r)].push_back(r);
+      }
+    }
+    return it->second;
+  }
+
   common::DistinctReports reports_;
   const common::GormPackage& package_;
+  std::unordered_map<const GormSchema*, RelationsByKeys> relations_by_keys_;
 };
 
 }  // namespace

@@ -139,6 +139,25 @@ TEST_F(GormOracle, Fixtures) {
   }
 }
 
+// A has-many chain longer than any nesting we would follow on the stack:
+// GORM parses each model's relations to the end of the chain.
+TEST_F(GormOracle, LongRelationChain) {
+  const fs::path dir = fs::path(MW_GORMORACLE_BINARY_DIR) / "chain";
+  fs::create_directories(dir);
+  std::ofstream out(dir / "chain.go", std::ios::binary | std::ios::trunc);
+  out << "package chain\n";
+  constexpr int kModels = 250;
+  for (int i = 1; i <= kModels; ++i) {
+    out << "type T" << i << " struct {\n\tID uint\n\tPrevID uint\n";
+    if (i < kModels) {
+      out << "\tNext []T" << i + 1 << " `gorm:\"foreignKey:PrevID\"`\n";
+    }
+    out << "}\n";
+  }
+  out.close();
+  expectAgreement({dir / "chain.go"}, "long_relation_chain");
+}
+
 // The models gorm.io/gorm tests itself with: every relation kind, custom
 // keys, polymorphic and self-referencing relations.
 TEST_F(GormOracle, GormTestModels) {

@@ -300,6 +300,13 @@ type Post struct {
 	UserID uint
 }
 )"},
+      {"a declaration of two names is judged once, by its first", R"(package m
+type A struct {
+	ID   uint `gorm:"primaryKey"`
+	L, R int  `gorm:"default:x"` // want "field L of model A: GORM cannot read the default \"x\" as int"
+	P, Q *int `gorm:"not null"` // want "field P of model A is .int, which can be nil"
+}
+)"},
       {"key types that differ", R"(package m
 type User struct {
 	ID    int64 `gorm:"primaryKey"`
@@ -315,6 +322,62 @@ type Post struct {
     SCOPED_TRACE(c.name);
     Outcome out = analyze({{"a.go", std::string(c.src)}},
                           gormConfig(analysis::Config::Models::kGorm));
+    expectWanted(out);
+  }
+}
+
+// A has-many chain T1 -> T2 -> ... -> Tn, each link keyed by PrevID; with
+// `last_key` false the last model lacks its key, which the link before it
+// needs.
+std::string hasManyChain(int n, bool last_key) {
+  std::string src = "package m\n";
+  for (int i = 1; i <= n; ++i) {
+    const std::string t = "T" + std::to_string(i);
+    src += "type " + t + " struct {\n\tID uint\n";
+    if (i < n || last_key) src += "\tPrevID uint\n";
+    if (i < n) {
+      src += "\tNext []T" + std::to_string(i + 1) +
+             " `gorm:\"foreignKey:PrevID\"`";
+      if (i == n - 1 && !last_key) src += " // want \"cannot pair foreignKey\"";
+      src += "\n";
+    }
+    src += "}\n";
+  }
+  return src;
+}
+
+// Long model graphs are resolved to their end, whatever the model a walk
+// starts from; what lies past the nesting of embedded structs we follow is
+// unknown and gives no finding.
+TEST(GormRules, LongChains) {
+  // Item embeds E1, E1 embeds E2, ..., and the last one holds the key of
+  // Owner.Items, deeper than embedded structs are followed. Declared from
+  // the bottom up, so that every type's facts are known.
+  std::string deep_key = R"(package m
+type Owner struct {
+	ID    uint `gorm:"primaryKey"`
+	Items []Item
+}
+type E300 struct{ OwnerID uint }
+)";
+  for (int k = 299; k >= 1; --k) {
+    deep_key += "type E" + std::to_string(k) + " struct{ E" +
+                std::to_string(k + 1) + " }\n";
+  }
+  deep_key += "type Item struct {\n\tID uint\n\tE1\n}\n";
+  struct Case {
+    std::string name, src;
+  };
+  const Case kCases[] = {
+      {"a valid chain of 10000 models", hasManyChain(10000, true)},
+      {"a broken last link of 10000 models", hasManyChain(10000, false)},
+      {"a valid chain just past 200 models", hasManyChain(203, true)},
+      {"a key deeper than the embedded structs followed", deep_key},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Outcome out = analyze({{"a.go", c.src}},
+                          gormConfig(analysis::Config::Models::kGorm), true);
     expectWanted(out);
   }
 }
