@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/structTag.h"
 #include "support/goCase.h"
+#include "support/goUnquote.h"
 #include "support/utf8.h"
 
 namespace mw::common {

@@ -5,11 +5,11 @@
 #include <array>
 #include <cstring>
 
-#include "common/structTag.h"
 #include "gofront/exprString.h"
 #include "gofront/parser.h"
 #include "gofront/sourceFile.h"
 #include "support/arena.h"
+#include "support/goUnquote.h"
 #include "support/utf8.h"
 
 namespace mw::common {

@@ -52,10 +52,6 @@ const StructTagEntry* FindStructTag(std::span<const StructTagEntry> tags,
 // True when `option` is one of the entry's options (not its name).
 bool HasStructTagOption(const StructTagEntry& entry, std::string_view option);
 
-// Decodes the Go interpreted string literal `quoted` (quotes included) as
-// strconv.Unquote does; nullopt when it is not a valid literal.
-std::optional<std::string> UnquoteInterpreted(std::string_view quoted);
-
 }  // namespace mw::common
 
 #endif  // MODELWARDEN_COMMON_STRUCTTAG_H_

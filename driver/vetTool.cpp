@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "analysis/ignoreDirectives.h"
-#include "common/structTag.h"
 #include "config/findConfigFile.h"
 #include "driver/console.h"
 #include "driver/findingFilter.h"
@@ -21,6 +20,7 @@
 #include "gofront/sourceFile.h"
 #include "support/arena.h"
 #include "support/goFormat.h"
+#include "support/goUnquote.h"
 #include "support/readWholeFile.h"
 #include "support/taskPool.h"
 #include "support/uniqueFd.h"
@@ -101,7 +101,7 @@ Result<std::string> importPathOf(const gofront::ast::BasicLit& lit) {
   std::string path;
   if (raw.size() >= 2 && raw.front() == '`' && raw.back() == '`') {
     path.assign(raw.substr(1, raw.size() - 2));
-  } else if (std::optional<std::string> s = common::UnquoteInterpreted(raw)) {
+  } else if (std::optional<std::string> s = UnquoteInterpreted(raw)) {
     path = std::move(*s);
   } else {
     return Status::InvalidArgument("invalid import path (invalid syntax)");
