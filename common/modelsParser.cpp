@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <utility>
 
-#include "common/gormModels.h"
 #include "common/resolveBaseType.h"
-#include "common/structTypes.h"
 #include "common/unnamedChecks.h"
 #include "gofront/comments.h"
 #include "gofront/nodeRendering.h"
+#include "gormschema/modelSelection.h"
+#include "gormschema/structTypes.h"
 #include "tagparser/storage.h"
 
 namespace mw::common {
@@ -126,9 +126,9 @@ void handleModel(analysis::Pass& pass, ModelTable& models,
 }  // namespace
 
 void ParseModels(analysis::Pass& pass, ModelTable& models) {
-  const ModelFilter is_model(pass);
+  const gormschema::ModelFilter is_model(pass);
   for (const ast::File* file : pass.files()) {
-    ForEachStructTypeSpec(
+    gormschema::ForEachStructTypeSpec(
         *file, [&](const ast::TypeSpec& spec, const ast::StructType& st) {
           if (is_model(spec)) handleModel(pass, models, spec, st);
         });

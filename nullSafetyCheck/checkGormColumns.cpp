@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "common/distinctReports.h"
-#include "common/gormDefault.h"
-#include "common/gormSchema.h"
-#include "common/gormSettings.h"
-#include "common/gormTag.h"
-#include "common/gormTypes.h"
-#include "common/gormView.h"
 #include "gofront/ast.h"
+#include "gormschema/defaultValue.h"
+#include "gormschema/knownSettings.h"
+#include "gormschema/packageTypes.h"
+#include "gormschema/readTag.h"
+#include "gormschema/schema.h"
+#include "gormschema/view.h"
 #include "support/goCase.h"
 #include "support/utf8.h"
 
@@ -25,9 +25,9 @@ namespace mw::nullSafetyCheck {
 namespace {
 
 namespace ast = gofront::ast;
-using common::GormField;
-using common::GormSchema;
-using common::TagSettingItem;
+using gormschema::GormField;
+using gormschema::GormSchema;
+using gormschema::TagSettingItem;
 
 constexpr std::string_view kUnknownSetting =
     "field %s of model %s: GORM does not read the setting %q and ignores it; "
@@ -131,7 +131,7 @@ bool isConstraintName(std::string_view s) {
 
 class Checker {
  public:
-  Checker(analysis::Pass& pass, const common::GormPackage& package)
+  Checker(analysis::Pass& pass, const gormschema::GormPackage& package)
       : reports_(pass), package_(package), extra_(pass.config().settings) {}
 
   void Check(const GormSchema& s, const ast::StructType& st,
@@ -169,8 +169,8 @@ class Checker {
       if (f->owner_schema == nullptr) own_fields_.emplace_back(f->decl, f);
     }
     bad_defaults_.clear();
-    for (const common::GormFault& fault : s.faults) {
-      if (fault.kind == common::FaultKind::kDefaultValue) {
+    for (const gormschema::GormFault& fault : s.faults) {
+      if (fault.kind == gormschema::FaultKind::kDefaultValue) {
         bad_defaults_.emplace_back(fault.field, &fault);
       }
     }
@@ -192,15 +192,15 @@ class Checker {
     }
     if (decl.tag == nullptr) return;
     const GormField* field = fieldOf(decl);
-    const common::TagReading& tag =
+    const gormschema::TagReading& tag =
         field != nullptr ? *field->reading
-                         : common::ReadTagLiteral(decl.tag->value());
+                         : gormschema::ReadTagLiteral(decl.tag->value());
     if (name.empty() && field != nullptr) name = field->name;
-    const bool exported = common::IsExportedName(name);
+    const bool exported = gormschema::IsExportedName(name);
     // What a tag's text gives on an exported field is the same wherever the
     // text is written: a text that gave nothing, without an extra setting's
     // help, is not judged again on this thread (where its reading lives).
-    thread_local std::unordered_set<const common::TagReading*> quiet;
+    thread_local std::unordered_set<const gormschema::TagReading*> quiet;
     if (exported && quiet.contains(&tag)) {
       if (field != nullptr && tag.gorm.has_value()) checkField(s, *field, pos);
       return;
@@ -215,14 +215,14 @@ class Checker {
     if (gorm_keys > 1) reportTag(pos, kSecondGormKey, name, s.name);
     if (std::find(keys.begin(), keys.end(), "sql") != keys.end() && exported) {
       reportTag(pos, kSqlTag, name, s.name,
-                common::LookupStructTag(tag.decoded, "sql").value_or(""));
+                gormschema::LookupStructTag(tag.decoded, "sql").value_or(""));
     }
     if (tag.gorm.has_value()) {
       if (!decl.names.empty() && !exported) {
         reportTag(pos, kUnexportedField, name, s.name);
         return;
       }
-      const common::TagSettings& settings = tag.settings;
+      const gormschema::TagSettings& settings = tag.settings;
       for (const TagSettingItem& item : settings.items()) {
         checkItem(s, name, pos, item, settings);
       }
@@ -241,17 +241,17 @@ class Checker {
 
   void checkEmbedded(const GormSchema& s, const ast::Field& decl,
                      const ast::File& file) {
-    const common::TypeRef type{decl.type, &file};
-    const common::TypeInfo info = package_.Resolve(type);
-    if (info.kind != common::GoKind::kStruct || info.source.type == nullptr ||
-        info.source.spec == nullptr || common::IsExportedName(info.name)) {
+    const gormschema::TypeRef type{decl.type, &file};
+    const gormschema::TypeInfo info = package_.Resolve(type);
+    if (info.kind != gormschema::GoKind::kStruct || info.source.type == nullptr ||
+        info.source.spec == nullptr || gormschema::IsExportedName(info.name)) {
       return;
     }
     reports_.Report(decl.Pos(), kUnexportedEmbedded, s.name, info.name);
   }
 
   bool accepted(std::string_view key) {
-    if (common::GormSettingName(key).has_value()) return true;
+    if (gormschema::GormSettingName(key).has_value()) return true;
     const bool extra =
         std::find(extra_.begin(), extra_.end(), key) != extra_.end();
     used_extra_ = used_extra_ || extra;
@@ -268,7 +268,7 @@ class Checker {
 
   void checkItem(const GormSchema& s, std::string_view name, gofront::Pos pos,
                  const TagSettingItem& item,
-                 const common::TagSettings& settings) {
+                 const gormschema::TagSettings& settings) {
     if ((item.key == "ONDELETE" || item.key == "ONUPDATE") &&
         !accepted(item.key)) {
       // `constraint:OnDelete:CASCADE;OnUpdate:CASCADE`: the second action
@@ -283,25 +283,25 @@ class Checker {
       return;
     }
     if (!accepted(item.key)) {
-      const common::UnknownSetting why =
-          common::ExplainUnknownSetting(item.key, item.written);
+      const gormschema::UnknownSetting why =
+          gormschema::ExplainUnknownSetting(item.key, item.written);
       switch (why.kind) {
-        case common::UnknownSetting::Kind::kCommaList:
+        case gormschema::UnknownSetting::Kind::kCommaList:
           reportTag(pos, kCommaJoined, name, s.name, item.written,
                     why.replacement);
           break;
-        case common::UnknownSetting::Kind::kRenamed:
+        case gormschema::UnknownSetting::Kind::kRenamed:
           reportTag(pos, kRenamedSetting, name, s.name, item.written,
                     why.replacement);
           break;
-        case common::UnknownSetting::Kind::kRemoved:
+        case gormschema::UnknownSetting::Kind::kRemoved:
           reportTag(pos, kRemovedSetting, name, s.name, item.written);
           break;
-        case common::UnknownSetting::Kind::kMisspelled:
+        case gormschema::UnknownSetting::Kind::kMisspelled:
           reportTag(pos, kMisspelledSetting, name, s.name, item.written,
                     why.replacement);
           break;
-        case common::UnknownSetting::Kind::kUnknown:
+        case gormschema::UnknownSetting::Kind::kUnknown:
           reportTag(pos, kUnknownSetting, name, s.name, item.written);
           break;
       }
@@ -313,7 +313,7 @@ class Checker {
         key == "AUTOINCREMENTINCREMENT") {
       if (!isDecimal(value)) {
         reportTag(pos, kNotANumber, name, s.name, value,
-                  *common::GormSettingName(key), numberHint(value));
+                  *gormschema::GormSettingName(key), numberHint(value));
       }
     } else if (key == "-" && item.has_value) {
       const std::string v = GoToLower(TrimSpace(value));
@@ -336,7 +336,7 @@ class Checker {
   void checkConstraint(const GormSchema& s, std::string_view name,
                        gofront::Pos pos, std::string_view value) {
     const size_t comma = value.find(',');
-    const common::TagSettings parts(value, ',');
+    const gormschema::TagSettings parts(value, ',');
     bool first = true;
     for (const TagSettingItem& part : parts.items()) {
       const bool is_name = first && !part.has_value &&
@@ -344,7 +344,7 @@ class Checker {
                            isConstraintName(value.substr(0, comma));
       first = false;
       if (part.key == "ONDELETE" || part.key == "ONUPDATE") {
-        if (!common::IsConstraintAction(part.value)) {
+        if (!gormschema::IsConstraintAction(part.value)) {
           reportTag(pos, kBadAction, name, s.name, part.value);
         }
       } else if (!is_name) {
@@ -357,9 +357,9 @@ class Checker {
                   std::string_view value) {
     const size_t comma = value.find(',');
     if (comma == std::string_view::npos) return;
-    const common::TagSettings options(value.substr(comma + 1), ',');
+    const gormschema::TagSettings options(value.substr(comma + 1), ',');
     for (const TagSettingItem& option : options.items()) {
-      if (!common::IsGormIndexOption(option.key)) {
+      if (!gormschema::IsGormIndexOption(option.key)) {
         reportTag(pos, kUnknownIndexOption, name, s.name, option.written);
       } else if ((option.key == "PRIORITY" || option.key == "LENGTH") &&
                  !isDecimal(option.value)) {
@@ -376,16 +376,16 @@ class Checker {
       reports_.Report(pos, kBadDefault, field->name, s.name, fault->detail,
                       fault->setting);
     }
-    if (!f.is_column() || f.info.kind == common::GoKind::kUnknown) return;
-    const bool nil_able = common::GormPackage::IsPointer(f.type) ||
-                          (f.info.known != common::KnownType::kNone &&
-                           common::HoldsNull(f) == common::Tri::kYes);
+    if (!f.is_column() || f.info.kind == gormschema::GoKind::kUnknown) return;
+    const bool nil_able = gormschema::GormPackage::IsPointer(f.type) ||
+                          (f.info.known != gormschema::KnownType::kNone &&
+                           gormschema::HoldsNull(f) == gormschema::Tri::kYes);
     if (f.not_null && nil_able) {
       reports_.Report(pos, kNotNullNullable, f.name, s.name,
                       package_.TypeString(f.type));
     }
     if (f.has_default && GoToLower(f.default_value) == "null" &&
-        common::HoldsNull(f) == common::Tri::kNo) {
+        gormschema::HoldsNull(f) == gormschema::Tri::kNo) {
       reports_.Report(pos, kDefaultNullNotNullable, f.name, s.name,
                       package_.TypeString(f.type));
     }
@@ -393,26 +393,26 @@ class Checker {
       if (std::find(std::begin(kRelationSettings), std::end(kRelationSettings),
                     item.key) != std::end(kRelationSettings)) {
         reports_.Report(pos, kRelationSettingOnColumn, f.name, s.name,
-                        *common::GormSettingName(item.key));
+                        *gormschema::GormSettingName(item.key));
       }
     }
   }
 
   common::DistinctReports reports_;
-  const common::GormPackage& package_;
+  const gormschema::GormPackage& package_;
   const std::vector<std::string>& extra_;
   bool tag_found_ = false;   // the tag being judged gave a finding
   bool used_extra_ = false;  // an extra setting accepted one of its keys
   // The model's own fields by declaration, and its defaults GORM cannot
   // read by field; sorted by key, kept in schema order within one.
   SortedPairs<ast::Field, GormField> own_fields_;
-  SortedPairs<GormField, common::GormFault> bad_defaults_;
+  SortedPairs<GormField, gormschema::GormFault> bad_defaults_;
 };
 
 }  // namespace
 
 void CheckGormColumns(analysis::Pass& pass) {
-  common::GormView& view = pass.Shared<common::GormView>();
+  gormschema::GormView& view = pass.Shared<gormschema::GormView>();
   Checker checker(pass, view.package);
   view.ForEachSchema(
       pass, [&](const GormSchema& s, const ast::StructType& st,

@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "common/gormModels.h"
 #include "common/models.h"
 #include "common/modelsParser.h"
 #include "common/nullSafetyCheck.h"
 #include "common/resolveBaseType.h"
-#include "common/structTypes.h"
 #include "common/unnamedChecks.h"
 #include "gofront/ast.h"
 #include "gofront/nodeRendering.h"
+#include "gormschema/modelSelection.h"
+#include "gormschema/structTypes.h"
 #include "nullSafetyCheck/checkGormColumns.h"
 
 namespace mw::nullSafetyCheck {
@@ -92,12 +92,12 @@ Status run(analysis::Pass& pass) {
     CheckGormColumns(pass);
     return Status::Ok();
   }
-  const common::ModelFilter is_model(pass);
+  const gormschema::ModelFilter is_model(pass);
   for (const ast::File* file : pass.files()) {
     // Only a struct type written directly as the type spec's own type is a
     // model; *struct{...}, (struct{...}) or []struct{...} are not, and the
     // struct types inside them are never handled.
-    common::ForEachStructTypeSpec(
+    gormschema::ForEachStructTypeSpec(
         *file, [&](const ast::TypeSpec& spec, const ast::StructType& type) {
           if (is_model(spec)) checkModel(pass, &spec, &type);
         });

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/distinctReports.h"
-#include "common/gormSchema.h"
-#include "common/gormTypes.h"
-#include "common/gormView.h"
 #include "gofront/ast.h"
+#include "gormschema/packageTypes.h"
+#include "gormschema/schema.h"
+#include "gormschema/view.h"
 #include "support/goCase.h"
 #include "support/utf8.h"
 
@@ -19,9 +19,9 @@ namespace mw::relationsCheck {
 namespace {
 
 namespace ast = gofront::ast;
-using common::GormField;
-using common::GormRelation;
-using common::GormSchema;
+using gormschema::GormField;
+using gormschema::GormRelation;
+using gormschema::GormSchema;
 
 constexpr std::string_view kUnmappableField =
     "field %s of model %s has type %s, which GORM maps neither to a column "
@@ -82,7 +82,7 @@ constexpr std::string_view kConstraintIgnored =
 // The predeclared type a key field is declared with (through pointers),
 // with byte and rune as uint8 and int32; "" for any other type.
 std::string_view basicTypeName(const GormField& f) {
-  if (f.info.named || f.info.kind == common::GoKind::kUnknown) return {};
+  if (f.info.named || f.info.kind == gormschema::GoKind::kUnknown) return {};
   const ast::Expr* e = f.type.expr;
   for (;;) {
     if (const auto* p = ast::As<ast::ParenExpr>(e)) {
@@ -123,16 +123,16 @@ std::string joinNames(const std::vector<std::string>& names) {
 
 class Checker {
  public:
-  Checker(analysis::Pass& pass, const common::GormPackage& package)
+  Checker(analysis::Pass& pass, const gormschema::GormPackage& package)
       : reports_(pass), package_(package) {}
 
   void Check(const GormSchema& s) {
-    for (const common::GormFault& fault : s.faults) checkFault(s, fault);
+    for (const gormschema::GormFault& fault : s.faults) checkFault(s, fault);
     for (const GormRelation* rel : s.relations) checkRelation(s, *rel);
   }
 
  private:
-  void checkFault(const GormSchema& s, const common::GormFault& fault) {
+  void checkFault(const GormSchema& s, const gormschema::GormFault& fault) {
     const GormField* f = fault.field;
     if (f == nullptr) return;
     const std::string_view field = f->BindName();
@@ -141,41 +141,41 @@ class Checker {
     const bool lookups_known =
         !s.open && (fault.related == nullptr || !fault.related->open);
     switch (fault.kind) {
-      case common::FaultKind::kUnsupportedType:
+      case gormschema::FaultKind::kUnsupportedType:
         reports_.Report(f->pos, kUnmappableField, field, s.name,
                         package_.TypeString(f->type));
         break;
-      case common::FaultKind::kArrayRelation:
+      case gormschema::FaultKind::kArrayRelation:
         reports_.Report(f->pos, kArrayOfStructs, field, s.name,
                         fault.related->name);
         break;
-      case common::FaultKind::kInvalidEmbedded:
+      case gormschema::FaultKind::kInvalidEmbedded:
         reports_.Report(f->pos, kEmbeddedNotStruct, field, s.name,
                         package_.TypeString(f->type));
         break;
-      case common::FaultKind::kNoForeignKey:
+      case gormschema::FaultKind::kNoForeignKey:
         if (lookups_known) explainNoForeignKey(s, fault);
         break;
-      case common::FaultKind::kPolymorphicField:
+      case gormschema::FaultKind::kPolymorphicField:
         if (lookups_known) {
           reports_.Report(f->pos, kPolymorphicField, field, s.name,
                           fault.related->name, fault.detail, fault.setting);
         }
         break;
-      case common::FaultKind::kPolymorphicKeys:
+      case gormschema::FaultKind::kPolymorphicKeys:
         if (lookups_known) {
           reports_.Report(f->pos, kPolymorphicKeys, field, s.name, s.name,
                           joinNames(fault.relation->foreign_keys));
         }
         break;
-      case common::FaultKind::kPolymorphicPrimary:
+      case gormschema::FaultKind::kPolymorphicPrimary:
         // With a foreignKey that names nothing, GORM says this too; the
         // foreignKey is the fault then.
         if (lookups_known && fault.relation->foreign_keys.empty()) {
           reports_.Report(f->pos, kPolymorphicNoKey, field, s.name, s.name);
         }
         break;
-      case common::FaultKind::kMany2ManyKey:
+      case gormschema::FaultKind::kMany2ManyKey:
         if (lookups_known) {
           reports_.Report(f->pos, kMany2ManyKey, field, s.name, fault.setting,
                           fault.detail, fault.related->name);
@@ -190,7 +190,7 @@ class Checker {
   }
 
   void explainNoForeignKey(const GormSchema& s,
-                           const common::GormFault& fault) {
+                           const gormschema::GormFault& fault) {
     const GormField& f = *fault.field;
     const GormRelation& rel = *fault.relation;
     const GormSchema* fs = fault.related;
@@ -215,7 +215,7 @@ class Checker {
       return;
     }
     const std::string has_key = s.name + std::string(primaryKeyName(s));
-    if (f.info.kind == common::GoKind::kSlice) {
+    if (f.info.kind == gormschema::GoKind::kSlice) {
       reports_.Report(f.pos, kNoForeignKeyMany, field, s.name, has_key,
                       fs->name, has_key, fs->name);
       return;
@@ -226,18 +226,18 @@ class Checker {
   }
 
   void checkRelation(const GormSchema& s, const GormRelation& rel) {
-    if (rel.kind == common::RelationKind::kBelongsTo ||
-        rel.kind == common::RelationKind::kHasOne ||
-        rel.kind == common::RelationKind::kHasMany) {
+    if (rel.kind == gormschema::RelationKind::kBelongsTo ||
+        rel.kind == gormschema::RelationKind::kHasOne ||
+        rel.kind == gormschema::RelationKind::kHasMany) {
       if (!rel.polymorphic) checkKeyTypes(rel);
     }
     const std::string* constraint = rel.field->settings().Find("CONSTRAINT");
     if (constraint == nullptr || *constraint == "-") return;
-    if (rel.kind == common::RelationKind::kBelongsTo &&
+    if (rel.kind == gormschema::RelationKind::kBelongsTo &&
         constraintIgnored(s, rel)) {
       return;
     }
-    const common::TagSettings actions(*constraint, ',');
+    const gormschema::TagSettings actions(*constraint, ',');
     for (const auto& [key, trigger] :
          {std::pair<std::string_view, std::string_view>{"ONDELETE", "OnDelete"},
           {"ONUPDATE", "OnUpdate"}}) {
@@ -251,7 +251,7 @@ class Checker {
   }
 
   void checkKeyTypes(const GormRelation& rel) {
-    for (const common::GormReference& ref : rel.references) {
+    for (const gormschema::GormReference& ref : rel.references) {
       if (ref.primary_key == nullptr || ref.foreign_key == nullptr) continue;
       const GormField& fk = *ref.foreign_key;
       const GormField& pk = *ref.primary_key;
@@ -267,14 +267,14 @@ class Checker {
   void checkSetNull(const GormSchema& s, const GormRelation& rel,
                     std::string_view trigger) {
     const GormField& f = *rel.field;
-    if (rel.kind == common::RelationKind::kMany2Many) {
+    if (rel.kind == gormschema::RelationKind::kMany2Many) {
       reports_.Report(f.pos, kSetNullJoinTable, f.BindName(), s.name, trigger);
       return;
     }
-    for (const common::GormReference& ref : rel.references) {
+    for (const gormschema::GormReference& ref : rel.references) {
       if (ref.primary_key == nullptr || ref.foreign_key == nullptr) continue;
       const GormField& fk = *ref.foreign_key;
-      if (common::HoldsNull(fk) != common::Tri::kNo) continue;
+      if (gormschema::HoldsNull(fk) != gormschema::Tri::kNo) continue;
       reports_.Report(f.pos, kSetNullNotNullable, f.BindName(), s.name, trigger,
                       fk.schema->name, fk.BindName(),
                       package_.TypeString(fk.type));
@@ -295,8 +295,8 @@ class Checker {
       }
       bool same = true;
       for (size_t i = 0; i < rel.references.size() && same; ++i) {
-        const common::GormReference& a = rel.references[i];
-        const common::GormReference& b = other->references[i];
+        const gormschema::GormReference& a = rel.references[i];
+        const gormschema::GormReference& b = other->references[i];
         same = a.primary_key == b.primary_key &&
                a.foreign_key == b.foreign_key &&
                a.primary_value == b.primary_value;
@@ -326,7 +326,7 @@ class Checker {
 
   static KeyPair firstKeys(const GormRelation& rel) {
     if (rel.references.empty()) return {nullptr, nullptr};
-    const common::GormReference& ref = rel.references.front();
+    const gormschema::GormReference& ref = rel.references.front();
     return {ref.primary_key, ref.foreign_key};
   }
 
@@ -344,14 +344,14 @@ class Checker {
   }
 
   common::DistinctReports reports_;
-  const common::GormPackage& package_;
+  const gormschema::GormPackage& package_;
   std::unordered_map<const GormSchema*, RelationsByKeys> relations_by_keys_;
 };
 
 }  // namespace
 
 void CheckGormRelations(analysis::Pass& pass) {
-  common::GormView& view = pass.Shared<common::GormView>();
+  gormschema::GormView& view = pass.Shared<gormschema::GormView>();
   Checker checker(pass, view.package);
   view.ForEachSchema(pass, [&](const GormSchema& s, const ast::StructType&,
                                const ast::File&) { checker.Check(s); });

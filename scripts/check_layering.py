@@ -6,12 +6,14 @@ include each other in a circle.
 Modules are the top folders (cmd/modelwarden counts as one). An include
 from one module into another is allowed only when the other is listed under
 it in ALLOWED: layers read cmd -> driver -> {loader, config, analyzers} ->
-{analysis, common} -> {gofront, tagparser} -> support (config reads
-modelwarden.toml into analysis' settings; and the report
-converter: cmd/modelwarden-report -> {report, analyzers}, report ->
-support), and a module may
-reach any module below it but none beside it or above it (the analyzers
-never see each other or the loader; analysis never sees common).
+common -> gormschema -> analysis -> {gofront, tagparser} -> support (config
+reads modelwarden.toml into analysis' settings; common, the built-in rules,
+asks gormschema, the port of GORM's schema package, which structs are
+models; and the report converter: cmd/modelwarden-report -> {report,
+analyzers}, report -> support), and a module may reach any module below it
+but none beside it or above it (the analyzers never see each other or the
+loader; analysis never sees common or gormschema; gormschema never sees the
+built-in rules' common or tagparser). The graph itself must have no cycle.
 
 For cycles, a component is a header and the source file of the same name,
 together with the files without a pair of their own whose name extends it
@@ -34,22 +36,25 @@ ALLOWED = {
     'gofront': {'support'},
     'tagparser': {'support'},
     'analysis': {'gofront', 'support'},
-    'common': {'analysis', 'gofront', 'tagparser', 'support'},
+    'gormschema': {'analysis', 'gofront', 'support'},
+    'common': {'gormschema', 'analysis', 'gofront', 'tagparser', 'support'},
     'loader': {'gofront', 'support'},
     'config': {'analysis', 'support'},
-    'nullSafetyCheck': {'common', 'analysis', 'gofront', 'tagparser', 'support'},
-    'relationsCheck': {'common', 'analysis', 'gofront', 'tagparser', 'support'},
-    'driver': {'loader', 'config', 'common', 'analysis', 'gofront', 'tagparser',
-               'support'},
+    'nullSafetyCheck': {'common', 'gormschema', 'analysis', 'gofront',
+                        'tagparser', 'support'},
+    'relationsCheck': {'common', 'gormschema', 'analysis', 'gofront',
+                       'tagparser', 'support'},
+    'driver': {'loader', 'config', 'common', 'gormschema', 'analysis',
+               'gofront', 'tagparser', 'support'},
     'cmd/modelwarden': {'driver', 'nullSafetyCheck', 'relationsCheck', 'loader',
-                        'config', 'common', 'analysis', 'gofront', 'tagparser',
-                        'support'},
+                        'config', 'common', 'gormschema', 'analysis', 'gofront',
+                        'tagparser', 'support'},
     # The report converter reads the -json document and names the suite's
     # analyzers as its rules.
     'report': {'support'},
     'cmd/modelwarden-report': {'report', 'nullSafetyCheck', 'relationsCheck',
-                               'common', 'analysis', 'gofront', 'tagparser',
-                               'support'},
+                               'common', 'gormschema', 'analysis', 'gofront',
+                               'tagparser', 'support'},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -128,6 +133,9 @@ def main():
         headers.setdefault(folder, (set(), set()))[ext == 'cpp'].add(stem)
 
     problems = []
+    # The allowed graph is a layering only if no module may reach itself.
+    for scc in cycles(ALLOWED):
+        problems.append('cycle in the allowed module graph: ' + ' <-> '.join(scc))
     graph = {}
     edges = 0
     for f in files:

@@ -1,6 +1,7 @@
 // ParseModels on small Go sources: which type declarations become models,
 // the fields each keeps (name, position, type, tag, gorm sub-tag, comment),
-// the reports it makes and the order of the table.
+// the reports it makes and the order of the table; and how it sees only
+// GORM's models under `models = "gorm"`.
 
 #include "common/modelsParser.h"
 
@@ -555,6 +556,31 @@ TEST_F(Finders, HasField) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(user->HasField(c.name), c.want);
   }
+}
+
+// With GORM's models and the built-in rules, a struct that is no model gets
+// none of the built-in reports ("Id field should be presented ...").
+TEST(ParseModels, OnlyGormModels) {
+  testing::Sources sources;
+  const ast::File* file =
+      sources.Parse("a.go",
+                    "package p\n"
+                    "type Config struct { Port int }\n"
+                    "type User struct { ID uint `gorm:\"primaryKey\"` }\n");
+  const ast::File* files[] = {file};
+  const analysis::Analyzer analyzer{"GormRelationsCheck", "", "",
+                                    [](analysis::Pass& pass) {
+                                      ModelTable models;
+                                      ParseModels(pass, models);
+                                      return Status::Ok();
+                                    },
+                                    false};
+  analysis::Config gorm_models;
+  gorm_models.models = analysis::Config::Models::kGorm;
+  EXPECT_EQ(sources.Run(analyzer, files, nullptr, &gorm_models),
+            std::vector<std::string>{
+                "a.go:3:11: Id field should be presented model \"User\""});
+  EXPECT_EQ(sources.Run(analyzer, files, nullptr).size(), 2u);
 }
 
 }  // namespace

@@ -6,16 +6,16 @@
 //
 // Pure functions: safe from any thread.
 
-#ifndef MODELWARDEN_COMMON_GORMDEFAULT_H_
-#define MODELWARDEN_COMMON_GORMDEFAULT_H_
+#ifndef MODELWARDEN_GORMSCHEMA_DEFAULTVALUE_H_
+#define MODELWARDEN_GORMSCHEMA_DEFAULTVALUE_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "common/gormTypes.h"
+#include "gormschema/packageTypes.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 
 // Whether GORM leaves a (trimmed) default text unparsed.
 bool IsUnparsedDefault(std::string_view value);
@@ -30,6 +30,6 @@ std::optional<std::string> DefaultValueError(GoKind kind,
 // The name GORM gives the kind in its message ("int", "uint", ...).
 std::string_view DefaultKindName(GoKind kind);
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
 
-#endif  // MODELWARDEN_COMMON_GORMDEFAULT_H_
+#endif  // MODELWARDEN_GORMSCHEMA_DEFAULTVALUE_H_

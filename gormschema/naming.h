@@ -5,13 +5,13 @@
 //
 // Pure functions of their arguments: safe from any thread.
 
-#ifndef MODELWARDEN_COMMON_GORMNAMING_H_
-#define MODELWARDEN_COMMON_GORMNAMING_H_
+#ifndef MODELWARDEN_GORMSCHEMA_NAMING_H_
+#define MODELWARDEN_GORMSCHEMA_NAMING_H_
 
 #include <string>
 #include <string_view>
 
-namespace mw::common {
+namespace mw::gormschema {
 
 // The column name of a Go name: the common initialisms (ID, URL, HTTP, ...)
 // folded to one word, then snake case ("CompanyID" gives "company_id").
@@ -35,6 +35,6 @@ std::string InflectSingular(std::string_view word);
 // cases.Title(language.Und, cases.NoLower) does for identifiers.
 std::string TitleWords(std::string_view s);
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
 
-#endif  // MODELWARDEN_COMMON_GORMNAMING_H_
+#endif  // MODELWARDEN_GORMSCHEMA_NAMING_H_

@@ -1,11 +1,11 @@
-#include "common/gormModels.h"
+#include "gormschema/modelSelection.h"
 
-#include "common/gormTag.h"
-#include "common/structTypes.h"
+#include "gormschema/readTag.h"
+#include "gormschema/structTypes.h"
 #include "support/goCase.h"
 #include "support/utf8.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 namespace ast = gofront::ast;
@@ -158,4 +158,4 @@ ModelFilter::ModelFilter(const analysis::Pass& pass,
   selection_.emplace(*package);
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema

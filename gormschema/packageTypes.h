@@ -15,8 +15,8 @@
 // Ownership: a GormPackage views the pass's syntax trees, which outlive it;
 // it is built and used by one pass on one thread.
 
-#ifndef MODELWARDEN_COMMON_GORMTYPES_H_
-#define MODELWARDEN_COMMON_GORMTYPES_H_
+#ifndef MODELWARDEN_GORMSCHEMA_PACKAGETYPES_H_
+#define MODELWARDEN_GORMSCHEMA_PACKAGETYPES_H_
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +28,7 @@
 
 #include "gofront/ast.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 
 enum class Tri : uint8_t { kNo, kYes, kUnknown };
 
@@ -206,6 +206,6 @@ class GormPackage {
 // Whether a Go name is exported (begins with an upper-case letter).
 bool IsExportedName(std::string_view name);
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
 
-#endif  // MODELWARDEN_COMMON_GORMTYPES_H_
+#endif  // MODELWARDEN_GORMSCHEMA_PACKAGETYPES_H_

@@ -6,12 +6,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "common/gormNaming.h"
-#include "common/gormSchema.h"
 #include "gofront/exprString.h"
+#include "gormschema/naming.h"
+#include "gormschema/schema.h"
 #include "support/utf8.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 namespace ast = gofront::ast;
@@ -536,4 +536,4 @@ void GormSchemaParser::guessRelation(GormSchema* s, GormRelation* rel,
                   : RelationKind::kBelongsTo;
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema

@@ -1,10 +1,10 @@
-#include "common/gormView.h"
+#include "gormschema/view.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 
 GormView::GormView(const analysis::Pass& pass)
     : package(pass.files()),
       is_model(pass, &package),
       parser(package, GormSchemaParser::Mode::kCheck) {}
 
-}  // namespace mw::common
+}  // namespace mw::gormschema

@@ -1,15 +1,15 @@
-#include "common/gormSchema.h"
+#include "gormschema/schema.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "common/gormDefault.h"
-#include "common/gormNaming.h"
+#include "gormschema/defaultValue.h"
+#include "gormschema/naming.h"
 #include "support/goCase.h"
 #include "support/goFormat.h"
 #include "support/utf8.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 namespace ast = gofront::ast;
@@ -662,4 +662,4 @@ void GormSchemaParser::registerFields(GormSchema* s) {
   }
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema

@@ -27,8 +27,8 @@
 // views its GormPackage, which views the syntax trees; all must outlive
 // the results. One parser is used by one thread.
 
-#ifndef MODELWARDEN_COMMON_GORMSCHEMA_H_
-#define MODELWARDEN_COMMON_GORMSCHEMA_H_
+#ifndef MODELWARDEN_GORMSCHEMA_SCHEMA_H_
+#define MODELWARDEN_GORMSCHEMA_SCHEMA_H_
 
 #include <cstdint>
 #include <forward_list>
@@ -39,12 +39,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/gormTag.h"
-#include "common/gormTypes.h"
 #include "gofront/ast.h"
 #include "gofront/position.h"
+#include "gormschema/packageTypes.h"
+#include "gormschema/readTag.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 
 struct GormSchema;
 
@@ -337,6 +337,6 @@ class GormSchemaParser {
   std::forward_list<std::string> texts_;  // names made here, which fields view
 };
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
 
-#endif  // MODELWARDEN_COMMON_GORMSCHEMA_H_
+#endif  // MODELWARDEN_GORMSCHEMA_SCHEMA_H_

@@ -6,8 +6,8 @@
 //
 // Pure functions over parsed files: safe from any thread.
 
-#ifndef MODELWARDEN_TESTS_COMMON_GORMVIEWDUMP_H_
-#define MODELWARDEN_TESTS_COMMON_GORMVIEWDUMP_H_
+#ifndef MODELWARDEN_TESTS_GORMSCHEMA_GORMVIEWDUMP_H_
+#define MODELWARDEN_TESTS_GORMSCHEMA_GORMVIEWDUMP_H_
 
 #include <span>
 #include <string>
@@ -16,7 +16,7 @@
 #include "gofront/ast.h"
 #include "support/jsonWriter.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 
 inline constexpr std::string_view kUnknownValue = "?unknown?";
 
@@ -31,6 +31,6 @@ JsonValue DumpGormView(std::span<const gofront::ast::File* const> files,
 // ours matches anything.
 std::string CompareGormDumps(std::string_view ours, std::string_view gorm);
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
 
-#endif  // MODELWARDEN_TESTS_COMMON_GORMVIEWDUMP_H_
+#endif  // MODELWARDEN_TESTS_GORMSCHEMA_GORMVIEWDUMP_H_

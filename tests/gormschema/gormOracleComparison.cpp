@@ -27,10 +27,10 @@
 #include "gofront/sourceFile.h"
 #include "support/arena.h"
 #include "support/jsonWriter.h"
-#include "tests/common/gormViewDump.h"
+#include "tests/gormschema/gormViewDump.h"
 #include "tests/testing/runShell.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 namespace fs = std::filesystem;
@@ -174,4 +174,4 @@ TEST_F(GormOracle, GormTestModels) {
 }
 
 }  // namespace
-}  // namespace mw::common
+}  // namespace mw::gormschema

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/gormTag.h"
+#include "gormschema/readTag.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
@@ -133,4 +133,4 @@ TEST(CheckTruth, AnyValueButFalse) {
 }
 
 }  // namespace
-}  // namespace mw::common
+}  // namespace mw::gormschema

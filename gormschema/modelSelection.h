@@ -13,8 +13,8 @@
 //
 // Ownership: views the pass's syntax trees; one pass, one thread.
 
-#ifndef MODELWARDEN_COMMON_GORMMODELS_H_
-#define MODELWARDEN_COMMON_GORMMODELS_H_
+#ifndef MODELWARDEN_GORMSCHEMA_MODELSELECTION_H_
+#define MODELWARDEN_GORMSCHEMA_MODELSELECTION_H_
 
 #include <optional>
 #include <unordered_map>
@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "analysis/pass.h"
-#include "common/gormTypes.h"
-#include "common/structTypes.h"
 #include "gofront/ast.h"
+#include "gormschema/packageTypes.h"
+#include "gormschema/structTypes.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 
 class GormModelSelection {
  public:
@@ -86,6 +86,6 @@ void ForEachModel(const analysis::Pass& pass, const ModelFilter& is_model,
   }
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
 
-#endif  // MODELWARDEN_COMMON_GORMMODELS_H_
+#endif  // MODELWARDEN_GORMSCHEMA_MODELSELECTION_H_

@@ -1,4 +1,4 @@
-#include "common/gormTag.h"
+#include "gormschema/readTag.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "support/goUnquote.h"
 #include "support/utf8.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 // Splits s at every `sep`, as strings.Split does (n+1 pieces for n seps).
@@ -243,4 +243,4 @@ bool CheckTruth(std::string_view value) {
          GoToLower(value) != "false";
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema

@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-#include "common/gormNaming.h"
+#include "gormschema/naming.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 struct Case {
@@ -200,4 +200,4 @@ TEST(GormNaming, TableName) {
 }
 
 }  // namespace
-}  // namespace mw::common
+}  // namespace mw::gormschema

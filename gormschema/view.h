@@ -7,15 +7,15 @@
 // Ownership: views the pass's syntax trees, which outlive it. Used by one
 // thread at a time, like the memo that holds it.
 
-#ifndef MODELWARDEN_COMMON_GORMVIEW_H_
-#define MODELWARDEN_COMMON_GORMVIEW_H_
+#ifndef MODELWARDEN_GORMSCHEMA_VIEW_H_
+#define MODELWARDEN_GORMSCHEMA_VIEW_H_
 
 #include "analysis/pass.h"
-#include "common/gormModels.h"
-#include "common/gormSchema.h"
-#include "common/gormTypes.h"
+#include "gormschema/modelSelection.h"
+#include "gormschema/packageTypes.h"
+#include "gormschema/schema.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 
 struct GormView {
   explicit GormView(const analysis::Pass& pass);
@@ -42,6 +42,6 @@ struct GormView {
   GormSchemaParser parser;
 };
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
 
-#endif  // MODELWARDEN_COMMON_GORMVIEW_H_
+#endif  // MODELWARDEN_GORMSCHEMA_VIEW_H_

@@ -1,13 +1,13 @@
 // ForEachStructTypeSpec: the type specifications of a file whose type is
 // itself a struct type, the candidates for models of every rule set.
 
-#ifndef MODELWARDEN_COMMON_STRUCTTYPES_H_
-#define MODELWARDEN_COMMON_STRUCTTYPES_H_
+#ifndef MODELWARDEN_GORMSCHEMA_STRUCTTYPES_H_
+#define MODELWARDEN_GORMSCHEMA_STRUCTTYPES_H_
 
 #include "gofront/ast.h"
 #include "gofront/walk.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 
 // Calls f(spec, struct_type) for every type specification of `file` whose
 // type is itself a struct type, in source order, as a walk of the file that
@@ -40,6 +40,6 @@ void ForEachStructTypeSpec(const gofront::ast::File& file, F&& f) {
   }
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
 
-#endif  // MODELWARDEN_COMMON_STRUCTTYPES_H_
+#endif  // MODELWARDEN_GORMSCHEMA_STRUCTTYPES_H_

@@ -1,11 +1,11 @@
-#include "common/gormDefault.h"
+#include "gormschema/defaultValue.h"
 
-#include "common/gormTag.h"
+#include "gormschema/readTag.h"
 #include "support/flagSet.h"
 #include "support/goCase.h"
 #include "support/goFormat.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 // strconv's reasons, as its errors end.
@@ -72,4 +72,4 @@ std::optional<std::string> DefaultValueError(GoKind kind,
   }
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema

@@ -1,4 +1,4 @@
-#include "common/gormNaming.h"
+#include "gormschema/naming.h"
 
 #include <array>
 #include <cstdint>
@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/gormTag.h"
+#include "gormschema/readTag.h"
 #include "support/goCase.h"
 #include "support/utf8.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 // ------------------------------------------------------------ column names
@@ -482,4 +482,4 @@ std::string TitleWords(std::string_view s) {
   return out;
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema

@@ -1,4 +1,4 @@
-#include "tests/common/gormViewDump.h"
+#include "tests/gormschema/gormViewDump.h"
 
 #include <simdjson.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/gormSchema.h"
-#include "common/gormTypes.h"
+#include "gormschema/packageTypes.h"
+#include "gormschema/schema.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 JsonValue unknown() { return JsonValue::String(std::string(kUnknownValue)); }
@@ -229,4 +229,4 @@ std::string CompareGormDumps(std::string_view ours, std::string_view gorm) {
   return compare(a, b, "");
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema

@@ -1,4 +1,4 @@
-#include "common/gormTypes.h"
+#include "gormschema/packageTypes.h"
 
 #include <utf8proc.h>
 
@@ -12,7 +12,7 @@
 #include "support/goUnquote.h"
 #include "support/utf8.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 namespace ast = gofront::ast;
@@ -643,4 +643,4 @@ void GormPackage::appendTypeString(std::string* out, TypeRef ref,
   }
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema

@@ -16,7 +16,7 @@
 #include "gofront/sourceFile.h"
 #include "support/arena.h"
 #include "support/jsonWriter.h"
-#include "tests/common/gormViewDump.h"
+#include "tests/gormschema/gormViewDump.h"
 
 int main(int argc, char** argv) {
   std::string package_path;
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     package_path = "oracle/" + std::string(files.front()->name->name());
   }
   const std::string text =
-      mw::JsonText(mw::common::DumpGormView(files, package_path));
+      mw::JsonText(mw::gormschema::DumpGormView(files, package_path));
   std::printf("%s\n", text.c_str());
   return 0;
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/gormSchema.h"
+#include "gormschema/schema.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 TEST(FieldIndex, ShortAndLongListsAgree) {
@@ -40,4 +40,4 @@ TEST(FieldIndex, ShortAndLongListsAgree) {
 }
 
 }  // namespace
-}  // namespace mw::common
+}  // namespace mw::gormschema

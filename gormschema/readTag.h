@@ -11,8 +11,8 @@
 //
 // Plain values and functions of their arguments: safe from any thread.
 
-#ifndef MODELWARDEN_COMMON_GORMTAG_H_
-#define MODELWARDEN_COMMON_GORMTAG_H_
+#ifndef MODELWARDEN_GORMSCHEMA_READTAG_H_
+#define MODELWARDEN_GORMSCHEMA_READTAG_H_
 
 #include <optional>
 #include <string>
@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace mw::common {
+namespace mw::gormschema {
 
 // The string a tag literal denotes: a raw literal without its back quotes
 // and carriage returns, an interpreted one unquoted. nullopt when an
@@ -127,6 +127,6 @@ const TagReading& ReadDecodedTag(std::string_view decoded);
 // utils.CheckTruth: some value that is neither "" nor "false" (any case).
 bool CheckTruth(std::string_view value);
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
 
-#endif  // MODELWARDEN_COMMON_GORMTAG_H_
+#endif  // MODELWARDEN_GORMSCHEMA_READTAG_H_

@@ -8,14 +8,14 @@
 //
 // Constant tables and pure functions: safe from any thread.
 
-#ifndef MODELWARDEN_COMMON_GORMSETTINGS_H_
-#define MODELWARDEN_COMMON_GORMSETTINGS_H_
+#ifndef MODELWARDEN_GORMSCHEMA_KNOWNSETTINGS_H_
+#define MODELWARDEN_GORMSCHEMA_KNOWNSETTINGS_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace mw::common {
+namespace mw::gormschema {
 
 // The documented spelling of a setting GORM reads, by its upper-cased key
 // ("PRIMARYKEY" gives "primaryKey"); nullopt for a key GORM does not read.
@@ -47,6 +47,6 @@ bool IsGormIndexOption(std::string_view key);
 // (CASCADE, SET NULL, SET DEFAULT, RESTRICT, NO ACTION; any case).
 bool IsConstraintAction(std::string_view action);
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
 
-#endif  // MODELWARDEN_COMMON_GORMSETTINGS_H_
+#endif  // MODELWARDEN_GORMSCHEMA_KNOWNSETTINGS_H_

@@ -1,5 +1,4 @@
-// Which struct types `models = "gorm"` makes models, and how the built-in
-// checks then see only those.
+// Which struct types `models = "gorm"` makes models.
 
 #include <gtest/gtest.h>
 
@@ -8,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "common/gormModels.h"
-#include "common/modelsParser.h"
-#include "common/structTypes.h"
 #include "gofront/ast.h"
+#include "gormschema/modelSelection.h"
+#include "gormschema/structTypes.h"
 #include "tests/testing/passHarness.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 namespace ast = gofront::ast;
@@ -99,30 +97,5 @@ TEST(GormModelSelection, Rules) {
   }
 }
 
-// With GORM's models and the built-in rules, a struct that is no model gets
-// none of the built-in reports ("Id field should be presented ...").
-TEST(ParseModels, OnlyGormModels) {
-  testing::Sources sources;
-  const ast::File* file =
-      sources.Parse("a.go",
-                    "package p\n"
-                    "type Config struct { Port int }\n"
-                    "type User struct { ID uint `gorm:\"primaryKey\"` }\n");
-  const ast::File* files[] = {file};
-  const analysis::Analyzer analyzer{"GormRelationsCheck", "", "",
-                                    [](analysis::Pass& pass) {
-                                      ModelTable models;
-                                      ParseModels(pass, models);
-                                      return Status::Ok();
-                                    },
-                                    false};
-  analysis::Config gorm_models;
-  gorm_models.models = analysis::Config::Models::kGorm;
-  EXPECT_EQ(sources.Run(analyzer, files, nullptr, &gorm_models),
-            std::vector<std::string>{
-                "a.go:3:11: Id field should be presented model \"User\""});
-  EXPECT_EQ(sources.Run(analyzer, files, nullptr).size(), 2u);
-}
-
 }  // namespace
-}  // namespace mw::common
+}  // namespace mw::gormschema

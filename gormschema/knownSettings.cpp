@@ -1,15 +1,15 @@
-#include "common/gormSettings.h"
+#include "gormschema/knownSettings.h"
 
 #include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
 
-#include "common/gormTag.h"
+#include "gormschema/readTag.h"
 #include "support/goCase.h"
 #include "support/utf8.h"
 
-namespace mw::common {
+namespace mw::gormschema {
 namespace {
 
 struct Setting {
@@ -197,4 +197,4 @@ bool IsConstraintAction(std::string_view action) {
          a == "RESTRICT" || a == "NO ACTION";
 }
 
-}  // namespace mw::common
+}  // namespace mw::gormschema
