@@ -80,11 +80,6 @@ constexpr std::array<std::string_view, 5> kRemoved = {
     "PRELOAD",
 };
 
-constexpr std::array<std::string_view, 12> kIndexOptions = {
-    "CLASS", "TYPE",    "WHERE",  "COMMENT",  "OPTION", "EXPRESSION",
-    "SORT",  "COLLATE", "LENGTH", "PRIORITY", "UNIQUE", "COMPOSITE",
-};
-
 // The edit distance of a and b (insertions, deletions, substitutions and
 // swaps of neighbours), giving up above `limit`.
 size_t editDistance(std::string_view a, std::string_view b, size_t limit) {
@@ -184,11 +179,6 @@ UnknownSetting ExplainUnknownSetting(std::string_view key,
     }
   }
   return out;
-}
-
-bool IsGormIndexOption(std::string_view key) {
-  return std::find(std::begin(kIndexOptions), std::end(kIndexOptions), key) !=
-         std::end(kIndexOptions);
 }
 
 bool IsConstraintAction(std::string_view action) {

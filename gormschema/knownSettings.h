@@ -3,8 +3,8 @@
 // read: a v1 name that v2 dropped or renamed, a near miss of a known name,
 // or several settings joined with commas where GORM splits at ';'.
 //
-// Also the nested lists GORM reads inside some values: the options after
-// an index name, and a constraint's ON DELETE / ON UPDATE actions.
+// Also the actions a constraint's ON DELETE / ON UPDATE may take; the
+// options after an index name are index.h's.
 //
 // Constant tables and pure functions: safe from any thread.
 
@@ -38,10 +38,6 @@ struct UnknownSetting {
 // `key` GORM does not read.
 UnknownSetting ExplainUnknownSetting(std::string_view key,
                                      std::string_view written);
-
-// Whether `key` (upper-cased) is an option GORM reads after an index name
-// (`index:name,sort:desc`).
-bool IsGormIndexOption(std::string_view key);
 
 // Whether `action` is an action a foreign key constraint may take
 // (CASCADE, SET NULL, SET DEFAULT, RESTRICT, NO ACTION; any case).

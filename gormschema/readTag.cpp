@@ -1,41 +1,12 @@
 #include "gormschema/readTag.h"
 
-#include <algorithm>
+#include <unordered_map>
+#include <utility>
 
-#include "support/goCase.h"
 #include "support/goUnquote.h"
-#include "support/utf8.h"
 
 namespace mw::gormschema {
 namespace {
-
-// Splits s at every `sep`, as strings.Split does (n+1 pieces for n seps).
-std::vector<std::string_view> split(std::string_view s, char sep) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == sep) {
-      out.push_back(s.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  out.push_back(s.substr(start));
-  return out;
-}
-
-std::string replaceEscapedQuotes(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '"') {
-      out.push_back('"');
-      ++i;
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  return out;
-}
 
 // One step of reflect.StructTag.Lookup's scan: the next key and its quoted
 // value at the front of *tag, consumed. false when the text ends or is
@@ -105,74 +76,6 @@ StructTagKeys ListStructTagKeys(std::string_view tag) {
   return out;
 }
 
-TagSettings::TagSettings(std::string_view str, char sep) {
-  const std::vector<std::string_view> names = split(str, sep);
-  for (size_t i = 0; i < names.size(); ++i) {
-    std::string item(names[i]);
-    // A separator after a backslash belongs to the item.
-    while (!item.empty() && item.back() == '\\' && i + 1 < names.size()) {
-      item.back() = sep;
-      item.append(names[++i]);
-    }
-    const size_t colon = item.find(':');
-    TagSettingItem parsed;
-    parsed.key = std::string(
-        TrimSpace(GoToUpper(std::string_view(item).substr(0, colon))));
-    if (colon != std::string::npos) {
-      parsed.has_value = true;
-      parsed.value =
-          replaceEscapedQuotes(std::string_view(item).substr(colon + 1));
-    } else if (!parsed.key.empty()) {
-      parsed.value = parsed.key;
-    } else {
-      continue;
-    }
-    parsed.written = std::move(item);
-    items_.push_back(std::move(parsed));
-    index_[items_.back().key] = items_.size() - 1;
-  }
-}
-
-const std::string* TagSettings::Find(std::string_view key) const {
-  // A tag has a few items, where comparing beats hashing. The index holds
-  // each key's last item.
-  if (items_.size() <= kScanned) {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-      if (it->key == key) return &it->value;
-    }
-    return nullptr;
-  }
-  auto it = index_.find(key);
-  return it != index_.end() ? &items_[it->second].value : nullptr;
-}
-
-std::string_view TagSettings::Get(std::string_view key) const {
-  const std::string* v = Find(key);
-  return v != nullptr ? std::string_view(*v) : std::string_view();
-}
-
-void TagSettings::Set(std::string_view key, std::string_view value) {
-  if (auto it = index_.find(key); it != index_.end()) {
-    items_[it->second].value = std::string(value);
-    return;
-  }
-  TagSettingItem item;
-  item.key = std::string(key);
-  item.value = std::string(value);
-  item.has_value = true;
-  items_.push_back(std::move(item));
-  index_.emplace(std::string(key), items_.size() - 1);
-}
-
-std::vector<std::pair<std::string, std::string>> TagSettings::SortedEntries()
-    const {
-  std::vector<std::pair<std::string, std::string>> out;
-  out.reserve(index_.size());
-  for (const auto& [k, i] : index_) out.emplace_back(k, items_[i].value);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 namespace {
 
 struct TextHash {
@@ -234,13 +137,6 @@ const TagReading& ReadTagLiteral(std::string_view literal) {
           .emplace(std::string(literal),
                    read(DecodeTagLiteral(literal).value_or(std::string())))
           .first->second);
-}
-
-bool CheckTruth(std::string_view value) {
-  // strings.EqualFold(value, "false"): Unicode case folding, so the long s
-  // (U+017F) counts as an s.
-  return !value.empty() && GoToUpper(value) != "FALSE" &&
-         GoToLower(value) != "false";
 }
 
 }  // namespace mw::gormschema

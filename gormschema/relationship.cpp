@@ -3,12 +3,15 @@
 // has one / has many / belongs to, each level tried in GORM's order.
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <unordered_map>
 
 #include "gofront/exprString.h"
 #include "gormschema/naming.h"
+#include "gormschema/readTag.h"
 #include "gormschema/schema.h"
+#include "gormschema/utils.h"
 #include "support/utf8.h"
 
 namespace mw::gormschema {
@@ -16,79 +19,9 @@ namespace {
 
 namespace ast = gofront::ast;
 
-// schema's toColumns: the comma-separated names, trimmed.
-std::vector<std::string> toColumns(std::string_view value) {
-  std::vector<std::string> out;
-  if (value.empty()) return out;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = value.find(',', start);
-    out.emplace_back(TrimSpace(value.substr(start, comma - start)));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return out;
-}
-
 bool hasPolymorphic(const TagSettings& set) {
   return set.Has("POLYMORPHIC") ||
          (set.Has("POLYMORPHICTYPE") && set.Has("POLYMORPHICID"));
-}
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
-bool equalFoldAt(std::string_view s, size_t pos, std::string_view word) {
-  if (pos + word.size() > s.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    if (lowerAscii(s[pos + i]) != lowerAscii(word[i])) return false;
-  }
-  return true;
-}
-
-// The regular expression `(?i)(gorm:.*?)(NAME(:.*?)?)(;|("))` of GORM's
-// removeSettingFromTag, replaced everywhere by "${1}${5}": drops the first
-// setting NAME (with its value) after each "gorm:", and the ';' behind it.
-// `.` matches no line feed. Linear in the tag's length, as Go's regexp is.
-std::string removeSetting(std::string_view tag, std::string_view name) {
-  const size_t n = tag.size();
-  // stop[i]: the first ';', '"' or line feed at or after i.
-  std::vector<size_t> stop(n + 1, n);
-  for (size_t i = n; i-- > 0;) {
-    const char c = tag[i];
-    stop[i] = c == ';' || c == '"' || c == '\n' ? i : stop[i + 1];
-  }
-  std::string out;
-  size_t pos = 0;
-  while (pos < n) {
-    size_t start = pos;
-    while (start < n && !equalFoldAt(tag, start, "gorm:")) ++start;
-    if (start == n) break;
-    const size_t line_end = std::min(tag.find('\n', start), n);
-    bool matched = false;
-    for (size_t p = start + 5; p < line_end && !matched; ++p) {
-      if (!equalFoldAt(tag, p, name)) continue;
-      const size_t q = p + name.size();
-      size_t end = 0;
-      if (q < n && tag[q] == ':') {
-        const size_t r = stop[q + 1];
-        if (r < n && tag[r] != '\n') end = r + 1;
-      }
-      if (end == 0 && q < n && (tag[q] == ';' || tag[q] == '"')) end = q + 1;
-      if (end != 0) {
-        out.append(tag.substr(pos, p - pos));
-        if (tag[end - 1] == '"') out.push_back('"');
-        pos = end;
-        matched = true;
-      }
-    }
-    if (!matched) {
-      // No match begins on this line; look on the next.
-      out.append(tag.substr(pos, line_end - pos));
-      pos = line_end;
-    }
-  }
-  out.append(tag.substr(std::min(pos, n)));
-  return out;
 }
 
 // The struct tag GORM gives a join table's key column: the key's own tag
@@ -102,11 +35,9 @@ std::string joinColumnTag(std::string_view tag) {
   } else {
     t = "gorm:\"primaryKey;" + gorm + "\"";
   }
-  for (std::string_view name :
-       {"column", "autoincrement", "index", "unique", "uniqueindex"}) {
-    t = removeSetting(t, name);
-  }
-  return t;
+  constexpr std::array<std::string_view, 5> kDropped = {
+      "column", "autoincrement", "index", "unique", "uniqueindex"};
+  return RemoveSettingFromTag(t, kDropped);
 }
 
 std::string joinList(const std::vector<std::string>& names) {
@@ -157,8 +88,8 @@ GormRelation* GormSchemaParser::beginRelation(GormSchema* s, GormField* field,
   GormRelation* rel = relations_.New();
   rel->field = field;
   rel->schema = s;
-  rel->foreign_keys = toColumns(field->settings().Get("FOREIGNKEY"));
-  rel->primary_keys = toColumns(field->settings().Get("REFERENCES"));
+  rel->foreign_keys = ToColumns(field->settings().Get("FOREIGNKEY"));
+  rel->primary_keys = ToColumns(field->settings().Get("REFERENCES"));
 
   const TypeInfo elem = package_.Element(field->type);
   if (elem.kind != GoKind::kStruct) {
@@ -305,9 +236,9 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
   rel->kind = RelationKind::kMany2Many;
   GormSchema* fs = rel->field_schema;
   const std::vector<std::string> join_foreign_keys =
-      toColumns(field->settings().Get("JOINFOREIGNKEY"));
+      ToColumns(field->settings().Get("JOINFOREIGNKEY"));
   const std::vector<std::string> join_references =
-      toColumns(field->settings().Get("JOINREFERENCES"));
+      ToColumns(field->settings().Get("JOINREFERENCES"));
 
   // The keys named in `setting` (`keys`), looked up in `in`; false (and a
   // fault) when one is missing.

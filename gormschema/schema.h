@@ -1,3 +1,35 @@
+// gormschema: our port of gorm.io/gorm v1.31's schema package, the rule set
+// that `rules = "gorm"` selects. Which file ports which of GORM's
+// (schema/*.go):
+//   schema.go        schema.h, schema.cpp  Schema and Parse: the fields, the
+//                                          primary key, the relations, the
+//                                          errors, the cache of schemas
+//   field.go         field.cpp             ParseField: settings, data type,
+//                                          permissions, embedded structs
+//                    defaultValue.h        ParseField's reading of `default`
+//   serializer.go    field.cpp             the serializers GORM registers
+//   relationship.go  relationship.cpp      parseRelation: polymorphic,
+//                                          many2many, has one / has many /
+//                                          belongs to guesses, join tables
+//   naming.go        naming.h              the default NamingStrategy
+//   utils.go         utils.h               ParseTagSetting, CheckTruth,
+//                                          toColumns, removeSettingFromTag
+//   index.go         index.h               the options of an index setting
+//   interfaces.go    packageTypes.h        the methods GORM asks a type for
+//                                          (GormDataType, TableName, ...)
+// constraint.go (check and unique constraints) has no counterpart: no check
+// reads them. Our own parts, which GORM has no file for:
+//   readTag.h          reflect.StructTag's reading of a field's tag, and
+//                      what GORM's field parser takes from it
+//   packageTypes.h     the Go types of a package as far as syntax tells
+//                      (reflect's kinds, the well-known types)
+//   structTypes.h      the struct type declarations that may be models
+//   modelSelection.h   which of them GORM maps to tables (`models = "gorm"`,
+//                      which the built-in rules use too)
+//   view.h             the view of a package that both analyzers share
+//   knownSettings.h    the settings GORM reads, and what to say about one
+//                      it does not
+//
 // GORM's view of a package: for each struct type, what gorm.io/gorm
 // v1.31's schema.Parse concludes, as far as syntax tells. Fields are read
 // as GORM reads them (embedded structs merged, `-` and permissions,

@@ -1,7 +1,7 @@
 // The relations analyzer under `rules = "gorm"`: what GORM (gorm.io/gorm
 // v1.31) does with a model's relation fields that is wrong at run time or
 // silently not what the author wrote. Each model is parsed as GORM parses
-// it (common/gormSchema.h) and reported on:
+// it (gormschema/schema.h) and reported on:
 //   - a field GORM can map neither to a column nor to a relation (a map,
 //     a slice of a non-struct, a function, an interface, an array of
 //     structs), which makes schema.Parse fail;
