@@ -32,6 +32,11 @@ std::string foldInitialisms(std::string_view name) {
   out.reserve(name.size());
   size_t i = 0;
   while (i < name.size()) {
+    // Every initialism begins with an upper-case letter.
+    if (!isUpper(static_cast<unsigned char>(name[i]))) {
+      out.push_back(name[i++]);
+      continue;
+    }
     bool replaced = false;
     for (std::string_view word : kInitialisms) {
       if (name.substr(i).starts_with(word)) {
