@@ -34,6 +34,7 @@
 
 #include "gofront/ast.h"
 #include "gofront/position.h"
+#include "support/textMemo.h"
 #include "tagparser/tag.h"
 
 namespace mw::common {
@@ -70,17 +71,6 @@ struct Field {
   std::string Comment;  // text of the line comment, "" when none
   SharedTag Tags;  // the `gorm` sub-tag; the empty Tag when none
 };
-
-namespace internal {
-// Hashes std::string and std::string_view alike, so maps keyed by
-// std::string can be searched with a view without a copy.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const {
-    return std::hash<std::string_view>{}(s);
-  }
-};
-}  // namespace internal
 
 // A model's fields keyed by Field::Name, in source order (see the file
 // comment). Copies share one map.
@@ -119,8 +109,7 @@ class FieldMap {
   struct Data {
     std::vector<Field> fields;
     // Empty while fields holds at most kMaxUnindexed entries.
-    std::unordered_map<std::string, size_t, internal::TextHash, std::equal_to<>>
-        index;
+    std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> index;
   };
   std::shared_ptr<Data> data_;
 };
@@ -157,8 +146,7 @@ class ModelTable {
 
  private:
   std::vector<Model> models_;
-  std::unordered_map<std::string, size_t, internal::TextHash, std::equal_to<>>
-      index_;
+  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> index_;
 };
 
 }  // namespace mw::common

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "common/resolveBaseType.h"
@@ -13,6 +12,7 @@
 #include "gofront/nodeRendering.h"
 #include "gormschema/modelSelection.h"
 #include "gormschema/structTypes.h"
+#include "support/textMemo.h"
 #include "tagparser/storage.h"
 
 namespace mw::common {
@@ -45,19 +45,8 @@ struct ParsedTag {
   SharedTag gorm;
 };
 
-// The tags read so far, by their text. The fields of a project repeat a
-// few tags many times (`gorm:"primaryKey"`, `gorm:"not null" json:"name"`),
-// in one package and across packages, and reading a tag is a pure function
-// of its text, so each distinct text is read once per thread: a cache of
-// each worker's own needs no lock. Texts are copied: trees may die before
-// the thread does.
-using TagCache = std::unordered_map<std::string, ParsedTag, internal::TextHash,
-                                    std::equal_to<>>;
-
-const ParsedTag& parseTag(std::string_view literal) {
-  thread_local TagCache cache;
-  if (auto it = cache.find(literal); it != cache.end()) return it->second;
-  ParsedTag& parsed = cache[std::string(literal)];
+// Reads one tag literal into `parsed`.
+void readTag(std::string_view literal, ParsedTag& parsed) {
   // The parser hands over the tag text as written, escapes of an
   // interpreted literal undecoded; only the delimiters go.
   const std::string_view text =
@@ -66,7 +55,7 @@ const ParsedTag& parseTag(std::string_view literal) {
   if (Status s = tagparser::Parse(text).get(storage); !s.ok()) {
     parsed.failed = true;
     parsed.error = s.message();
-    return parsed;
+    return;
   }
   for (tagparser::Tag& tag : storage.tags) {
     if (tag.name == "gorm") {
@@ -74,7 +63,16 @@ const ParsedTag& parseTag(std::string_view literal) {
       break;
     }
   }
-  return parsed;
+}
+
+// What reading the tag literal `literal` gave. The fields of a project
+// repeat a few tags many times (`gorm:"primaryKey"`, `gorm:"not null"
+// json:"name"`), in one package and across packages, and reading a tag is
+// a pure function of its text, so each distinct text is read once per
+// worker and run (a RunMemo, support/textMemo.h).
+const ParsedTag& parseTag(std::string_view literal) {
+  struct BuiltinTags;
+  return RunMemo<BuiltinTags, ParsedTag>().Get(literal, readTag);
 }
 
 // Handles the type specification `spec` whose type is the struct type `st`.

@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "gormschema/readTag.h"
 #include "support/goCase.h"
+#include "support/textMemo.h"
 #include "support/utf8.h"
 
 namespace mw::gormschema {
@@ -434,21 +433,12 @@ std::string columnName(std::string_view name) {
 
 }  // namespace
 
-// The column names met so far on this thread: models repeat a few field
-// names (ID, CreatedAt, ...) over and over, and the name is a pure
-// function of the text.
 const std::string& GormColumnName(std::string_view name) {
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view t) const {
-      return std::hash<std::string_view>{}(t);
-    }
-  };
-  thread_local std::unordered_map<std::string, std::string, TextHash,
-                                  std::equal_to<>>
-      cache;
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
-  return cache.emplace(std::string(name), columnName(name)).first->second;
+  struct ColumnNames;
+  return RunMemo<ColumnNames, std::string>().Get(
+      name, [](std::string_view text, std::string& column) {
+        column = columnName(text);
+      });
 }
 
 std::string InflectPlural(std::string_view word) {

@@ -15,7 +15,9 @@ namespace mw::gormschema {
 
 // The column name of a Go name: the common initialisms (ID, URL, HTTP, ...)
 // folded to one word, then snake case ("CompanyID" gives "company_id").
-// The result lives as long as the calling thread.
+// Each distinct name is made once per worker and run (a RunMemo,
+// support/textMemo.h): models repeat a few field names (ID, CreatedAt, ...)
+// over and over. The result stays valid for the rest of the run.
 const std::string& GormColumnName(std::string_view name);
 
 // The table name of a type name: the plural of its column-style name

@@ -1,9 +1,9 @@
 #include "gormschema/readTag.h"
 
-#include <unordered_map>
 #include <utility>
 
 #include "support/goUnquote.h"
+#include "support/textMemo.h"
 
 namespace mw::gormschema {
 namespace {
@@ -78,29 +78,16 @@ StructTagKeys ListStructTagKeys(std::string_view tag) {
 
 namespace {
 
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const {
-    return std::hash<std::string_view>{}(s);
-  }
-};
-using ReadingCache =
-    std::unordered_map<std::string, TagReading, TextHash, std::equal_to<>>;
-
-TagReading read(std::string decoded) {
-  TagReading r;
+// Reads the decoded tag `decoded` into `r`, in its final place (the facts
+// point into it).
+void read(std::string decoded, TagReading& r) {
   r.keys = ListStructTagKeys(decoded);
   r.gorm = LookupStructTag(decoded, "gorm");
   r.settings = TagSettings(r.gorm.value_or(std::string()), ';');
   r.decoded = std::move(decoded);
-  return r;
-}
-
-// Fills r.facts; r must be in its final place (the facts point into it).
-const TagReading& withFacts(TagReading& r) {
   const TagSettings& set = r.settings;
   SettingFacts& f = r.facts;
-  if (set.empty()) return r;
+  if (set.empty()) return;
   f.column = set.Find("COLUMN");
   f.primary_key =
       CheckTruth(set.Get("PRIMARYKEY")) || CheckTruth(set.Get("PRIMARY_KEY"));
@@ -116,27 +103,23 @@ const TagReading& withFacts(TagReading& r) {
   f.write = set.Find("<-");
   f.embedded = set.Has("EMBEDDED");
   f.embedded_prefix = set.Find("EMBEDDEDPREFIX");
-  return r;
 }
 
 }  // namespace
 
-const TagReading& ReadDecodedTag(std::string_view decoded) {
-  thread_local ReadingCache cache;
-  if (auto it = cache.find(decoded); it != cache.end()) return it->second;
-  return withFacts(
-      cache.emplace(std::string(decoded), read(std::string(decoded)))
-          .first->second);
+const TagReading& ReadTagLiteral(std::string_view literal) {
+  struct TagLiterals;
+  return RunMemo<TagLiterals, TagReading>().Get(
+      literal, [](std::string_view text, TagReading& r) {
+        read(DecodeTagLiteral(text).value_or(std::string()), r);
+      });
 }
 
-const TagReading& ReadTagLiteral(std::string_view literal) {
-  thread_local ReadingCache cache;
-  if (auto it = cache.find(literal); it != cache.end()) return it->second;
-  return withFacts(
-      cache
-          .emplace(std::string(literal),
-                   read(DecodeTagLiteral(literal).value_or(std::string())))
-          .first->second);
+const TagReading& ReadDecodedTag(std::string_view decoded) {
+  struct DecodedTags;
+  return RunMemo<DecodedTags, TagReading>().Get(
+      decoded,
+      [](std::string_view text, TagReading& r) { read(std::string(text), r); });
 }
 
 }  // namespace mw::gormschema

@@ -63,10 +63,12 @@ struct TagReading {
 };
 
 // The reading of a tag literal as written (with its delimiters), or of a
-// tag's decoded text. Each distinct text is read once per thread: the
-// fields of a project repeat a few tags many times, and a cache of each
-// thread's own needs no lock. The reference stays valid as long as the
-// thread lives (texts are copied, as trees may die first).
+// tag's decoded text (the tags GORM gives a join table's columns, "" for a
+// field without one). Each distinct text is read once per worker and run
+// (a RunMemo, support/textMemo.h): the fields of a project repeat a few
+// tags many times, in one package and across packages. The reading stays
+// in place and valid for the rest of the run, so its address stands for
+// its text; texts are copied, as trees may die first.
 const TagReading& ReadTagLiteral(std::string_view literal);
 const TagReading& ReadDecodedTag(std::string_view decoded);
 

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/textMemo.h"
+
 namespace mw::gormschema {
 
 // One item of a setting list as written.
@@ -59,19 +61,12 @@ class TagSettings {
   void Set(std::string_view key, std::string_view value);
 
  private:
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const {
-      return std::hash<std::string_view>{}(s);
-    }
-  };
-
   static constexpr size_t kScanned = 16;
 
   std::vector<TagSettingItem> items_;
   // Index into items_ of the item that holds each key's value; a key set
   // by Set and never written has an item of its own.
-  std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
+  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> index_;
 };
 
 // utils.CheckTruth: some value that is neither "" nor "false" (any case).

@@ -201,9 +201,8 @@ class Checker {
     const bool exported = gormschema::IsExportedName(name);
     // What a tag's text gives on an exported field is the same wherever the
     // text is written: a text that gave nothing, without an extra setting's
-    // help, is not judged again on this thread (where its reading lives).
-    thread_local std::unordered_set<const gormschema::TagReading*> quiet;
-    if (exported && quiet.contains(&tag)) {
+    // help, is not judged again in this pass.
+    if (exported && quiet_.contains(&tag)) {
       if (field != nullptr && tag.gorm.has_value()) checkField(s, *field, pos);
       return;
     }
@@ -229,7 +228,7 @@ class Checker {
         checkItem(s, name, pos, item, settings);
       }
     }
-    if (exported && !tag_found_ && !used_extra_) quiet.insert(&tag);
+    if (exported && !tag_found_ && !used_extra_) quiet_.insert(&tag);
     if (!tag.gorm.has_value()) return;
     if (field != nullptr) checkField(s, *field, pos);
   }
@@ -409,6 +408,10 @@ class Checker {
   // read by field; sorted by key, kept in schema order within one.
   SortedPairs<ast::Field, GormField> own_fields_;
   SortedPairs<GormField, gormschema::GormFault> bad_defaults_;
+  // The tags judged quiet in this pass. A reading is the run's one reading
+  // of its text (ReadTagLiteral), so its address stands for the text, and
+  // it outlives the checker.
+  std::unordered_set<const gormschema::TagReading*> quiet_;
 };
 
 }  // namespace
