@@ -1,4 +1,5 @@
-// The model table: the relations analyzer's picture of one package. Every
+// The model table: the relations analyzer's picture of one package under
+// the built-in rules (GORM's rules see a package through gormschema/). Every
 // struct type declaration is a Model, every field declaration of it a Field
 // carrying its parsed `gorm` sub-tag. ParseModels (modelsParser.h) builds
 // the table; the relations checks only read it.

@@ -4,7 +4,9 @@
 // Every type specification whose type is itself a struct type is a model:
 // at the top level, inside function bodies, aliases and generic types alike
 // (type parameters are ignored). A struct type inside another type
-// expression (`type P *struct{...}`, a field of struct type) is none.
+// expression (`type P *struct{...}`, a field of struct type) is none. With
+// `models = "gorm"` only those GORM maps to tables are
+// (gormschema/modelSelection.h).
 //
 // Reports, each through the pass, none of which stops the walk:
 //   "Unnamed model\n"                               at the `struct` keyword
@@ -12,7 +14,9 @@
 //   "Invalid struct tag: %s\n"                      at the field; ends the struct
 //   "Id field should be presented model \"%s\""     at the `struct` keyword
 //
-// Keeps no state between calls; one call per pass, on the pass's thread.
+// Keeps nothing between calls but the readings of tag texts, each made once
+// per worker for the run (support/textMemo.h); one call per pass, on the
+// pass's thread.
 
 #ifndef MODELWARDEN_COMMON_MODELSPARSER_H_
 #define MODELWARDEN_COMMON_MODELSPARSER_H_

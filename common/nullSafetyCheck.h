@@ -1,5 +1,7 @@
-// The nullability rules of the null-safety analyzer: whether a field's
+// The built-in rules of the null-safety analyzer: whether a field's
 // pointer-ness agrees with the null / not null setting of its gorm tag.
+// (Under `rules = "gorm"` the analyzer judges columns as GORM does
+// instead: nullSafetyCheck/checkGormColumns.h.)
 //
 // GORM maps a pointer field to a nullable column and a value field to a NOT
 // NULL one, so a field whose gorm settings say "null" must be a pointer and

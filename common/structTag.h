@@ -1,4 +1,6 @@
-// The struct-tag reader that the null-safety analyzer judges tags with.
+// The struct-tag reader that the built-in null-safety rules judge tags with
+// (common/nullSafetyCheck.h). The built-in relations rules read tags with
+// tagparser/, GORM's rules as GORM does (gormschema/readTag.h).
 //
 // A struct tag is read the way Go's reflect.StructTag reads it: a sequence
 // of key:"value" pairs, optionally separated by spaces, each value an

@@ -16,7 +16,9 @@
 // Commas are legitimate inside values (type:decimal(10,2), index options,
 // check:, constraint actions) and are judged as GORM splits them.
 //
-// Runs on the pass's thread; keeps no state beyond the call.
+// Runs on the pass's thread. Beyond the call it keeps nothing of its own;
+// it reads GORM's view of the package, which it shares with the relations
+// analyzer's pass (gormschema/view.h).
 
 #ifndef MODELWARDEN_NULLSAFETYCHECK_CHECKGORMCOLUMNS_H_
 #define MODELWARDEN_NULLSAFETYCHECK_CHECKGORMCOLUMNS_H_

@@ -17,7 +17,9 @@
 // Stays silent where syntax cannot tell (types of other packages, a model
 // that embeds one). Prints no trace lines.
 //
-// Runs on the pass's thread; keeps no state beyond the call.
+// Runs on the pass's thread. Beyond the call it keeps nothing of its own;
+// it reads GORM's view of the package, which it shares with the null-safety
+// analyzer's pass (gormschema/view.h).
 
 #ifndef MODELWARDEN_RELATIONSCHECK_CHECKGORMRELATIONS_H_
 #define MODELWARDEN_RELATIONSCHECK_CHECKGORMRELATIONS_H_

@@ -1,13 +1,25 @@
-// The relations analyzer, "GormRelationsCheck": builds each package's model
-// table and checks the relations between its models, first the
-// many-to-many relations and their delete constraints, then the one-to-many
-// and belongs-to relations (checkOneToMany.h).
+// The relations analyzer, "GormRelationsCheck". run follows the rule set
+// that the package's configuration chooses (`rules` in modelwarden.toml):
+//   - the built-in rules (the default): builds the package's model table
+//     (ParseModels, common/modelsParser.h, tags read by tagparser/) and
+//     checks the relations between its models, first the many-to-many
+//     relations and their delete constraints (CheckMany2Many below), then
+//     the one-to-many and belongs-to relations (checkOneToMany.h);
+//   - GORM's rules (`rules = "gorm"`): resolves each model's relations as
+//     gorm.io/gorm does, on GORM's view of the package, and reports what
+//     fails or misleads at run time (CheckGormRelations,
+//     checkGormRelations.h). Everything else declared here serves the
+//     built-in rules.
 //
-// Threads: the driver runs one pass per package, several at once. Each run
-// owns its model table and its list of processed relation names; the only
-// state shared between runs is the driver's set of reported positions, the
-// alreadyReported of the key checks (checkManyToOne.h). Trace lines are
-// written through the pass, one whole line per write.
+// Threads: the driver runs one pass per package, several at once. Under
+// the built-in rules each run owns its model table and its list of
+// processed relation names; the only state shared between runs is the
+// driver's set of reported positions, the alreadyReported of the key
+// checks (checkManyToOne.h). Under GORM's rules the pass shares GORM's view
+// of the package with the null-safety analyzer's pass over it
+// (gormschema/view.h). Both rule sets read tag texts through memos kept
+// per worker for the run (support/textMemo.h). Trace lines are written
+// through the pass, one whole line per write.
 
 #ifndef MODELWARDEN_RELATIONSCHECK_RELATIONSCHECK_H_
 #define MODELWARDEN_RELATIONSCHECK_RELATIONSCHECK_H_
@@ -23,8 +35,9 @@ namespace mw::relationsCheck {
 // The descriptor the suite lists second.
 extern const analysis::Analyzer RelationsAnalyzer;
 
-// ParseModels, then CheckMany2Many, then CheckOneToMany. Always OK: every
-// problem becomes a report.
+// Built-in rules: ParseModels, then CheckMany2Many, then CheckOneToMany;
+// GORM's rules: CheckGormRelations. Always OK: every problem becomes a
+// report.
 Status run(analysis::Pass& pass);
 
 // Checks each many-to-many relation of the package once, on the first

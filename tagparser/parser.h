@@ -1,7 +1,8 @@
 // The inner steps of the tag parser (used by storage.cpp and its tests; not
 // for the analyzers): the splitter that both levels of the tag grammar rest
 // on, the backslash-pair finder it uses, the item reader that builds a Tag,
-// the two unquoting rules, and white-space trimming.
+// the two unquoting rules of this grammar (not Go's: Go's string literals
+// are decoded by support/goUnquote.h), and white-space trimming.
 //
 // The splitter serves two configurations:
 //   top level  quotes `"`      delimiter ' '  trimmed  escapes kept

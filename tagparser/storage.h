@@ -1,5 +1,9 @@
-// The struct tag parser: reads a whole tag text (Parse) as keys, each with a
-// double-quoted content, and each content (ParseSubtag) as a sub-tag.
+// The struct tag parser of the built-in rules, with which the relations
+// analyzer's model table reads `gorm` tags (common/modelsParser.h); the
+// built-in null-safety rules read tags with common/structTag.h, and GORM's
+// rules as GORM does (gormschema/readTag.h). Reads a whole tag text
+// (Parse) as keys, each with a double-quoted content, and each content
+// (ParseSubtag) as a sub-tag.
 //
 //   json:"name,omitempty" gorm:"column:user_name;default:'a;b';not null"
 //
