@@ -67,13 +67,4 @@ Status CheckFieldNullability(const ast::Field* field,
       GoFormat(kPolicyMismatch, struct_name, field_name));
 }
 
-Status CheckFieldNullConsistency(const ast::Field* field,
-                                 std::string_view field_name,
-                                 std::string_view struct_name,
-                                 std::string_view struct_tags) {
-  Result<Nullability> answer = TagNullability(struct_tags);
-  if (!answer.ok()) return answer.status();
-  return CheckFieldNullability(field, field_name, struct_name, answer.value());
-}
-
 }  // namespace mw::common

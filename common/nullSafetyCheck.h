@@ -38,27 +38,21 @@ Result<Nullability> isGormValueNullable(std::span<const StructTagEntry> tags);
 // True exactly for the form *T; a parenthesized (*T) is not one.
 bool isPointerType(const gofront::ast::Expr* type_expr);
 
-// What a prepared tag text (as for CheckFieldNullConsistency) says about
-// nullability: the part of the judgement that depends on the text alone, so
-// a caller may keep it per distinct text. An error carries the message to
-// report.
+// What a prepared tag text says about nullability: the part of the
+// judgement that depends on the text alone, so a caller may keep it per
+// distinct text. The text is the tag's without its delimiters, every ';'
+// turned into ',' (so that `type:int;null` lists "null" as an item). An
+// error carries the message to report.
 Result<Nullability> TagNullability(std::string_view struct_tags);
 
-// Judges one field against `answer`, what its tag says (see TagNullability).
+// Judges one field against `answer`, what its tag says (see
+// TagNullability); `field_name` and `struct_name` are the names a message
+// shows. Only the field's type expression is read. OK when the field agrees
+// or is not judged; otherwise an error with the message to report.
 Status CheckFieldNullability(const gofront::ast::Field* field,
                              std::string_view field_name,
                              std::string_view struct_name,
                              Nullability answer);
-
-// Judges one field: `struct_tags` is its prepared tag text (delimiters
-// removed, every ';' turned into ','), `field_name` and `struct_name` the
-// names a message shows. Only the field's type expression is read. OK when
-// the field agrees or is not judged; otherwise an error with the message to
-// report.
-Status CheckFieldNullConsistency(const gofront::ast::Field* field,
-                                 std::string_view field_name,
-                                 std::string_view struct_name,
-                                 std::string_view struct_tags);
 
 }  // namespace mw::common
 

@@ -29,14 +29,18 @@ struct Types {
   }
 };
 
+// The analyzer's judgement of one field: what the tag text says, then
+// whether the field's type agrees; "" when it does.
 std::string judge(const ast::Expr* type, std::string_view tags) {
   ast::Field field;
   field.type = const_cast<ast::Expr*>(type);
-  Status s = CheckFieldNullConsistency(&field, "Name", "User", tags);
+  Result<Nullability> answer = TagNullability(tags);
+  if (!answer.ok()) return answer.status().message();
+  Status s = CheckFieldNullability(&field, "Name", "User", answer.value());
   return s.ok() ? "" : s.message();
 }
 
-TEST(CheckFieldNullConsistency, PointerNessAgainstTag) {
+TEST(CheckFieldNullability, PointerNessAgainstTag) {
   Types t;
   struct Case {
     std::string_view name;
