@@ -148,11 +148,11 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
         kind = valuerKind(info.known, &time_like);
       } else {
         // What Value returns for the zero value is known only at run time;
-        // a Valuer is a column in practice. A struct Valuer may pass the
-        // settings of its own fields' tags on to this field.
+        // a Valuer is a column in practice. (A struct Valuer may also pass
+        // the settings of its own fields' tags on to this field, which we
+        // do not read.)
         kind = GoKind::kUnknown;
         data = DataState::kSet;
-        f->settings_known = info.kind != GoKind::kStruct;
       }
     }
     if (info.serializer == Tri::kYes) {
@@ -274,7 +274,6 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
                package_.TypeString(in.type));
     }
   }
-  if (f->data_type == DataState::kUnknown) s->uncertain = true;
   s->fields.push_back(f);
   return f;
 }
@@ -298,7 +297,6 @@ void GormSchemaParser::mergeEmbedded(GormSchema* s, GormField* field,
   for (const GormFault& fault : es->faults) s->faults.push_back(fault);
   if (es->error.has_value()) s->error = es->error;
   s->open = s->open || es->open;
-  s->uncertain = s->uncertain || es->uncertain;
   const std::string* prefix = field->settings().Find("EMBEDDEDPREFIX");
   for (GormField* ef : es->fields) {
     ef->schema = s;

@@ -93,19 +93,15 @@ GormRelation* GormSchemaParser::beginRelation(GormSchema* s, GormField* field,
 
   const TypeInfo elem = package_.Element(field->type);
   if (elem.kind != GoKind::kStruct) {
-    if (elem.kind == GoKind::kUnknown) {
-      s->uncertain = true;
-      return nullptr;
-    }
+    // A type we cannot see settles nothing.
+    if (elem.kind == GoKind::kUnknown) return nullptr;
     fail(s, FaultKind::kUnsupportedType, field, "",
          "failed to parse field: " + std::string(field->name) +
              ", error: " + unsupportedText(field));
     return nullptr;
   }
-  if (elem.source.key == nullptr) {
-    s->uncertain = true;
-    return nullptr;
-  }
+  // Another package's struct, whose fields we cannot see.
+  if (elem.source.key == nullptr) return nullptr;
   *related = elem.source;
   return rel;
 }

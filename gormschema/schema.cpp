@@ -39,22 +39,6 @@ std::string_view embeddedName(const ast::Expr* e) {
 
 }  // namespace
 
-std::string_view RelationKindName(RelationKind kind) {
-  switch (kind) {
-    case RelationKind::kHasOne:
-      return "has_one";
-    case RelationKind::kHasMany:
-      return "has_many";
-    case RelationKind::kBelongsTo:
-      return "belongs_to";
-    case RelationKind::kMany2Many:
-      return "many_to_many";
-    case RelationKind::kHas:
-      return "has";
-  }
-  return "";
-}
-
 GormField* FieldIndex::Find(std::string_view key) const {
   if (!index_.empty()) {
     auto it = index_.find(key);
@@ -250,7 +234,6 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
   if (depth > kMaxParseDepth) {
     // Fields we do not read: what is looked up here proves nothing.
     s->open = true;
-    s->uncertain = true;
     return s;
   }
   parseFields(s, inputsOf(source), depth);

@@ -103,8 +103,6 @@ struct GormField {
   bool not_null = false;
   bool creatable = true, updatable = true, readable = true;
   bool anonymous = false;
-  // GORM may add settings we cannot see (the tags inside a Valuer struct).
-  bool settings_known = true;
 
   GormSchema* schema = nullptr;        // the schema it is a field of
   GormSchema* owner_schema = nullptr;  // merged from this embedded schema
@@ -141,7 +139,6 @@ enum class RelationKind : uint8_t {
   kMany2Many,
   kHas,  // a has relation on an array field, which GORM lists nowhere
 };
-std::string_view RelationKindName(RelationKind kind);
 
 struct GormReference {
   const GormField* primary_key = nullptr;  // nullptr for a polymorphic value
@@ -232,9 +229,10 @@ struct GormSchema {
   std::vector<GormRelation*> relations;  // every relation made, in order
   std::optional<std::string> error;      // GORM's schema.err
   std::vector<GormFault> faults;         // every fault met, in order
-  bool open = false;                     // embeds a struct we cannot see
-  bool uncertain = false;  // has fields whose mapping we cannot tell
-  bool embedded = false;   // parsed as an embedded struct
+  // Embeds a struct we cannot see, or one nested deeper than we follow: it
+  // may have fields we do not know of.
+  bool open = false;
+  bool embedded = false;  // parsed as an embedded struct
 
   // schema.LookUpField: by column, by Go name, by the column of a name.
   GormField* LookUpField(std::string_view field) const;

@@ -18,6 +18,54 @@ JsonValue optionalString(const std::optional<std::string>& s) {
   return s.has_value() ? JsonValue::String(*s) : JsonValue();
 }
 
+std::string_view relationKindName(RelationKind kind) {
+  switch (kind) {
+    case RelationKind::kHasOne:
+      return "has_one";
+    case RelationKind::kHasMany:
+      return "has_many";
+    case RelationKind::kBelongsTo:
+      return "belongs_to";
+    case RelationKind::kMany2Many:
+      return "many_to_many";
+    case RelationKind::kHas:
+      return "has";
+  }
+  return "";
+}
+
+// Whether GORM may give the field settings the view does not read: a
+// Valuer struct of the package passes the settings of its own fields' tags
+// on to the field (getRealFieldValue in GORM's ParseField).
+bool settingsUnknown(const GormField& f) {
+  const TypeInfo& info = f.info;
+  return info.kind == GoKind::kStruct && info.valuer == Tri::kYes &&
+         info.gorm_data_type == Tri::kNo && info.serializer != Tri::kUnknown &&
+         info.known == KnownType::kNone;
+}
+
+// Whether GORM's verdict on a model (its error, its relations) may hang on
+// what syntax does not show: a field of a type the view cannot see, or a
+// relation to one (another package's struct, an alias, a generic). Asks
+// about every relation field, also those GORM never reaches after an
+// error, so it may say "unknown" where the view could tell.
+bool verdictUnknown(const GormPackage& package, const GormSchema& s) {
+  if (s.open) return true;
+  for (const GormField* f : s.fields) {
+    if (f->data_type == DataState::kUnknown) return true;
+    const bool relation = f->data_type == DataState::kEmpty &&
+                          f->gorm_data_type == DataState::kEmpty &&
+                          (f->creatable || f->updatable || f->readable);
+    if (!relation) continue;
+    const TypeInfo elem = package.Element(f->type);
+    if (elem.kind == GoKind::kUnknown ||
+        (elem.kind == GoKind::kStruct && elem.source.key == nullptr)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string fieldRef(const GormField* f) {
   if (f == nullptr) return "";
   return f->schema->name + "." + std::string(f->BindName());
@@ -39,7 +87,7 @@ JsonValue dumpField(const GormField& f) {
   out.Add("updatable", JsonValue::Bool(f.updatable));
   out.Add("readable", JsonValue::Bool(f.readable));
   out.Add("notNull", JsonValue::Bool(f.not_null));
-  if (!f.settings_known) {
+  if (settingsUnknown(f)) {
     out.Add("settings", unknown());
   } else {
     JsonValue settings = JsonValue::Object();
@@ -53,7 +101,7 @@ JsonValue dumpField(const GormField& f) {
 
 JsonValue dumpRelation(const GormRelation& r) {
   JsonValue out = JsonValue::Object();
-  out.Add("kind", JsonValue::String(std::string(RelationKindName(r.kind))));
+  out.Add("kind", JsonValue::String(std::string(relationKindName(r.kind))));
   out.Add("field", JsonValue::String(std::string(r.field->BindName())));
   out.Add("fieldSchema", JsonValue::String(r.field_schema->name));
   if (r.polymorphic) {
@@ -104,10 +152,10 @@ JsonValue dumpRelation(const GormRelation& r) {
   return out;
 }
 
-JsonValue dumpSchema(const GormSchema& s) {
+JsonValue dumpSchema(const GormPackage& package, const GormSchema& s) {
   JsonValue out = JsonValue::Object();
   out.Add("name", JsonValue::String(s.name));
-  const bool certain = !s.open && !s.uncertain;
+  const bool certain = !verdictUnknown(package, s);
   out.Add("error", certain ? optionalString(s.error) : unknown());
   out.Add("table",
           s.table.has_value() ? JsonValue::String(*s.table) : unknown());
@@ -212,7 +260,7 @@ JsonValue DumpGormView(std::span<const gofront::ast::File* const> files,
     // an empty cache.
     GormSchemaParser parser(package, GormSchemaParser::Mode::kExact,
                             std::string(package_path));
-    out.Append(dumpSchema(*parser.Parse(*source)));
+    out.Append(dumpSchema(package, *parser.Parse(*source)));
   }
   return out;
 }
