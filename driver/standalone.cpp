@@ -14,6 +14,7 @@
 #include "driver/runSettings.h"
 #include "driver/timing.h"
 #include "support/goFormat.h"
+#include "support/goStrings.h"
 #include "support/taskPool.h"
 
 namespace mw::driver {
@@ -22,15 +23,6 @@ namespace {
 
 bool hasLetter(std::string_view debug, char letter) {
   return debug.find(letter) != std::string_view::npos;
-}
-
-std::string joinPatterns(std::span<const std::string> patterns) {
-  std::string joined;
-  for (const std::string& p : patterns) {
-    if (!joined.empty()) joined.push_back(' ');
-    joined.append(p);
-  }
-  return joined;
 }
 
 // Depth-first over imports so that a package's errors come after those of
@@ -178,7 +170,7 @@ int loadAnalyzeAndPrint(const Console& console,
                         loader::GoListRunner& runner, TraceRecorder* recorder) {
   const bool verbose = hasLetter(options.debug, 'v');
   if (verbose) {
-    console.Log(GoFormat("load [%s]", joinPatterns(patterns)));
+    console.Log(GoFormat("load [%s]", GoJoin(patterns, " ")));
   }
 
   loader::LoadOptions load_options;
@@ -204,7 +196,7 @@ int loadAnalyzeAndPrint(const Console& console,
   }
   const loader::LoadResult& load = loaded.value();
   if (load.roots.empty()) {
-    console.Log(GoFormat("%s matched no packages", joinPatterns(patterns)));
+    console.Log(GoFormat("%s matched no packages", GoJoin(patterns, " ")));
     return kExitError;
   }
 

@@ -12,6 +12,7 @@
 #include "gormschema/readTag.h"
 #include "gormschema/schema.h"
 #include "gormschema/utils.h"
+#include "support/goStrings.h"
 #include "support/utf8.h"
 
 namespace mw::gormschema {
@@ -38,15 +39,6 @@ std::string joinColumnTag(std::string_view tag) {
   constexpr std::array<std::string_view, 5> kDropped = {
       "column", "autoincrement", "index", "unique", "uniqueindex"};
   return RemoveSettingFromTag(t, kDropped);
-}
-
-std::string joinList(const std::vector<std::string>& names) {
-  std::string out = "[";
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out.push_back(' ');
-    out += names[i];
-  }
-  return out + "]";
 }
 
 }  // namespace
@@ -208,9 +200,9 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
       pk = s->LookUpField(rel->foreign_keys.front());
       if (pk == nullptr || rel->foreign_keys.size() > 1) {
         fail(s, FaultKind::kPolymorphicKeys, field, rel->foreign_keys.front(),
-             "invalid polymorphic foreign keys " + joinList(rel->foreign_keys) +
-                 " for " + s->Display() + " on field " +
-                 std::string(field->name),
+             "invalid polymorphic foreign keys [" +
+                 GoJoin(rel->foreign_keys, " ") + "] for " + s->Display() +
+                 " on field " + std::string(field->name),
              fs)
             .relation = rel;
       }

@@ -12,6 +12,7 @@
 
 #include "gofront/ast.h"
 #include "loader/parseFiles.h"
+#include "support/goStrings.h"
 #include "support/utf8.h"
 
 namespace mw::loader {
@@ -88,11 +89,6 @@ std::string joinPath(const std::string& dir, const std::string& file,
   return p.lexically_normal().string();
 }
 
-bool isDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(),
-                                   [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The working directory as the go command sees it: like Go's os.Getwd, the
 // value of $PWD when that names the current directory (a path through a
 // symbolic link stays as the user typed it), else the resolved one. go
@@ -116,8 +112,10 @@ std::string absolutePos(std::string_view pos, const fs::path& cwd) {
   std::string_view file = pos;
   for (int i = 0; i < 2; i++) {
     size_t colon = file.rfind(':');
-    if (colon == std::string_view::npos || !isDigits(file.substr(colon + 1)))
+    if (colon == std::string_view::npos ||
+        !IsDecimalDigits(file.substr(colon + 1))) {
       break;
+    }
     file = file.substr(0, colon);
   }
   if (file.empty() || fs::path(file).is_absolute()) return std::string(pos);
@@ -131,12 +129,7 @@ std::string absolutePos(std::string_view pos, const fs::path& cwd) {
 std::string listErrorMessage(const GoListError& e) {
   std::string msg(TrimSpace(e.err));
   if (msg == "import cycle not allowed" && !e.import_stack.empty()) {
-    msg += ": import stack: [";
-    for (size_t i = 0; i < e.import_stack.size(); i++) {
-      if (i > 0) msg += ' ';
-      msg += e.import_stack[i];
-    }
-    msg += ']';
+    msg += ": import stack: [" + GoJoin(e.import_stack, " ") + "]";
   }
   return msg;
 }

@@ -21,6 +21,7 @@
 #include "gormschema/utils.h"
 #include "gormschema/view.h"
 #include "support/goCase.h"
+#include "support/goStrings.h"
 #include "support/utf8.h"
 
 namespace mw::nullSafetyCheck {
@@ -105,12 +106,12 @@ constexpr std::array<std::string_view, 11> kRelationSettings = {
     "POLYMORPHICVALUE", "CONSTRAINT",  "BELONGSTO",
 };
 
-// strconv.Atoi's syntax: an optional sign and decimal digits.
+// What strconv.Atoi reads at once: an optional sign and up to 18 decimal
+// digits (longer numbers go through its overflow checks, which we do not
+// follow and count as unreadable).
 bool isDecimal(std::string_view s) {
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
-  return !s.empty() && s.size() <= 18 &&
-         std::all_of(s.begin(), s.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+  return s.size() <= 18 && IsDecimalDigits(s);
 }
 
 // Why a number setting failed, for the end of the message.

@@ -13,6 +13,7 @@
 #include "gormschema/schema.h"
 #include "gormschema/view.h"
 #include "support/goCase.h"
+#include "support/goStrings.h"
 #include "support/utf8.h"
 
 namespace mw::relationsCheck {
@@ -112,15 +113,6 @@ bool hasField(const GormSchema* s, std::string_view name) {
   return s != nullptr && s->LookUpField(name) != nullptr;
 }
 
-std::string joinNames(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) {
-    if (!out.empty()) out.push_back(',');
-    out += n;
-  }
-  return out;
-}
-
 class Checker {
  public:
   Checker(analysis::Pass& pass, const gormschema::GormPackage& package)
@@ -165,7 +157,7 @@ class Checker {
       case gormschema::FaultKind::kPolymorphicKeys:
         if (lookups_known) {
           reports_.Report(f->pos, kPolymorphicKeys, field, s.name, s.name,
-                          joinNames(fault.relation->foreign_keys));
+                          GoJoin(fault.relation->foreign_keys, ","));
         }
         break;
       case gormschema::FaultKind::kPolymorphicPrimary:
@@ -211,7 +203,8 @@ class Checker {
     }
     if (!rel.foreign_keys.empty() || !rel.primary_keys.empty()) {
       reports_.Report(f.pos, kKeysDoNotMatch, field, s.name,
-                      joinNames(rel.foreign_keys), joinNames(rel.primary_keys));
+                      GoJoin(rel.foreign_keys, ","),
+                      GoJoin(rel.primary_keys, ","));
       return;
     }
     const std::string has_key = s.name + std::string(primaryKeyName(s));

@@ -1,5 +1,10 @@
 #include "report/writeReport.h"
 
+#include <string_view>
+#include <vector>
+
+#include "support/goStrings.h"
+
 namespace mw::report {
 
 namespace {
@@ -26,12 +31,9 @@ std::optional<Format> FormatByName(std::string_view name) {
 
 std::string_view FormatNames() {
   static const std::string kNames = [] {
-    std::string names;
-    for (const FormatInfo& f : kFormats) {
-      if (!names.empty()) names += ", ";
-      names += f.name;
-    }
-    return names;
+    std::vector<std::string_view> names;
+    for (const FormatInfo& f : kFormats) names.push_back(f.name);
+    return GoJoin(names, ", ");
   }();
   return kNames;
 }

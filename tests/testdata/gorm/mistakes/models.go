@@ -226,6 +226,13 @@ type Gallery struct {
 	Pictures []Picture `gorm:"polymorphic:Owner;foreignKey:Nope"` // want "a polymorphic relation takes one foreignKey naming a field of Gallery"
 }
 
+// Cabinet's foreignKey list begins with an empty name: the message shows the
+// list as written.
+type Cabinet struct {
+	ID       uint
+	Pictures []Picture `gorm:"polymorphic:Owner;foreignKey:,ID"` // want "fails to parse the model with \",ID\""
+}
+
 // Album has no primary key for its pictures to refer to.
 type Album struct {
 	Name     string    `gorm:"size:40"`
