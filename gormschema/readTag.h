@@ -1,8 +1,9 @@
 // How GORM reads a field's struct tag, for GORM's rules and GORM's model
 // selection (the built-in rules read tags with common/structTag.h and
 // tagparser/): Go's reflect.StructTag.Get("gorm") on the decoded tag
-// string, then schema.ParseTagSetting (utils.h) on the value. Get is lenient and never fails: a malformed struct tag makes it
-// stop and find nothing from the malformed pair on.
+// string, then schema.ParseTagSetting (utils.h) on the value. Get is
+// lenient and never fails: a malformed struct tag makes it stop and find
+// nothing from the malformed pair on.
 //
 // Plain values and functions of their arguments: safe from any thread.
 

@@ -245,8 +245,9 @@ class Checker {
                      const ast::File& file) {
     const gormschema::TypeRef type{decl.type, &file};
     const gormschema::TypeInfo info = package_.Resolve(type);
-    if (info.kind != gormschema::GoKind::kStruct || info.source.type == nullptr ||
-        info.source.spec == nullptr || gormschema::IsExportedName(info.name)) {
+    if (info.kind != gormschema::GoKind::kStruct ||
+        info.source.type == nullptr || info.source.spec == nullptr ||
+        gormschema::IsExportedName(info.name)) {
       return;
     }
     reports_.Report(decl.Pos(), kUnexportedEmbedded, s.name, info.name);

@@ -19,7 +19,7 @@ for preset in $presets; do
     # A compile-time check: the libraries are all it needs to see, and
     # there is nothing to run.
     cmake --build --preset "$preset" -j "$jobs" \
-      --target mw_driver mw_nullSafetyCheck mw_relationsCheck
+      --target mw_driver mw_nullSafetyCheck mw_relationsCheck mw_gormschema
     continue
   fi
   cmake --build --preset "$preset" -j "$jobs"
