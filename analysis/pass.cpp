@@ -21,12 +21,19 @@ void BufferedTraceOutput::Flush() {
   buffer_.clear();
 }
 
-void Pass::ReportArgs(gofront::Pos pos, std::string_view format,
+bool Pass::ReportArgs(gofront::Pos pos, std::string_view format,
                       std::span<const FormatArg> args) {
-  Diagnostic d;
+  if (silenced(pos)) return false;
+  std::string message = GoSprintf(format, args);
+  auto [first, last] = made_at_.equal_range(pos);
+  for (auto it = first; it != last; ++it) {
+    if ((*diagnostics_)[it->second].message == message) return false;
+  }
+  made_at_.emplace(pos, diagnostics_->size());
+  Diagnostic& d = diagnostics_->emplace_back();
   d.pos = pos;
-  d.message = GoSprintf(format, args);
-  diagnostics_->push_back(std::move(d));
+  d.message = std::move(message);
+  return true;
 }
 
 }  // namespace mw::analysis

@@ -5,10 +5,15 @@
 //
 // A Pass belongs to one action (one analyzer applied to one package) and is
 // used only on that action's thread, so its diagnostic list needs no lock.
-// The syntax trees, the FileSet and the set of reported positions it points
-// to are owned by the driver and outlive every pass; analyzers only read
-// the trees. The TraceOutput and the set of reported positions are shared
-// by concurrent passes and safe for concurrent use.
+// The syntax trees, the FileSet, the ignore directives and the set of
+// reported positions it points to are owned by the driver and outlive every
+// pass; analyzers only read the trees. The TraceOutput and the set of
+// reported positions are shared by concurrent passes and safe for
+// concurrent use.
+//
+// Pass::Report is the one gate of an analyzer's findings: a finding that an
+// ignore directive silences, or that the pass has made before, goes no
+// further (the driver's later stages never see it).
 
 #ifndef MODELWARDEN_ANALYSIS_PASS_H_
 #define MODELWARDEN_ANALYSIS_PASS_H_
@@ -17,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/config.h"
@@ -152,12 +158,19 @@ class Pass {
   // Appends a diagnostic at pos whose message is `format` formatted with
   // `args` Go-style. The format is always formatted, also with no arguments
   // (so a stray verb shows as "%!s(MISSING)").
+  // Returns whether the finding was kept: it is dropped when an ignore
+  // directive silences this analyzer there, or when the pass has made the
+  // same message at pos before (a check may reach one finding along
+  // several paths, a key shared by two relations say). An analyzer that
+  // reports only the first problem of a declaration goes on past a
+  // dropped one, so that a silenced problem does not hide the next.
   template <typename... Args>
-  void Report(gofront::Pos pos, std::string_view format, const Args&... args) {
+  bool Report(gofront::Pos pos, std::string_view format, const Args&... args) {
     const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
-    ReportArgs(pos, format, std::span<const FormatArg>(list, sizeof...(Args)));
+    return ReportArgs(pos, format,
+                      std::span<const FormatArg>(list, sizeof...(Args)));
   }
-  void ReportArgs(gofront::Pos pos, std::string_view format,
+  bool ReportArgs(gofront::Pos pos, std::string_view format,
                   std::span<const FormatArg> args);
 
   // How many diagnostics the pass has made so far.
@@ -165,16 +178,14 @@ class Pass {
 
   // Positions that are reported at most once in the whole run, by
   // whichever concurrent pass claims them first: a package and its test
-  // variant share files and so reach the same positions.
+  // variant share files and so reach the same positions. The analyzer
+  // asks before it reports, and what it finds changes what it checks
+  // next, so this cannot be a filter on findings afterwards.
   ReportedPositions& reported_positions() const { return *reported_; }
 
-  // The ignore directives of the package's files (none by default). The
-  // driver drops the findings they silence; an analyzer that reports only
-  // the first problem of a declaration asks Silenced first, so that a
-  // silenced problem does not hide the next one.
+  // The ignore directives of the package's files (none by default); see
+  // Report.
   void SetIgnoreDirectives(const IgnoreDirectives* d) { ignores_ = d; }
-  // Whether a directive silences this analyzer's findings at pos.
-  bool Silenced(gofront::Pos pos) const;
 
   // The memo that the passes over this package share (see PackageMemo);
   // without one the pass keeps its own.
@@ -201,11 +212,16 @@ class Pass {
   std::vector<Diagnostic>* diagnostics_;
   TraceOutput* trace_;
   const Config* config_;
+  // Whether a directive silences this analyzer's findings at pos.
+  bool silenced(gofront::Pos pos) const;
+
   ReportedPositions* reported_;
   std::optional<ReportedPositions> own_reported_;
   const IgnoreDirectives* ignores_ = nullptr;
   PackageMemo* memo_ = nullptr;
   PackageMemo own_memo_;
+  // Where the pass's diagnostics lie, by position, to find a repeat.
+  std::unordered_multimap<gofront::Pos, size_t> made_at_;
 };
 
 }  // namespace mw::analysis

@@ -23,15 +23,12 @@ bool FindingFilter::excluded(const config::ConfigFile& config,
   return it->second;
 }
 
-bool FindingFilter::Apply(std::string_view analyzer,
-                          const config::ConfigFile* config,
+bool FindingFilter::Apply(const config::ConfigFile* config,
                           std::vector<analysis::Diagnostic>& diagnostics) {
-  const bool excludes = config != nullptr && !config->exclude.empty();
-  if (!excludes && ignores_.empty()) return false;
+  if (config == nullptr || config->exclude.empty()) return false;
   auto dropped = std::remove_if(diagnostics.begin(), diagnostics.end(),
                                 [&](const analysis::Diagnostic& d) {
-                                  return ignores_.Silences(analyzer, d.pos) ||
-                                         (excludes && excluded(*config, d.pos));
+                                  return excluded(*config, d.pos);
                                 });
   if (dropped == diagnostics.end()) return false;
   diagnostics.erase(dropped, diagnostics.end());

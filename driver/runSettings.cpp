@@ -70,11 +70,10 @@ std::vector<Action> RunSettings::Apply(std::span<Action> actions,
     if (!action.error.has_value()) analysed.insert(action.package);
   }
   const analysis::IgnoreDirectives& ignores = ignores_;
-  FindingFilter filter(ignores, fset);
+  FindingFilter filter(fset);
   for (Action& action : actions) {
     if (action.error.has_value()) continue;
-    filter.Apply(action.analyzer->name, fileOf(action.package),
-                 action.diagnostics);
+    filter.Apply(fileOf(action.package), action.diagnostics);
   }
 
   std::vector<Action> directive_actions;
@@ -89,7 +88,7 @@ std::vector<Action> RunSettings::Apply(std::span<Action> actions,
       action.diagnostics.insert(action.diagnostics.end(), problems.begin(),
                                 problems.end());
     }
-    filter.Apply(action.analyzer->name, fileOf(pkg), action.diagnostics);
+    filter.Apply(fileOf(pkg), action.diagnostics);
     if (action.diagnostics.empty()) continue;
     directive_actions.push_back(std::move(action));
   }

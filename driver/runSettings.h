@@ -8,9 +8,10 @@
 // does not run, so that no package is analysed with settings other than
 // those asked for. The file's own error is a log line, printed once.
 //
-// After the actions have run, the findings that an ignore directive
-// silences, or that lie in a file the package's configuration excludes,
-// are dropped; and the problems of the directives themselves become
+// Each action gets the directives of its package's files, and its passes
+// drop the findings they silence. After the actions have run, the
+// findings that lie in a file the package's configuration excludes are
+// dropped; and the problems of the directives themselves become
 // actions of their own, under the name IgnoreDirective, one for each root
 // package that was analysed and has some, to be printed before the
 // analyzers' (a file shared by a package and its test variant gives its
@@ -54,8 +55,8 @@ class RunSettings {
   // that skips it, and the ignore directives of its package's files.
   void Configure(std::span<Action> actions) const;
 
-  // After the actions have run: drops silenced and excluded findings from
-  // them and returns the IgnoreDirective actions, in root order.
+  // After the actions have run: drops excluded findings from them and
+  // returns the IgnoreDirective actions, in root order.
   std::vector<Action> Apply(std::span<Action> actions,
                             const gofront::FileSet& fset) const;
 

@@ -239,15 +239,16 @@ std::vector<AnalyzerResult> runAnalyzers(
   return results;
 }
 
-// Drops the findings that ignore directives silence or that the unit's
-// configuration file excludes, and puts the directives' own problems first.
-void dropSilenced(const Unit& unit, const config::ConfigFile* governing,
+// Drops the findings that the unit's configuration file excludes (its
+// passes dropped those that ignore directives silence), and puts the
+// directives' own problems first.
+void dropExcluded(const Unit& unit, const config::ConfigFile* governing,
                   std::vector<AnalyzerResult>* results) {
   if (results->empty()) return;  // nothing ran
   const analysis::IgnoreDirectives& ignores = unit.ignores;
-  FindingFilter filter(ignores, unit.fset);
+  FindingFilter filter(unit.fset);
   for (AnalyzerResult& r : *results) {
-    filter.Apply(r.analyzer->name, governing, r.diagnostics);
+    filter.Apply(governing, r.diagnostics);
   }
   AnalyzerResult problems;
   problems.analyzer = &analysis::IgnoreDirectiveAnalyzer;
@@ -255,7 +256,7 @@ void dropSilenced(const Unit& unit, const config::ConfigFile* governing,
     std::span<const analysis::Diagnostic> p = ignores.ProblemsIn(f);
     problems.diagnostics.insert(problems.diagnostics.end(), p.begin(), p.end());
   }
-  filter.Apply(problems.analyzer->name, governing, problems.diagnostics);
+  filter.Apply(governing, problems.diagnostics);
   if (!problems.diagnostics.empty()) {
     results->insert(results->begin(), std::move(problems));
   }
@@ -356,7 +357,7 @@ int RunVetToolUnit(const std::string& cfgPath,
   }
 
   if (config.VetxOnly) return 0;
-  dropSilenced(unit, governing, &results);
+  dropExcluded(unit, governing, &results);
 
   if (options.json) {
     JsonTree tree;

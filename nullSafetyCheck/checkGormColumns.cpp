@@ -6,7 +6,6 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "common/distinctReports.h"
 #include "common/gormDefault.h"
 #include "common/gormSchema.h"
 #include "common/gormSettings.h"
@@ -359,7 +358,7 @@ class Checker {
     }
   }
 
-  common::DistinctReports reports_;
+  analysis::Pass& reports_;  // drops a finding made before itself
   const common::GormPackage& package_;
   const std::vector<std::string>& extra_;
   bool tag_found_ = false;   // the tag being judged gave a finding

@@ -71,16 +71,13 @@ void checkModel(analysis::Pass& pass, const ast::TypeSpec* spec,
     // problem that an ignore directive silences is no report, and must not
     // hide the next field's.
     if (!answer.ok()) {
-      if (pass.Silenced(field->Pos())) continue;
-      pass.Report(field->Pos(), answer.status().message());
-      return;
+      if (pass.Report(field->Pos(), answer.status().message())) return;
+      continue;
     }
     if (Status s = common::CheckFieldNullability(field, field_name,
                                                  model_name, answer.value());
         !s.ok()) {
-      if (pass.Silenced(field->Pos())) continue;
-      pass.Report(field->Pos(), s.message());
-      return;
+      if (pass.Report(field->Pos(), s.message())) return;
     }
   }
 }

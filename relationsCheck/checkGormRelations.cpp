@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/distinctReports.h"
 #include "common/gormSchema.h"
 #include "common/gormTypes.h"
 #include "common/gormView.h"
@@ -303,7 +302,7 @@ class Checker {
     return false;
   }
 
-  common::DistinctReports reports_;
+  analysis::Pass& reports_;  // drops a finding made before itself
   const common::GormPackage& package_;
 };
 
