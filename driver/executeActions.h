@@ -1,0 +1,49 @@
+// ExecuteActions: the execute stage of a run, in either mode. Runs every
+// action of the graph (action.h) once and leaves its diagnostics, error
+// and duration in its own slot.
+//
+// Threads: on the task pool, one task per import path: the actions on a
+// package and on its test variants run one after another on one thread,
+// in graph order. Or, sequentially (debug letter p), all on the calling
+// thread in graph order. Either way:
+//   - a package and its test variant share files, so both can reach a
+//     position that the relations analyzer reports only once in the run,
+//     by whichever pass claims it first (Pass::reported_positions); this
+//     order makes it the same pass on every run;
+//   - the later actions on a package find its trees still in the
+//     processor's caches (measured: 6% less time on a module of 1,000
+//     packages), there are fewer, larger tasks to hand out, and the
+//     analyzers share what they build of each package through the task's
+//     memo (analysis::PackageMemo).
+// An action's slot is touched only by its task until every action has
+// finished. The trace output is shared and takes whole texts; each action
+// collects its trace lines and hands them on in whole texts.
+
+#ifndef MODELWARDEN_DRIVER_EXECUTEACTIONS_H_
+#define MODELWARDEN_DRIVER_EXECUTEACTIONS_H_
+
+#include <span>
+
+#include "analysis/pass.h"
+#include "driver/action.h"
+#include "driver/profiling.h"
+#include "gofront/position.h"
+
+namespace mw::driver {
+
+struct ExecuteOptions {
+  bool sequential = false;                   // debug letter p
+  analysis::TraceOutput* trace = nullptr;    // the analyzers' trace lines
+  TraceRecorder* recorder = nullptr;         // a span per action
+};
+
+// Runs the graph. An action on an ill-typed package fails with
+// kSkippedDueToErrors unless its analyzer runs despite errors; one that
+// has an error already (a configuration file that cannot be used) does
+// not run.
+void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
+                    const ExecuteOptions& options);
+
+}  // namespace mw::driver
+
+#endif  // MODELWARDEN_DRIVER_EXECUTEACTIONS_H_
