@@ -1,5 +1,8 @@
 #include "analysis/pass.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "support/writeAll.h"
 
 namespace mw::analysis {
@@ -34,6 +37,23 @@ bool Pass::ReportArgs(gofront::Pos pos, std::string_view format,
   d.pos = pos;
   d.message = std::move(message);
   return true;
+}
+
+void* Pass::resultOf(const Analyzer& prerequisite) const {
+  for (const PrerequisiteResult& r : prerequisite_results_) {
+    if (r.analyzer == &prerequisite) return r.value;
+  }
+  for (const Analyzer* a : analyzer_.prerequisites) {
+    if (a == &prerequisite) return nullptr;  // not needed here
+  }
+  // A programmer's error: go/analysis has ResultOf hold only the results
+  // of the analyzers named in Requires.
+  std::fprintf(stderr, "analyzer %.*s reads the result of %.*s, which it does "
+               "not name among its prerequisites\n",
+               static_cast<int>(analyzer_.name.size()), analyzer_.name.data(),
+               static_cast<int>(prerequisite.name.size()),
+               prerequisite.name.data());
+  std::abort();
 }
 
 }  // namespace mw::analysis

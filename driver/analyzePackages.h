@@ -26,8 +26,8 @@
 namespace mw::driver {
 
 struct Analysis {
-  // Every action executed: their errors and durations (the timing report
-  // of the debug letter t).
+  // Every action executed, prerequisites included: their errors and
+  // durations (the timing report of the debug letter t).
   std::vector<Action> actions;
   // What is printed, in order.
   std::vector<FindingGroup> findings;

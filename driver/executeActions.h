@@ -1,20 +1,21 @@
 // ExecuteActions: the execute stage of a run, in either mode. Runs every
-// action of the graph (action.h) once and leaves its diagnostics, error
-// and duration in its own slot.
+// action of the graph (action.h) once, each after its prerequisites, and
+// leaves its diagnostics, result, error and duration in its own slot.
 //
 // Threads: on the task pool, one task per import path: the actions on a
 // package and on its test variants run one after another on one thread,
-// in graph order. Or, sequentially (debug letter p), all on the calling
-// thread in graph order. Either way:
+// each prerequisite just before the first action that needs it, the
+// others in graph order. Or, sequentially (debug letter p), all on the
+// calling thread in graph order. Either way:
 //   - a package and its test variant share files, so both can reach a
 //     position that the relations analyzer reports only once in the run,
 //     by whichever pass claims it first (Pass::reported_positions); this
 //     order makes it the same pass on every run;
+//   - a prerequisite's result is used by one thread at a time, so it may
+//     be built lazily without a lock (the GORM view is);
 //   - the later actions on a package find its trees still in the
 //     processor's caches (measured: 6% less time on a module of 1,000
-//     packages), there are fewer, larger tasks to hand out, and the
-//     analyzers share what they build of each package through the task's
-//     memo (analysis::PackageMemo).
+//     packages), and there are fewer, larger tasks to hand out.
 // An action's slot is touched only by its task until every action has
 // finished. The trace output is shared and takes whole texts; each action
 // collects its trace lines and hands them on in whole texts.
@@ -40,7 +41,9 @@ struct ExecuteOptions {
 // Runs the graph. An action on an ill-typed package fails with
 // kSkippedDueToErrors unless its analyzer runs despite errors; one that
 // has an error already (a configuration file that cannot be used) does
-// not run.
+// not run; one whose prerequisite failed fails with "failed
+// prerequisites: ..." as in go/analysis. A prerequisite's result is
+// released when its last dependent has run.
 void ExecuteActions(std::span<Action> actions, const gofront::FileSet& fset,
                     const ExecuteOptions& options);
 

@@ -12,6 +12,7 @@
 #include "common/gormTag.h"
 #include "common/gormTypes.h"
 #include "common/gormView.h"
+#include "common/gormViewAnalyzer.h"
 #include "gofront/ast.h"
 #include "support/utf8.h"
 
@@ -368,7 +369,7 @@ class Checker {
 }  // namespace
 
 void CheckGormColumns(analysis::Pass& pass) {
-  common::GormView& view = pass.Shared<common::GormView>();
+  common::GormView& view = *common::GormViewOf(pass);
   Checker checker(pass, view.package);
   view.ForEachSchema(
       pass, [&](const GormSchema& s, const ast::StructType& st,

@@ -6,6 +6,7 @@
 #include "common/gormSchema.h"
 #include "common/gormTypes.h"
 #include "common/gormView.h"
+#include "common/gormViewAnalyzer.h"
 #include "gofront/ast.h"
 #include "support/utf8.h"
 
@@ -309,7 +310,7 @@ class Checker {
 }  // namespace
 
 void CheckGormRelations(analysis::Pass& pass) {
-  common::GormView& view = pass.Shared<common::GormView>();
+  common::GormView& view = *common::GormViewOf(pass);
   Checker checker(pass, view.package);
   view.ForEachSchema(pass, [&](const GormSchema& s, const ast::StructType&,
                                const ast::File&) { checker.Check(s); });
