@@ -224,16 +224,16 @@ class Pass {
   }
 
  private:
+  void* resultOf(const Analyzer& prerequisite) const;
+  // Whether a directive silences this analyzer's findings at pos.
+  bool silenced(gofront::Pos pos) const;
+
   const Analyzer& analyzer_;
   std::span<const gofront::ast::File* const> files_;
   const gofront::FileSet& fset_;
   std::vector<Diagnostic>* diagnostics_;
   TraceOutput* trace_;
   const Config* config_;
-  void* resultOf(const Analyzer& prerequisite) const;
-  // Whether a directive silences this analyzer's findings at pos.
-  bool silenced(gofront::Pos pos) const;
-
   ReportedPositions* reported_;
   std::optional<ReportedPositions> own_reported_;
   const IgnoreDirectives* ignores_ = nullptr;
