@@ -12,7 +12,12 @@
 //     by whichever pass claims it first (Pass::reported_positions); this
 //     order makes it the same pass on every run;
 //   - a prerequisite's result is used by one thread at a time, so it may
-//     be built lazily without a lock (the GORM view is);
+//     be built lazily without a lock (the GORM view is). It lives from its
+//     first dependent to its last: on the pool that is one task, but one
+//     by one, in graph order, the analyzers take the packages in turn, so
+//     every package's result is held until the last analyzer reaches it
+//     (with GORM's rules, -debug=p holds every view at once: measured,
+//     62 MiB instead of 26 on a module of 220 packages);
 //   - the later actions on a package find its trees still in the
 //     processor's caches (measured: 6% less time on a module of 1,000
 //     packages), and there are fewer, larger tasks to hand out.
