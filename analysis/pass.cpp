@@ -48,7 +48,8 @@ void* Pass::resultOf(const Analyzer& prerequisite) const {
   }
   // A programmer's error: go/analysis has ResultOf hold only the results
   // of the analyzers named in Requires.
-  std::fprintf(stderr, "analyzer %.*s reads the result of %.*s, which it does "
+  std::fprintf(stderr,
+               "analyzer %.*s reads the result of %.*s, which it does "
                "not name among its prerequisites\n",
                static_cast<int>(analyzer_.name.size()), analyzer_.name.data(),
                static_cast<int>(prerequisite.name.size()),

@@ -53,8 +53,7 @@ std::vector<Action> BuildActions(
       a.error = settings->SkipReason(*pkg);
     }
   }
-  std::map<std::pair<const analysis::Analyzer*, const loader::Package*>,
-           size_t>
+  std::map<std::pair<const analysis::Analyzer*, const loader::Package*>, size_t>
       made;
   const size_t root_count = actions.size();
   for (size_t i = 0; i < root_count; ++i) {

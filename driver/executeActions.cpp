@@ -40,8 +40,8 @@ class Executor {
     if (options_.recorder != nullptr) {
       const Action& a = actions_[i];
       options_.recorder->Span(
-          std::string(a.analyzer->name) + "@" + a.package->id, "action",
-          start, TraceRecorder::Clock::now());
+          std::string(a.analyzer->name) + "@" + a.package->id, "action", start,
+          TraceRecorder::Clock::now());
     }
     done_[i] = 1;
     for (size_t d : actions_[i].deps) {

@@ -38,9 +38,9 @@
 namespace mw::driver {
 
 struct ExecuteOptions {
-  bool sequential = false;                   // debug letter p
-  analysis::TraceOutput* trace = nullptr;    // the analyzers' trace lines
-  TraceRecorder* recorder = nullptr;         // a span per action
+  bool sequential = false;                 // debug letter p
+  analysis::TraceOutput* trace = nullptr;  // the analyzers' trace lines
+  TraceRecorder* recorder = nullptr;       // a span per action
 };
 
 // Runs the graph. An action on an ill-typed package fails with

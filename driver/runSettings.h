@@ -74,8 +74,7 @@ class RunSettings {
   // The error of the actions on `pkg` when its file cannot be used.
   std::optional<std::string> SkipReason(const loader::Package& pkg) const;
   // The ignore directives, when the files of `pkg` hold some.
-  const analysis::IgnoreDirectives* IgnoresOf(
-      const loader::Package& pkg) const;
+  const analysis::IgnoreDirectives* IgnoresOf(const loader::Package& pkg) const;
   // Every directive read.
   const analysis::IgnoreDirectives& ignores() const { return ignores_; }
 

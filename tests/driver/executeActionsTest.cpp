@@ -3,12 +3,9 @@
 // by one (debug letter p), and vet-tool mode; only where the package's
 // configuration needs it; and it is released once both have read it.
 
-#include "driver/executeActions.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <map>
 #include <memory>
@@ -18,6 +15,7 @@
 
 #include "config/configFile.h"
 #include "driver/action.h"
+#include "driver/executeActions.h"
 #include "driver/runSettings.h"
 #include "driver/vetTool.h"
 #include "gofront/ast.h"
@@ -31,8 +29,8 @@ namespace {
 // package).
 struct Seen {
   std::mutex mu;
-  std::map<const void*, int> made;      // results made
-  int released = 0;                     // results destroyed
+  std::map<const void*, int> made;  // results made
+  int released = 0;                 // results destroyed
   // What each reading analyzer found: "<name>" -> result per package.
   std::map<std::string, std::map<const void*, const void*>> read;
 };
@@ -163,8 +161,9 @@ TEST(PrerequisiteResults, MadeOnceForAVetUnit) {
   const std::string cfg = dir.Write(
       "unit.cfg", R"({"ID": "example.com/p", "Compiler": "gc", "Dir": ")" +
                       dir.path() + R"(", "ImportPath": "example.com/p",
-  "GoFiles": [")" + dir.path() + R"(/a.go"], "VetxOutput": ")" +
-                      dir.path() + R"(/vet.out"})");
+  "GoFiles": [")" + dir.path() +
+                      R"(/a.go"], "VetxOutput": ")" + dir.path() +
+                      R"(/vet.out"})");
   for (bool needed : {true, false}) {
     SCOPED_TRACE(needed ? "needed" : "not needed");
     if (needed) dir.Write("modelwarden.toml", "rules = \"gorm\"\n");
