@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "common/gormModels.h"
+#include "common/gormViewAnalyzer.h"
 #include "common/resolveBaseType.h"
 #include "common/structTypes.h"
 #include "common/unnamedChecks.h"
@@ -126,13 +126,10 @@ void handleModel(analysis::Pass& pass, ModelTable& models,
 }  // namespace
 
 void ParseModels(analysis::Pass& pass, ModelTable& models) {
-  const ModelFilter is_model(pass);
-  for (const ast::File* file : pass.files()) {
-    ForEachStructTypeSpec(
-        *file, [&](const ast::TypeSpec& spec, const ast::StructType& st) {
-          if (is_model(spec)) handleModel(pass, models, spec, st);
-        });
-  }
+  ForEachModelOf(pass, [&](const ast::TypeSpec& spec,
+                           const ast::StructType& st, const ast::File&) {
+    handleModel(pass, models, spec, st);
+  });
 }
 
 }  // namespace mw::common

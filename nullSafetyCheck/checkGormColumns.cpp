@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "common/distinctReports.h"
 #include "common/gormDefault.h"
 #include "common/gormSchema.h"
 #include "common/gormSettings.h"
 #include "common/gormTag.h"
 #include "common/gormTypes.h"
 #include "common/gormView.h"
+#include "common/gormViewAnalyzer.h"
 #include "gofront/ast.h"
 #include "support/goCase.h"
 #include "support/utf8.h"
@@ -398,7 +398,7 @@ class Checker {
     }
   }
 
-  common::DistinctReports reports_;
+  analysis::Pass& reports_;  // drops a finding made before itself
   const common::GormPackage& package_;
   const std::vector<std::string>& extra_;
   bool tag_found_ = false;   // the tag being judged gave a finding
@@ -412,7 +412,7 @@ class Checker {
 }  // namespace
 
 void CheckGormColumns(analysis::Pass& pass) {
-  common::GormView& view = pass.Shared<common::GormView>();
+  common::GormView& view = *common::GormViewOf(pass);
   Checker checker(pass, view.package);
   view.ForEachSchema(
       pass, [&](const GormSchema& s, const ast::StructType& st,

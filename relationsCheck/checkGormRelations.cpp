@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/distinctReports.h"
 #include "common/gormSchema.h"
 #include "common/gormTypes.h"
 #include "common/gormView.h"
+#include "common/gormViewAnalyzer.h"
 #include "gofront/ast.h"
 #include "support/goCase.h"
 #include "support/utf8.h"
@@ -343,7 +343,7 @@ class Checker {
     return it->second;
   }
 
-  common::DistinctReports reports_;
+  analysis::Pass& reports_;  // drops a finding made before itself
   const common::GormPackage& package_;
   std::unordered_map<const GormSchema*, RelationsByKeys> relations_by_keys_;
 };
@@ -351,7 +351,7 @@ class Checker {
 }  // namespace
 
 void CheckGormRelations(analysis::Pass& pass) {
-  common::GormView& view = pass.Shared<common::GormView>();
+  common::GormView& view = *common::GormViewOf(pass);
   Checker checker(pass, view.package);
   view.ForEachSchema(pass, [&](const GormSchema& s, const ast::StructType&,
                                const ast::File&) { checker.Check(s); });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/finders.h"
+#include "common/gormViewAnalyzer.h"
 #include "common/isSlice.h"
 #include "common/modelsParser.h"
 #include "common/resolveBaseType.h"
@@ -23,6 +24,7 @@ const analysis::Analyzer RelationsAnalyzer{
     .url = "",
     .run = &run,
     .run_despite_errors = false,
+    .prerequisites = common::kNeedsGormView,
 };
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/gormModels.h"
+#include "common/gormViewAnalyzer.h"
 #include "common/modelsParser.h"
 #include "common/structTypes.h"
 #include "gofront/ast.h"
@@ -109,13 +110,15 @@ TEST(ParseModels, OnlyGormModels) {
                     "type Config struct { Port int }\n"
                     "type User struct { ID uint `gorm:\"primaryKey\"` }\n");
   const ast::File* files[] = {file};
-  const analysis::Analyzer analyzer{"GormRelationsCheck", "", "",
-                                    [](analysis::Pass& pass) {
-                                      ModelTable models;
-                                      ParseModels(pass, models);
-                                      return Status::Ok();
-                                    },
-                                    false};
+  // It reads GORM's view of the package, as the relations analyzer does.
+  const analysis::Analyzer analyzer{.name = "GormRelationsCheck",
+                                    .run =
+                                        [](analysis::Pass& pass) {
+                                          ModelTable models;
+                                          ParseModels(pass, models);
+                                          return Status::Ok();
+                                        },
+                                    .prerequisites = kNeedsGormView};
   analysis::Config gorm_models;
   gorm_models.models = analysis::Config::Models::kGorm;
   EXPECT_EQ(sources.Run(analyzer, files, nullptr, &gorm_models),
