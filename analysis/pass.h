@@ -1,7 +1,8 @@
 // The analysis framework that both analyzers are written against: the
 // analyzer descriptor, the pass an analyzer's run receives, and the
-// diagnostics that its reports produce. It knows nothing of GORM; the model
-// helpers the analyzers share live in common/.
+// diagnostics that its reports produce. Of GORM it knows only the
+// configuration that chooses the models and the rule set (config.h); what
+// GORM means lives in the analyzers and in common/.
 //
 // A Pass belongs to one action (one analyzer applied to one package) and is
 // used only on that action's thread, so its diagnostic list needs no lock.

@@ -1,10 +1,18 @@
-// The null-safety analyzer, "GormNullSafety": checks that each tagged field
-// of a model is a pointer exactly when its gorm settings say "null".
+// The null-safety analyzer, "GormNullSafety". Its run dispatches on the
+// rule set of the package's configuration (analysis::Config::rules):
+//   - the built-in rules (the default): each tagged field of a model is a
+//     pointer exactly when its gorm settings say "null"; the analyzer walks
+//     the syntax trees itself, with the struct-tag reader of
+//     common/structTag.h, and builds no model table;
+//   - GORM's rules: CheckGormColumns (checkGormColumns.h) judges the
+//     columns GORM maps, from the GORM view of the package that the pass
+//     reads as a prerequisite's result.
+// Which structs are models (all, or GORM's) is the configuration's other
+// key, read through common::ForEachModelOf.
 //
-// The analyzer walks the pass's syntax trees itself (it builds no model
-// table) and keeps no state outside one call of run, so passes over
-// different packages may run at the same time without coordination. It
-// reads the trees only and writes nothing but reports.
+// Threads: passes over different packages run at the same time; they read
+// the trees and the shared view only. The GORM checks keep a per-thread
+// cache of tag readings judged quiet (checkGormColumns.cpp).
 
 #ifndef MODELWARDEN_NULLSAFETYCHECK_NULLSAFETYCHECK_H_
 #define MODELWARDEN_NULLSAFETYCHECK_NULLSAFETYCHECK_H_

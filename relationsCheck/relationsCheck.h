@@ -1,7 +1,12 @@
-// The relations analyzer, "GormRelationsCheck": builds each package's model
-// table and checks the relations between its models, first the
-// many-to-many relations and their delete constraints, then the one-to-many
-// and belongs-to relations (checkOneToMany.h).
+// The relations analyzer, "GormRelationsCheck". Its run dispatches on the
+// rule set of the package's configuration (analysis::Config::rules):
+//   - the built-in rules (the default): builds the package's model table
+//     and checks the relations between its models, first the many-to-many
+//     relations and their delete constraints, then the one-to-many and
+//     belongs-to relations (checkOneToMany.h);
+//   - GORM's rules: CheckGormRelations (checkGormRelations.h) judges each
+//     relation as GORM's schema parser resolves it, from the GORM view of
+//     the package that the pass reads as a prerequisite's result.
 //
 // Threads: the driver runs one pass per package, several at once. Each run
 // owns its model table and its list of processed relation names; the only
