@@ -29,28 +29,20 @@ struct FindingKey {
   bool operator<(const FindingKey& o) const { return tied() < o.tied(); }
 };
 
-RunOutcome printJson(const Console& console,
-                     std::span<const FindingGroup> groups,
-                     const gofront::FileSet& fset) {
-  RunOutcome outcome;
+// Both printers answer whether every write succeeded.
+bool printJson(const Console& console, std::span<const FindingGroup> groups,
+               const gofront::FileSet& fset) {
   JsonTree tree;
   for (const FindingGroup& g : groups) {
     std::optional<std::string_view> error;
     if (g.error.has_value()) error = *g.error;
     tree.Add(fset, g.package->id, g.analyzer->name, g.diagnostics, error);
-    outcome.any_action_error = outcome.any_action_error || g.error.has_value();
-    outcome.any_diagnostic = outcome.any_diagnostic ||
-                             (!g.error.has_value() && !g.diagnostics.empty());
   }
-  outcome.write_failed = !tree.Print(console.out_fd()).ok();
-  return outcome;
+  return tree.Print(console.out_fd()).ok();
 }
 
-RunOutcome printPlain(const Console& console,
-                      std::span<const FindingGroup> groups,
-                      const gofront::FileSet& fset,
-                      const PrintOptions& options) {
-  RunOutcome outcome;
+bool printPlain(const Console& console, std::span<const FindingGroup> groups,
+                const gofront::FileSet& fset, const PrintOptions& options) {
   bool ok = true;
   const bool once = options.mode == Mode::kStandalone;
   std::set<FindingKey> seen;
@@ -58,7 +50,6 @@ RunOutcome printPlain(const Console& console,
   std::string buffer;
   for (const FindingGroup& g : groups) {
     if (g.error.has_value()) {
-      outcome.any_action_error = true;
       const std::string line =
           options.mode == Mode::kVetTool
               ? console.LogText(*g.error)
@@ -67,7 +58,6 @@ RunOutcome printPlain(const Console& console,
       continue;
     }
     for (const analysis::Diagnostic& d : g.diagnostics) {
-      outcome.any_diagnostic = true;
       const gofront::Position start = fset.PositionFor(d.pos, true);
       const gofront::Position end = fset.PositionFor(d.end, true);
       if (once &&
@@ -78,8 +68,7 @@ RunOutcome printPlain(const Console& console,
     }
   }
   if (!buffer.empty()) ok = console.Err(buffer) && ok;
-  outcome.write_failed = !ok;
-  return outcome;
+  return ok;
 }
 
 }  // namespace
@@ -88,8 +77,18 @@ RunOutcome PrintFindings(const Console& console,
                          std::span<const FindingGroup> groups,
                          const gofront::FileSet& fset,
                          const PrintOptions& options) {
-  if (options.json) return printJson(console, groups, fset);
-  return printPlain(console, groups, fset, options);
+  RunOutcome outcome;
+  for (const FindingGroup& g : groups) {
+    if (g.error.has_value()) {
+      outcome.any_action_error = true;
+    } else if (!g.diagnostics.empty()) {
+      outcome.any_diagnostic = true;
+    }
+  }
+  outcome.write_failed = options.json
+                             ? !printJson(console, groups, fset)
+                             : !printPlain(console, groups, fset, options);
+  return outcome;
 }
 
 }  // namespace mw::driver
