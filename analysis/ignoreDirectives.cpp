@@ -218,7 +218,7 @@ std::span<const Diagnostic> IgnoreDirectives::ProblemsIn(
 
 // Here rather than in pass.cpp: the directives know the pass, not the
 // other way round.
-bool Pass::Silenced(gofront::Pos pos) const {
+bool Pass::silenced(gofront::Pos pos) const {
   return ignores_ != nullptr && ignores_->Silences(analyzer_.name, pos);
 }
 

@@ -1,5 +1,8 @@
 #include "analysis/pass.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "support/writeAll.h"
 
 namespace mw::analysis {
@@ -21,12 +24,37 @@ void BufferedTraceOutput::Flush() {
   buffer_.clear();
 }
 
-void Pass::ReportArgs(gofront::Pos pos, std::string_view format,
+bool Pass::ReportArgs(gofront::Pos pos, std::string_view format,
                       std::span<const FormatArg> args) {
-  Diagnostic d;
+  if (silenced(pos)) return false;
+  std::string message = GoSprintf(format, args);
+  auto [first, last] = made_at_.equal_range(pos);
+  for (auto it = first; it != last; ++it) {
+    if ((*diagnostics_)[it->second].message == message) return false;
+  }
+  made_at_.emplace(pos, diagnostics_->size());
+  Diagnostic& d = diagnostics_->emplace_back();
   d.pos = pos;
-  d.message = GoSprintf(format, args);
-  diagnostics_->push_back(std::move(d));
+  d.message = std::move(message);
+  return true;
+}
+
+void* Pass::resultOf(const Analyzer& prerequisite) const {
+  for (const PrerequisiteResult& r : prerequisite_results_) {
+    if (r.analyzer == &prerequisite) return r.value;
+  }
+  for (const Analyzer* a : analyzer_.prerequisites) {
+    if (a == &prerequisite) return nullptr;  // not needed here
+  }
+  // A programmer's error: go/analysis has ResultOf hold only the results
+  // of the analyzers named in Requires.
+  std::fprintf(stderr,
+               "analyzer %.*s reads the result of %.*s, which it does "
+               "not name among its prerequisites\n",
+               static_cast<int>(analyzer_.name.size()), analyzer_.name.data(),
+               static_cast<int>(prerequisite.name.size()),
+               prerequisite.name.data());
+  std::abort();
 }
 
 }  // namespace mw::analysis

@@ -1,26 +1,33 @@
 // The analysis framework that both analyzers are written against: the
 // analyzer descriptor, the pass an analyzer's run receives, and the
-// diagnostics that its reports produce. It knows nothing of GORM; the model
-// helpers the analyzers share live in common/.
+// diagnostics that its reports produce. Of GORM it knows only the
+// configuration that chooses the models and the rule set (config.h); what
+// GORM means lives in the analyzers and in common/.
 //
 // A Pass belongs to one action (one analyzer applied to one package) and is
 // used only on that action's thread, so its diagnostic list needs no lock.
-// The syntax trees, the FileSet and the set of reported positions it points
-// to are owned by the driver and outlive every pass; analyzers only read
-// the trees. The TraceOutput and the set of reported positions are shared
-// by concurrent passes and safe for concurrent use.
+// The syntax trees, the FileSet, the ignore directives, the prerequisites'
+// results and the set of reported positions it points to are owned by the
+// driver and outlive every pass; analyzers only read the trees. The
+// TraceOutput and the set of reported positions are shared by concurrent
+// passes and safe for concurrent use.
+//
+// Pass::Report is the one gate of an analyzer's findings: a finding that an
+// ignore directive silences, or that the pass has made before, goes no
+// further (the driver's later stages never see it).
 
 #ifndef MODELWARDEN_ANALYSIS_PASS_H_
 #define MODELWARDEN_ANALYSIS_PASS_H_
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/config.h"
-#include "analysis/packageMemo.h"
 #include "analysis/reportedPositions.h"
 #include "gofront/position.h"
 #include "support/goFormat.h"
@@ -111,13 +118,29 @@ class IgnoreDirectives;  // analysis/ignoreDirectives.h
 // non-OK status becomes the action's error.
 using RunFunc = Status (*)(Pass& pass);
 
-// The descriptor of one analyzer of the suite.
+// The descriptor of one analyzer: of the suite, or a prerequisite that
+// makes a result for others (Pass::SetResult) and reports nothing.
 struct Analyzer {
-  std::string_view name;
-  std::string_view doc;  // first paragraph: the one-line summary in help
-  std::string_view url;
+  std::string_view name = {};
+  std::string_view doc = {};  // first paragraph: the one-line summary in help
+  std::string_view url = {};
   RunFunc run = nullptr;
   bool run_despite_errors = false;
+  // The analyzers whose results this one reads (Pass::ResultOf), as
+  // go/analysis' Requires: the driver runs each once per package, before
+  // every analyzer of the package that names it.
+  std::span<const Analyzer* const> prerequisites = {};
+  // For a prerequisite: whether a pass under `config` needs its result.
+  // Where none does the driver does not run it, so a configuration that
+  // needs nothing pays nothing; nullptr: always.
+  bool (*needed)(const Config& config) = nullptr;
+};
+
+// What one prerequisite made for the package of a pass (null when it was
+// not needed there).
+struct PrerequisiteResult {
+  const Analyzer* analyzer = nullptr;
+  void* value = nullptr;
 };
 
 class Pass {
@@ -152,12 +175,19 @@ class Pass {
   // Appends a diagnostic at pos whose message is `format` formatted with
   // `args` Go-style. The format is always formatted, also with no arguments
   // (so a stray verb shows as "%!s(MISSING)").
+  // Returns whether the finding was kept: it is dropped when an ignore
+  // directive silences this analyzer there, or when the pass has made the
+  // same message at pos before (a check may reach one finding along
+  // several paths, a key shared by two relations say). An analyzer that
+  // reports only the first problem of a declaration goes on past a
+  // dropped one, so that a silenced problem does not hide the next.
   template <typename... Args>
-  void Report(gofront::Pos pos, std::string_view format, const Args&... args) {
+  bool Report(gofront::Pos pos, std::string_view format, const Args&... args) {
     const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
-    ReportArgs(pos, format, std::span<const FormatArg>(list, sizeof...(Args)));
+    return ReportArgs(pos, format,
+                      std::span<const FormatArg>(list, sizeof...(Args)));
   }
-  void ReportArgs(gofront::Pos pos, std::string_view format,
+  bool ReportArgs(gofront::Pos pos, std::string_view format,
                   std::span<const FormatArg> args);
 
   // How many diagnostics the pass has made so far.
@@ -165,29 +195,29 @@ class Pass {
 
   // Positions that are reported at most once in the whole run, by
   // whichever concurrent pass claims them first: a package and its test
-  // variant share files and so reach the same positions.
+  // variant share files and so reach the same positions. The analyzer
+  // asks before it reports, and what it finds changes what it checks
+  // next, so this cannot be a filter on findings afterwards.
   ReportedPositions& reported_positions() const { return *reported_; }
 
-  // The ignore directives of the package's files (none by default). The
-  // driver drops the findings they silence; an analyzer that reports only
-  // the first problem of a declaration asks Silenced first, so that a
-  // silenced problem does not hide the next one.
+  // The ignore directives of the package's files (none by default); see
+  // Report.
   void SetIgnoreDirectives(const IgnoreDirectives* d) { ignores_ = d; }
-  // Whether a directive silences this analyzer's findings at pos.
-  bool Silenced(gofront::Pos pos) const;
 
-  // The memo that the passes over this package share (see PackageMemo);
-  // without one the pass keeps its own.
-  void SetMemo(PackageMemo* memo) { memo_ = memo; }
-  // The T that the passes over this package share, made as T(*this) by the
-  // first that asks. T must not keep the pass, which ends before it.
-  template <typename T>
-  T& Shared() {
-    static constexpr char kKey = 0;  // one address per T
-    PackageMemo& memo = memo_ != nullptr ? *memo_ : own_memo_;
-    return memo.Get<T>(&kKey, files_.data(), files_.size(), config_,
-                       [this] { return std::make_shared<T>(*this); });
+  // The results of the analyzer's prerequisites for this package.
+  void SetPrerequisiteResults(std::span<const PrerequisiteResult> results) {
+    prerequisite_results_ = results;
   }
+  // The T that `prerequisite` made for this package, or nullptr where it
+  // was not needed. Aborts when the analyzer does not name `prerequisite`
+  // among its prerequisites: the driver would not have run it.
+  template <typename T>
+  T* ResultOf(const Analyzer& prerequisite) const {
+    return static_cast<T*>(resultOf(prerequisite));
+  }
+  // For a prerequisite: the result its dependents read through ResultOf.
+  void SetResult(std::shared_ptr<void> result) { result_ = std::move(result); }
+  std::shared_ptr<void> TakeResult() { return std::move(result_); }
 
   // Writes a trace text (one or more whole lines) in one piece.
   void Trace(std::string_view text) const {
@@ -195,6 +225,10 @@ class Pass {
   }
 
  private:
+  void* resultOf(const Analyzer& prerequisite) const;
+  // Whether a directive silences this analyzer's findings at pos.
+  bool silenced(gofront::Pos pos) const;
+
   const Analyzer& analyzer_;
   std::span<const gofront::ast::File* const> files_;
   const gofront::FileSet& fset_;
@@ -204,8 +238,10 @@ class Pass {
   ReportedPositions* reported_;
   std::optional<ReportedPositions> own_reported_;
   const IgnoreDirectives* ignores_ = nullptr;
-  PackageMemo* memo_ = nullptr;
-  PackageMemo own_memo_;
+  std::span<const PrerequisiteResult> prerequisite_results_;
+  std::shared_ptr<void> result_;
+  // Where the pass's diagnostics lie, by position, to find a repeat.
+  std::unordered_multimap<gofront::Pos, size_t> made_at_;
 };
 
 }  // namespace mw::analysis

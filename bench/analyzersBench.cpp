@@ -13,12 +13,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/config.h"
 #include "analysis/pass.h"
 #include "analysis/reportedPositions.h"
+#include "gormschema/viewAnalyzer.h"
 #include "gofront/parser.h"
 #include "gofront/sourceFile.h"
 #include "nullSafetyCheck/nullSafetyCheck.h"
@@ -110,16 +112,26 @@ void runAnalyzers(benchmark::State& state, const mw::analysis::Config& config,
   for (auto _ : state) {
     // The passes of one run share the positions they have reported on; a
     // new run starts with none, as a new process would. The two passes
-    // over the package share a memo, as the driver's do.
+    // over the package read one view of it, made first where the
+    // configuration needs one, as the driver's do.
     mw::analysis::ReportedPositions reported;
-    mw::analysis::PackageMemo memo;
+    const mw::analysis::Analyzer& view = mw::gormschema::GormViewAnalyzer;
+    std::shared_ptr<void> made;
+    std::vector<mw::analysis::PrerequisiteResult> inputs;
+    if (view.needed(config)) {
+      std::vector<mw::analysis::Diagnostic> none;
+      mw::analysis::Pass pass(view, files, fset, &none, &trace, &config);
+      benchmark::DoNotOptimize(view.run(pass));
+      made = pass.TakeResult();
+      inputs.push_back({&view, made.get()});
+    }
     for (const mw::analysis::Analyzer* a :
          {&mw::nullSafetyCheck::NullSafetyAnalyzer,
           &mw::relationsCheck::RelationsAnalyzer}) {
       std::vector<mw::analysis::Diagnostic> diags;
       mw::analysis::Pass pass(*a, files, fset, &diags, &trace, &config,
                               &reported);
-      pass.SetMemo(&memo);
+      pass.SetPrerequisiteResults(inputs);
       benchmark::DoNotOptimize(a->run(pass));
       findings += diags.size();
     }

@@ -10,7 +10,7 @@
 #include "common/unnamedChecks.h"
 #include "gofront/comments.h"
 #include "gofront/nodeRendering.h"
-#include "gormschema/modelSelection.h"
+#include "gormschema/viewAnalyzer.h"
 #include "gormschema/structTypes.h"
 #include "support/textMemo.h"
 #include "tagparser/storage.h"
@@ -124,13 +124,11 @@ void handleModel(analysis::Pass& pass, ModelTable& models,
 }  // namespace
 
 void ParseModels(analysis::Pass& pass, ModelTable& models) {
-  const gormschema::ModelFilter is_model(pass);
-  for (const ast::File* file : pass.files()) {
-    gormschema::ForEachStructTypeSpec(
-        *file, [&](const ast::TypeSpec& spec, const ast::StructType& st) {
-          if (is_model(spec)) handleModel(pass, models, spec, st);
-        });
-  }
+  gormschema::ForEachModelOf(pass, [&](const ast::TypeSpec& spec,
+                                       const ast::StructType& st,
+                                       const ast::File&) {
+    handleModel(pass, models, spec, st);
+  });
 }
 
 }  // namespace mw::common

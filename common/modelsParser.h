@@ -28,7 +28,9 @@
 namespace mw::common {
 
 // Adds the models of the pass's files to `models` (the caller's table,
-// usually empty), replacing entries of the same name.
+// usually empty), replacing entries of the same name. With GORM's models
+// it reads the package's view: the pass's analyzer names GormViewAnalyzer
+// among its prerequisites (gormschema/viewAnalyzer.h).
 void ParseModels(analysis::Pass& pass, ModelTable& models);
 
 }  // namespace mw::common

@@ -1,7 +1,9 @@
 #include "config/configFile.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -117,6 +119,92 @@ Status checkSetting(const Errors& errors, const toml::node& node,
       GoFormat("key \"settings\": %q is not a setting name (%s)", name, why));
 }
 
+// One of two words: `builtin` (the default, written out) or "gorm".
+Result<bool> gormOrDefault(const Errors& errors, std::string_view key,
+                           const toml::node& node, std::string_view builtin) {
+  std::string value;
+  if (Status s = stringOf(errors, key, node).get(value); !s.ok()) return s;
+  if (value == builtin) return false;
+  if (value == "gorm") return true;
+  return errors.At(node.source(),
+                   GoFormat("key %q has unknown value %q, want %q or \"gorm\"",
+                            key, value, builtin));
+}
+
+Status readModels(const Errors& errors, std::string_view key,
+                  const toml::node& node, ConfigFile* file) {
+  bool gorm = false;
+  if (Status s = gormOrDefault(errors, key, node, "all").get(gorm); !s.ok()) {
+    return s;
+  }
+  if (gorm) file->analysis.models = analysis::Config::Models::kGorm;
+  return Status::Ok();
+}
+
+Status readRules(const Errors& errors, std::string_view key,
+                 const toml::node& node, ConfigFile* file) {
+  bool gorm = false;
+  if (Status s = gormOrDefault(errors, key, node, "builtin").get(gorm);
+      !s.ok()) {
+    return s;
+  }
+  if (gorm) file->analysis.rules = analysis::Config::Rules::kGorm;
+  return Status::Ok();
+}
+
+Status readExclude(const Errors& errors, std::string_view key,
+                   const toml::node& node, ConfigFile* file) {
+  std::vector<std::pair<std::string, const toml::node*>> patterns;
+  if (Status s = stringsOf(errors, key, node).get(patterns); !s.ok()) return s;
+  for (const auto& [pattern, item] : patterns) {
+    Result<PathGlob> glob = PathGlob::Compile(pattern);
+    if (!glob.ok()) {
+      return errors.At(item->source(),
+                       GoFormat("key %q: pattern %q: %s", key, pattern,
+                                glob.status().message()));
+    }
+    file->exclude.push_back(std::move(glob).value());
+  }
+  return Status::Ok();
+}
+
+Status readSettings(const Errors& errors, std::string_view key,
+                    const toml::node& node, ConfigFile* file) {
+  std::vector<std::pair<std::string, const toml::node*>> names;
+  if (Status s = stringsOf(errors, key, node).get(names); !s.ok()) return s;
+  for (const auto& [setting, item] : names) {
+    if (Status s = checkSetting(errors, *item, setting); !s.ok()) return s;
+    // GORM compares setting names upper-cased by strings.ToUpper.
+    file->analysis.settings.push_back(GoToUpper(setting));
+  }
+  return Status::Ok();
+}
+
+// The keys of the file, each with the reader of its value, in the order
+// the unknown-key message lists them.
+struct Key {
+  std::string_view name;
+  Status (*read)(const Errors& errors, std::string_view key,
+                 const toml::node& node, ConfigFile* file);
+};
+
+constexpr Key kKeys[] = {
+    {"models", readModels},
+    {"rules", readRules},
+    {"exclude", readExclude},
+    {"settings", readSettings},
+};
+
+// "models, rules, exclude and settings".
+std::string keyList() {
+  std::string list;
+  for (size_t i = 0; i < std::size(kKeys); i++) {
+    if (i > 0) list += i + 1 == std::size(kKeys) ? " and " : ", ";
+    list += kKeys[i].name;
+  }
+  return list;
+}
+
 }  // namespace
 
 bool ConfigFile::Excludes(std::string_view file_name) const {
@@ -176,59 +264,17 @@ Result<ConfigFile> ParseConfigFile(std::string_view path,
     const toml::source_position& pb = b.first->source().begin;
     return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
   });
-  for (const auto& [key_ptr, node_ptr] : entries) {
-    const toml::key& key = *key_ptr;
-    const toml::node& node = *node_ptr;
-    const std::string_view name = key.str();
-    if (name == "models" || name == "rules") {
-      std::string value;
-      if (Status s = stringOf(errors, name, node).get(value); !s.ok()) return s;
-      const bool models = name == "models";
-      const std::string_view other = models ? "all" : "builtin";
-      if (value == other) {
-        // The default, written out.
-      } else if (value == "gorm") {
-        if (models) {
-          file.analysis.models = analysis::Config::Models::kGorm;
-        } else {
-          file.analysis.rules = analysis::Config::Rules::kGorm;
-        }
-      } else {
-        return errors.At(
-            node.source(),
-            GoFormat("key %q has unknown value %q, want %q or \"gorm\"", name,
-                     value, other));
-      }
-    } else if (name == "exclude") {
-      std::vector<std::pair<std::string, const toml::node*>> patterns;
-      if (Status s = stringsOf(errors, name, node).get(patterns); !s.ok()) {
-        return s;
-      }
-      for (const auto& [pattern, item] : patterns) {
-        Result<PathGlob> glob = PathGlob::Compile(pattern);
-        if (!glob.ok()) {
-          return errors.At(item->source(),
-                           GoFormat("key \"exclude\": pattern %q: %s", pattern,
-                                    glob.status().message()));
-        }
-        file.exclude.push_back(std::move(glob).value());
-      }
-    } else if (name == "settings") {
-      std::vector<std::pair<std::string, const toml::node*>> names;
-      if (Status s = stringsOf(errors, name, node).get(names); !s.ok()) {
-        return s;
-      }
-      for (const auto& [setting, item] : names) {
-        if (Status s = checkSetting(errors, *item, setting); !s.ok()) return s;
-        // GORM compares setting names upper-cased by strings.ToUpper.
-        file.analysis.settings.push_back(GoToUpper(setting));
-      }
-    } else {
-      return errors.At(key.source(),
-                       GoFormat("unknown key %q (the keys are models, rules, "
-                                "exclude and settings)",
-                                name));
+  for (const auto& [key, node] : entries) {
+    const std::string_view name = key->str();
+    const Key* k =
+        std::find_if(std::begin(kKeys), std::end(kKeys),
+                     [&](const Key& row) { return row.name == name; });
+    if (k == std::end(kKeys)) {
+      return errors.At(
+          key->source(),
+          GoFormat("unknown key %q (the keys are %s)", name, keyList()));
     }
+    if (Status s = k->read(errors, name, *node, &file); !s.ok()) return s;
   }
   return file;
 }

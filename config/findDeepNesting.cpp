@@ -189,6 +189,20 @@ std::optional<TomlPlace> NestingScanner::Scan() {
       mode = open.back().table ? Mode::kInlineTable : Mode::kArray;
     }
   };
+  // Reads a key whose segments start at `base` and, when '=' follows, sets
+  // up the reading of its value. False when the key is too deep.
+  auto readAssignment = [&](int base) {
+    int segments = 0;
+    if (!readKey(base, &segments)) return false;
+    skipSpace();
+    if (peek() == '=') {
+      advance();
+      skipSpace();
+      value_level = base + segments;
+      mode = Mode::kValue;
+    }
+    return true;
+  };
   // Every round steps over at least one byte, or hands the byte at the
   // position to a mode that does.
   while (true) {
@@ -206,16 +220,8 @@ std::optional<TomlPlace> NestingScanner::Scan() {
           table_level = segments;
           skipLine();
         } else if (c == '"' || c == '\'' || isBareKeyChar(c)) {
-          if (!readKey(table_level, &segments)) return deep_;
-          skipSpace();
-          if (peek() == '=') {
-            advance();
-            skipSpace();
-            value_level = table_level + segments;
-            mode = Mode::kValue;
-          } else {
-            skipLine();
-          }
+          if (!readAssignment(table_level)) return deep_;
+          if (mode != Mode::kValue) skipLine();
         } else {
           skipLine();
         }
@@ -262,21 +268,12 @@ std::optional<TomlPlace> NestingScanner::Scan() {
         skipBlank();
         if (eof()) return std::nullopt;
         const char c = peek();
-        int segments = 0;
         if (c == '}') {
           advance();
           open.pop_back();
           valueDone();
         } else if (c == '"' || c == '\'' || isBareKeyChar(c)) {
-          const int level = open.back().level;
-          if (!readKey(level, &segments)) return deep_;
-          skipSpace();
-          if (peek() == '=') {
-            advance();
-            skipSpace();
-            value_level = level + segments;
-            mode = Mode::kValue;
-          }
+          if (!readAssignment(open.back().level)) return deep_;
         } else {
           advance();
         }

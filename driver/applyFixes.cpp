@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <map>
 
-#include "driver/action.h"
+#include "driver/filterFindings.h"
 #include "driver/console.h"
 #include "support/goFormat.h"
 #include "support/readWholeFile.h"
@@ -75,12 +75,11 @@ Result<std::string> ApplyEdits(std::string_view filename, std::string_view text,
   return out;
 }
 
-Status ApplyFixes(std::span<const Action> actions,
+Status ApplyFixes(std::span<const FindingGroup> groups,
                   const gofront::FileSet& fset) {
   std::map<std::string, std::vector<FileEdit>> by_file;
-  for (const Action& a : actions) {
-    if (!a.root) continue;
-    for (const analysis::Diagnostic& d : a.diagnostics) {
+  for (const FindingGroup& g : groups) {
+    for (const analysis::Diagnostic& d : g.diagnostics) {
       for (const analysis::SuggestedFix& fix : d.suggested_fixes) {
         for (const analysis::TextEdit& e : fix.edits) {
           const gofront::File* file = fset.FileOf(e.pos);

@@ -1,8 +1,7 @@
 // -fix: applies the suggested fixes that diagnostics carry to the source
 // files.
 //
-// All edits of all fixes of the root actions' diagnostics are gathered per
-// file. An edit that occurs more than once (a package and its test variant
+// All edits of all fixes of the printed findings are gathered per file. An edit that occurs more than once (a package and its test variant
 // report the same fix on the file they share) counts once. Edits that
 // overlap, or two different insertions at one offset, conflict: then no
 // file is written and the error names the file. Otherwise each file that
@@ -10,7 +9,7 @@
 // without suggested fixes reads and writes nothing (our analyzers attach
 // none).
 //
-// Threads: main thread only, after every action has finished.
+// Threads: main thread only, after the findings have been filtered.
 
 #ifndef MODELWARDEN_DRIVER_APPLYFIXES_H_
 #define MODELWARDEN_DRIVER_APPLYFIXES_H_
@@ -26,7 +25,7 @@
 
 namespace mw::driver {
 
-struct Action;
+struct FindingGroup;
 
 // One replacement of the bytes [start, end) of a file.
 struct FileEdit {
@@ -42,8 +41,8 @@ struct FileEdit {
 Result<std::string> ApplyEdits(std::string_view filename, std::string_view text,
                                std::vector<FileEdit> edits);
 
-// Applies the fixes of the root actions (see above).
-Status ApplyFixes(std::span<const Action> actions,
+// Applies the fixes of the groups' findings (see above).
+Status ApplyFixes(std::span<const FindingGroup> groups,
                   const gofront::FileSet& fset);
 
 }  // namespace mw::driver

@@ -1,7 +1,8 @@
 #include "driver/commandLine.h"
 
-#include <map>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "driver/exitStatus.h"
 #include "driver/versionLine.h"
@@ -63,46 +64,106 @@ class VersionValue : public FlagValue {
   std::string path_;
 };
 
-// The flags that `go vet` must not hand to the tool: they configure a
-// standalone run only.
-bool HiddenFromVet(std::string_view name) {
-  return name == "debug" || name == "cpuprofile" || name == "memprofile" ||
-         name == "trace" || name == "fix";
-}
+enum class Kind : uint8_t { kBool, kInt, kString };
 
-// The core flags, in one table; the enable flags are made from the suite.
-enum class Kind { kBool, kInt, kString };
+// One core flag: all there is to know about it. The enable flags are made
+// from the suite, -V by VersionValue.
 struct CoreFlag {
   std::string_view name;
   Kind kind;
-  std::string_view bool_or_string_default;  // "true"/"false" or the text
-  int64_t int_default;
   std::string_view usage;
+  // The member of the run's options that takes the value, whose initial
+  // value is the flag's default. None for the flags that have no effect
+  // (default false or empty) and for -flags.
+  bool StandaloneOptions::*bool_option = nullptr;
+  long long StandaloneOptions::*int_option = nullptr;
+  std::string StandaloneOptions::*string_option = nullptr;
+  // -flags: describe the flags to go vet instead of running.
+  bool describes_flags = false;
+  // Configures a standalone run only: go vet must not hand it to the tool,
+  // so -flags does not offer it.
+  bool standalone_only = false;
 };
 
 constexpr CoreFlag kCoreFlags[] = {
-    {"all", Kind::kBool, "false", 0, "no effect (deprecated)"},
-    {"c", Kind::kInt, "", -1,
-     "display offending line with this many lines of context"},
-    {"cpuprofile", Kind::kString, "", 0, "write CPU profile to this file"},
-    {"debug", Kind::kString, "", 0, "debug flags, any subset of \"fpstv\""},
-    {"fix", Kind::kBool, "false", 0, "apply all suggested fixes"},
-    {"flags", Kind::kBool, "false", 0, "print analyzer flags in JSON"},
-    {"json", Kind::kBool, "false", 0, "emit JSON output"},
-    {"memprofile", Kind::kString, "", 0, "write memory profile to this file"},
-    {"source", Kind::kBool, "false", 0, "no effect (deprecated)"},
-    {"tags", Kind::kString, "", 0, "no effect (deprecated)"},
-    {"test", Kind::kBool, "true", 0,
-     "indicates whether test files should be analyzed, too"},
-    {"trace", Kind::kString, "", 0, "write trace log to this file"},
-    {"v", Kind::kBool, "false", 0, "no effect (deprecated)"},
+    {.name = "all", .kind = Kind::kBool, .usage = "no effect (deprecated)"},
+    {.name = "c",
+     .kind = Kind::kInt,
+     .usage = "display offending line with this many lines of context",
+     .int_option = &StandaloneOptions::context},
+    {.name = "cpuprofile",
+     .kind = Kind::kString,
+     .usage = "write CPU profile to this file",
+     .string_option = &StandaloneOptions::cpuprofile,
+     .standalone_only = true},
+    {.name = "debug",
+     .kind = Kind::kString,
+     .usage = "debug flags, any subset of \"fpstv\"",
+     .string_option = &StandaloneOptions::debug,
+     .standalone_only = true},
+    {.name = "fix",
+     .kind = Kind::kBool,
+     .usage = "apply all suggested fixes",
+     .bool_option = &StandaloneOptions::fix,
+     .standalone_only = true},
+    {.name = "flags",
+     .kind = Kind::kBool,
+     .usage = "print analyzer flags in JSON",
+     .describes_flags = true},
+    {.name = "json",
+     .kind = Kind::kBool,
+     .usage = "emit JSON output",
+     .bool_option = &StandaloneOptions::json},
+    {.name = "memprofile",
+     .kind = Kind::kString,
+     .usage = "write memory profile to this file",
+     .string_option = &StandaloneOptions::memprofile,
+     .standalone_only = true},
+    {.name = "source", .kind = Kind::kBool, .usage = "no effect (deprecated)"},
+    {.name = "tags", .kind = Kind::kString, .usage = "no effect (deprecated)"},
+    {.name = "test",
+     .kind = Kind::kBool,
+     .usage = "indicates whether test files should be analyzed, too",
+     .bool_option = &StandaloneOptions::tests},
+    {.name = "trace",
+     .kind = Kind::kString,
+     .usage = "write trace log to this file",
+     .string_option = &StandaloneOptions::trace,
+     .standalone_only = true},
+    {.name = "v", .kind = Kind::kBool, .usage = "no effect (deprecated)"},
 };
 
+// The storage a FlagSet gave one core flag.
 struct Registered {
-  std::map<std::string_view, bool*> bools;
-  std::map<std::string_view, int64_t*> ints;
-  std::map<std::string_view, std::string*> strings;
+  bool* b = nullptr;
+  int64_t* i = nullptr;
+  std::string* s = nullptr;
 };
+
+// Registers every core flag, with the options' initial values as defaults,
+// in the order of kCoreFlags.
+std::vector<Registered> registerCoreFlags(FlagSet& flags) {
+  const StandaloneOptions defaults;
+  std::vector<Registered> out;
+  for (const CoreFlag& f : kCoreFlags) {
+    std::string name(f.name);
+    std::string usage(f.usage);
+    Registered& r = out.emplace_back();
+    switch (f.kind) {
+      case Kind::kBool:
+        r.b = flags.Bool(name, f.bool_option && defaults.*f.bool_option, usage);
+        break;
+      case Kind::kInt:
+        r.i = flags.Int(name, f.int_option ? defaults.*f.int_option : 0, usage);
+        break;
+      case Kind::kString:
+        r.s = flags.String(
+            name, f.string_option ? defaults.*f.string_option : "", usage);
+        break;
+    }
+  }
+  return out;
+}
 
 std::string UsageListing(const FlagSet& flags, std::string_view argv0) {
   return GoFormat("Usage of %s:\n", argv0) + flags.Listing();
@@ -121,8 +182,8 @@ std::vector<const analysis::Analyzer*> SelectAnalyzers(
   }
   std::vector<const analysis::Analyzer*> selected;
   for (size_t i = 0; i < suite.size(); ++i) {
-    bool keep = any_true ? enabled[i] == true
-                         : !(any_false && enabled[i] == false);
+    bool keep =
+        any_true ? enabled[i] == true : !(any_false && enabled[i] == false);
     if (keep) selected.push_back(suite[i]);
   }
   return selected;
@@ -131,7 +192,9 @@ std::vector<const analysis::Analyzer*> SelectAnalyzers(
 std::string FlagsDescription(const FlagSet& flags) {
   JsonValue list = JsonValue::Array();
   flags.VisitAll([&](const Flag& f) {
-    if (HiddenFromVet(f.name)) return;
+    for (const CoreFlag& core : kCoreFlags) {
+      if (core.name == f.name && core.standalone_only) return;
+    }
     JsonValue& item = list.Append(JsonValue::Object());
     item.Set("Name", JsonValue::String(f.name));
     item.Set("Bool", JsonValue::Bool(f.value->IsBoolFlag()));
@@ -155,24 +218,7 @@ ParsedCommandLine ParseCommandLine(
   }
   VersionValue version;
   flags.Var(&version, "V", "print version and exit");
-  Registered reg;
-  for (const CoreFlag& f : kCoreFlags) {
-    std::string name(f.name);
-    std::string usage(f.usage);
-    switch (f.kind) {
-      case Kind::kBool:
-        reg.bools[f.name] = flags.Bool(name, f.bool_or_string_default == "true",
-                                       usage);
-        break;
-      case Kind::kInt:
-        reg.ints[f.name] = flags.Int(name, f.int_default, usage);
-        break;
-      case Kind::kString:
-        reg.strings[f.name] = flags.String(
-            name, std::string(f.bool_or_string_default), usage);
-        break;
-    }
-  }
+  const std::vector<Registered> values = registerCoreFlags(flags);
 
   ParseResult result = flags.Parse(args);
   switch (result.outcome) {
@@ -206,30 +252,29 @@ ParsedCommandLine ParseCommandLine(
     }
   }
 
-  if (*reg.bools["flags"]) {
-    console.Out(FlagsDescription(flags));
-    parsed.exit_status = kExitOk;
-    return parsed;
+  CommandLine& cl = parsed.command_line;
+  for (size_t i = 0; i < std::size(kCoreFlags); i++) {
+    const CoreFlag& f = kCoreFlags[i];
+    const Registered& v = values[i];
+    if (f.describes_flags && *v.b) {
+      console.Out(FlagsDescription(flags));
+      parsed.exit_status = kExitOk;
+      return parsed;
+    }
+    if (f.bool_option) cl.options.*f.bool_option = *v.b;
+    if (f.int_option) cl.options.*f.int_option = *v.i;
+    if (f.string_option) cl.options.*f.string_option = *v.s;
   }
 
   std::vector<std::optional<bool>> states;
   for (const auto& e : enable) states.push_back(e->state());
-  CommandLine& cl = parsed.command_line;
   cl.selected = SelectAnalyzers(suite, states);
   cl.remaining = std::move(result.remaining);
-  cl.options.tests = *reg.bools["test"];
-  cl.options.json = *reg.bools["json"];
-  cl.options.fix = *reg.bools["fix"];
-  cl.options.context = *reg.ints["c"];
-  cl.options.debug = *reg.strings["debug"];
-  cl.options.cpuprofile = *reg.strings["cpuprofile"];
-  cl.options.memprofile = *reg.strings["memprofile"];
-  cl.options.trace = *reg.strings["trace"];
   // Analyzer flags would be listed as "name.flag"; help shows only the
   // core ones, with the values just parsed as their defaults.
-  cl.help_listing = flags.Listing(
-      ListingDefaults::kCurrent,
-      [](const Flag& f) { return f.name.find('.') == std::string::npos; });
+  cl.help_listing = flags.Listing(ListingDefaults::kCurrent, [](const Flag& f) {
+    return f.name.find('.') == std::string::npos;
+  });
   return parsed;
 }
 

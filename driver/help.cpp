@@ -3,7 +3,10 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "driver/exitStatus.h"
@@ -13,6 +16,10 @@
 namespace mw::driver {
 
 namespace {
+
+// The names of the analyzers in the cycle follow, each after a blank.
+constexpr std::string_view kPrerequisiteCycle =
+    "cycle detected involving the following analyzers:%s";
 
 // Go identifiers: a letter or '_' first, then letters, digits or '_', where
 // letters and digits are Unicode categories L* and Nd.
@@ -40,7 +47,25 @@ bool IsIdentifier(std::string_view name) {
 }  // namespace
 
 Status ValidateSuite(std::span<const analysis::Analyzer* const> suite) {
-  for (const analysis::Analyzer* a : suite) {
+  // Depth first through the prerequisites: an analyzer still on the path
+  // (kOnPath) met again closes a cycle.
+  enum class Mark : uint8_t { kOnPath, kDone };
+  std::map<const analysis::Analyzer*, Mark> marks;
+  std::vector<const analysis::Analyzer*> path;
+  auto visit = [&](auto& self, const analysis::Analyzer* a) -> Status {
+    auto [it, added] = marks.try_emplace(a, Mark::kOnPath);
+    if (!added) {
+      if (it->second == Mark::kDone) return Status::Ok();
+      std::set<std::string_view> cycle;
+      for (auto p = std::find(path.begin(), path.end(), a); p != path.end();
+           ++p) {
+        cycle.insert((*p)->name);
+      }
+      std::string names;
+      for (std::string_view n : cycle) names += " " + std::string(n);
+      return Status::InvalidArgument(
+          GoFormat(kPrerequisiteCycle, names));
+    }
     if (!IsIdentifier(a->name)) {
       return Status::InvalidArgument(
           GoFormat("invalid analyzer name %q", a->name));
@@ -53,6 +78,16 @@ Status ValidateSuite(std::span<const analysis::Analyzer* const> suite) {
       return Status::InvalidArgument(
           GoFormat("analyzer %q has nil Run", a->name));
     }
+    path.push_back(a);
+    for (const analysis::Analyzer* p : a->prerequisites) {
+      if (Status s = self(self, p); !s.ok()) return s;
+    }
+    path.pop_back();
+    it->second = Mark::kDone;
+    return Status::Ok();
+  };
+  for (const analysis::Analyzer* a : suite) {
+    if (Status s = visit(visit, a); !s.ok()) return s;
   }
   std::set<std::string_view> names;
   for (const analysis::Analyzer* a : suite) {

@@ -16,9 +16,11 @@
 
 namespace mw::driver {
 
-// Checks the suite before anything else runs: every name an identifier
-// (letters, digits, '_', no digit first), every analyzer documented and with
-// a run operation, no name twice. The error is the text of the log line.
+// Checks the suite before anything else runs, as go/analysis' Validate:
+// every name an identifier (letters, digits, '_', no digit first), every
+// analyzer and every prerequisite documented and with a run operation, no
+// name twice in the suite, no analyzer among its own prerequisites (however
+// indirectly). The error is the text of the log line.
 Status ValidateSuite(std::span<const analysis::Analyzer* const> suite);
 
 // The text printed when no package pattern is given.

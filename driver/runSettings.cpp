@@ -2,8 +2,6 @@
 
 #include <unordered_set>
 
-#include "analysis/ignoreDirectives.h"
-#include "driver/findingFilter.h"
 #include "support/goFormat.h"
 
 namespace mw::driver {
@@ -17,19 +15,33 @@ RunSettings::RunSettings(std::span<loader::Package* const> roots,
     const config::ConfigEntry* e =
         files_.ForPackage(pkg->dir, pkg->module->dir);
     if (e == nullptr) continue;
-    governing_.emplace(pkg, e);
-    if (!e->error.ok() && reported.insert(e).second) {
-      errors_.push_back(e->error.message());
+    Governing& g = governing_[pkg];
+    if (e->file.has_value()) {
+      g.file = &*e->file;
+      continue;
     }
+    g.unusable = e->path;
+    if (reported.insert(e).second) errors_.push_back(e->error.message());
   }
-  // The directives of the files of every package that can be analysed,
-  // each file once.
+  findDirectives(suite);
+}
+
+RunSettings::RunSettings(std::span<loader::Package* const> roots,
+                         std::span<const analysis::Analyzer* const> suite,
+                         const config::ConfigFile* file)
+    : roots_(roots) {
+  if (file != nullptr) {
+    for (const loader::Package* pkg : roots) governing_[pkg].file = file;
+  }
+  findDirectives(suite);
+}
+
+void RunSettings::findDirectives(
+    std::span<const analysis::Analyzer* const> suite) {
   std::vector<const gofront::ast::File*> files;
   std::unordered_set<const gofront::ast::File*> seen;
-  for (const loader::Package* pkg : roots) {
-    if (pkg->ill_typed) continue;
-    auto it = governing_.find(pkg);
-    if (it != governing_.end() && !it->second->error.ok()) continue;
+  for (const loader::Package* pkg : roots_) {
+    if (pkg->ill_typed || SkipReason(*pkg).has_value()) continue;
     for (const gofront::ast::File* f : pkg->syntax) {
       if (seen.insert(f).second) files.push_back(f);
     }
@@ -39,61 +51,32 @@ RunSettings::RunSettings(std::span<loader::Package* const> roots,
   ignores_ = analysis::IgnoreDirectives::Find(files, names);
 }
 
-void RunSettings::Configure(std::span<Action> actions) const {
-  for (Action& action : actions) {
-    if (!ignores_.empty()) {
-      for (const gofront::ast::File* f : action.package->syntax) {
-        if (ignores_.HasDirectives(f)) action.ignores = &ignores_;
-      }
-    }
-    auto it = governing_.find(action.package);
-    if (it == governing_.end()) continue;
-    const config::ConfigEntry& e = *it->second;
-    if (e.file.has_value()) {
-      action.config = &e.file->analysis;
-    } else {
-      action.error = GoFormat(kSkippedDueToConfigFile, e.path);
-    }
-  }
+const config::ConfigFile* RunSettings::FileOf(
+    const loader::Package& pkg) const {
+  auto it = governing_.find(&pkg);
+  return it == governing_.end() ? nullptr : it->second.file;
 }
 
-std::vector<Action> RunSettings::Apply(std::span<Action> actions,
-                                       const gofront::FileSet& fset) const {
-  auto fileOf =
-      [this](const loader::Package* pkg) -> const config::ConfigFile* {
-    auto it = governing_.find(pkg);
-    if (it == governing_.end() || !it->second->file.has_value()) return nullptr;
-    return &*it->second->file;
-  };
-  std::unordered_set<const loader::Package*> analysed;
-  for (const Action& action : actions) {
-    if (!action.error.has_value()) analysed.insert(action.package);
-  }
-  const analysis::IgnoreDirectives& ignores = ignores_;
-  FindingFilter filter(ignores, fset);
-  for (Action& action : actions) {
-    if (action.error.has_value()) continue;
-    filter.Apply(action.analyzer->name, fileOf(action.package),
-                 action.diagnostics);
-  }
+const analysis::Config* RunSettings::ConfigOf(
+    const loader::Package& pkg) const {
+  const config::ConfigFile* file = FileOf(pkg);
+  return file == nullptr ? nullptr : &file->analysis;
+}
 
-  std::vector<Action> directive_actions;
-  if (ignores.empty()) return directive_actions;
-  for (const loader::Package* pkg : roots_) {
-    if (!analysed.contains(pkg)) continue;
-    Action action;
-    action.analyzer = &analysis::IgnoreDirectiveAnalyzer;
-    action.package = pkg;
-    for (const gofront::ast::File* f : pkg->syntax) {
-      std::span<const analysis::Diagnostic> problems = ignores.ProblemsIn(f);
-      action.diagnostics.insert(action.diagnostics.end(), problems.begin(),
-                                problems.end());
-    }
-    filter.Apply(action.analyzer->name, fileOf(pkg), action.diagnostics);
-    if (action.diagnostics.empty()) continue;
-    directive_actions.push_back(std::move(action));
+std::optional<std::string> RunSettings::SkipReason(
+    const loader::Package& pkg) const {
+  auto it = governing_.find(&pkg);
+  if (it == governing_.end() || it->second.file != nullptr) return std::nullopt;
+  return GoFormat(kSkippedDueToConfigFile, it->second.unusable);
+}
+
+const analysis::IgnoreDirectives* RunSettings::IgnoresOf(
+    const loader::Package& pkg) const {
+  if (ignores_.empty()) return nullptr;
+  for (const gofront::ast::File* f : pkg.syntax) {
+    if (ignores_.HasDirectives(f)) return &ignores_;
   }
-  return directive_actions;
+  return nullptr;
 }
 
 }  // namespace mw::driver

@@ -1,71 +1,98 @@
 // RunSettings: what the configuration files and the ignore directives ask
-// of a standalone run.
+// of a run, in either mode.
 //
-// Before the actions run, the file that governs each root package is
-// found (each file read once, see config/findConfigFile.h), and each action
-// gets its package's analysis settings; under a file that cannot be used
-// it gets the error "analysis skipped due to errors in <file>" instead and
-// does not run, so that no package is analysed with settings other than
-// those asked for. The file's own error is a log line, printed once.
+// Each root package is governed by one configuration file or by none. A
+// standalone run finds the file of each root package here (each file read
+// once, see config/findConfigFile.h); in vet-tool mode the driver finds the
+// unit's own, and a unit whose file cannot be used ends before anything
+// runs. A package under a file that cannot be used is not analysed: its
+// actions get the error "analysis skipped due to errors in <file>" and do
+// not run, so that no package is analysed with settings other than those
+// asked for. The file's own error is a log line, printed once.
 //
-// After the actions have run, the findings that an ignore directive
-// silences, or that lie in a file the package's configuration excludes,
-// are dropped; and the problems of the directives themselves become
-// actions of their own, under the name IgnoreDirective, one for each root
-// package that was analysed and has some, to be printed before the
-// analyzers' (a file shared by a package and its test variant gives its
-// problems to both, as it gives its findings).
+// The ignore directives are read from the files of every root package that
+// can be analysed, each file once (a file shared by a package and its test
+// variant gives its findings and its problems to both).
 //
-// Without any configuration file and any directive nothing here changes
-// an action: the run is the same as without RunSettings.
+// Without any configuration file and any directive the settings ask for
+// nothing: the run is the same as without them.
 //
 // Ownership: refers to the root packages and owns the configuration files
-// read; it must outlive the actions, which point at its settings. Threads:
-// the main thread only; actions read their settings while they run.
+// it read; it must outlive the actions, which point at its settings.
+// Threads: made on the main thread, read-only afterwards, so that actions
+// may read their settings while they run.
 
 #ifndef MODELWARDEN_DRIVER_RUNSETTINGS_H_
 #define MODELWARDEN_DRIVER_RUNSETTINGS_H_
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/config.h"
 #include "analysis/ignoreDirectives.h"
 #include "analysis/pass.h"
+#include "config/configFile.h"
 #include "config/findConfigFile.h"
-#include "driver/action.h"
-#include "loader/load.h"
+#include "loader/package.h"
 
 namespace mw::driver {
 
+// The error of an action whose package's configuration file (%s) cannot
+// be used.
+inline constexpr std::string_view kSkippedDueToConfigFile =
+    "analysis skipped due to errors in %s";
+
 class RunSettings {
  public:
-  // Finds the configuration file of every root package. `suite` is every
-  // analyzer of the suite, selected or not: the names a directive may give.
+  // Standalone: finds the configuration file of every root package.
+  // `suite` is every analyzer of the suite, selected or not: the names a
+  // directive may give.
   RunSettings(std::span<loader::Package* const> roots,
               std::span<const analysis::Analyzer* const> suite);
+  // Vet-tool mode: `file`, a usable file or nullptr, governs every root.
+  RunSettings(std::span<loader::Package* const> roots,
+              std::span<const analysis::Analyzer* const> suite,
+              const config::ConfigFile* file);
+  RunSettings(const RunSettings&) = delete;
+  RunSettings& operator=(const RunSettings&) = delete;
+
+  std::span<loader::Package* const> roots() const { return roots_; }
 
   // The errors of the configuration files that cannot be used, one log
   // line's text each, in the order of the first root package under each.
   const std::vector<std::string>& errors() const { return errors_; }
 
-  // Gives each action the settings of its package's file, or the error
-  // that skips it, and the ignore directives of its package's files.
-  void Configure(std::span<Action> actions) const;
-
-  // After the actions have run: drops silenced and excluded findings from
-  // them and returns the IgnoreDirective actions, in root order.
-  std::vector<Action> Apply(std::span<Action> actions,
-                            const gofront::FileSet& fset) const;
+  // The analysis settings of the file that governs `pkg`; nullptr: the
+  // built-in behaviour (no file, or one that cannot be used).
+  const analysis::Config* ConfigOf(const loader::Package& pkg) const;
+  // The usable file that governs `pkg`, or nullptr.
+  const config::ConfigFile* FileOf(const loader::Package& pkg) const;
+  // The error of the actions on `pkg` when its file cannot be used.
+  std::optional<std::string> SkipReason(const loader::Package& pkg) const;
+  // The ignore directives, when the files of `pkg` hold some.
+  const analysis::IgnoreDirectives* IgnoresOf(const loader::Package& pkg) const;
+  // Every directive read.
+  const analysis::IgnoreDirectives& ignores() const { return ignores_; }
 
  private:
+  // The file that governs a package: usable, or the path of one that is
+  // not.
+  struct Governing {
+    const config::ConfigFile* file = nullptr;
+    std::string unusable;
+  };
+
+  void findDirectives(std::span<const analysis::Analyzer* const> suite);
+
   std::span<loader::Package* const> roots_;
-  config::ConfigFiles files_;
-  std::unordered_map<const loader::Package*, const config::ConfigEntry*>
+  config::ConfigFiles files_;  // standalone: the files read
+  std::unordered_map<const loader::Package*, Governing>
       governing_;  // packages under no file are absent
   std::vector<std::string> errors_;
-  // Of the files of every root package that can be analysed.
   analysis::IgnoreDirectives ignores_;
 };
 

@@ -1,18 +1,14 @@
 // The standalone run: load the packages that the patterns match, print the
-// loader's errors, run every selected analyzer on every loaded package (one
-// action each), print the results as plain text or JSON, and give the exit
-// status.
+// loader's errors, then run the pipeline that vet-tool mode runs too:
+// execute the actions of every selected analyzer on every loaded package
+// (executeActions.h), filter their findings (filterFindings.h) and print
+// them as plain text or JSON (printFindings.h); then give the exit status.
 //
 // Ownership: the LoadResult (packages, trees, FileSet) lives for the whole
 // run; actions point into it and into the suite, which lives for the whole
-// process. Each action owns its diagnostics.
+// process.
 //
-// Threads: actions run on the task pool, all submitted at once, or one by
-// one on the calling thread (debug letter p). An action's diagnostics are
-// touched only by its own task until every action has finished; the results
-// are printed on the main thread afterwards. Each action collects the trace
-// lines that its analyzer writes and hands them, in whole texts, to one
-// shared TraceOutput.
+// Threads: the main thread, but for the actions (see executeActions.h).
 
 #ifndef MODELWARDEN_DRIVER_STANDALONE_H_
 #define MODELWARDEN_DRIVER_STANDALONE_H_
@@ -27,7 +23,7 @@
 #include "analysis/pass.h"
 #include "driver/action.h"
 #include "driver/console.h"
-#include "driver/profiling.h"
+#include "driver/runSettings.h"
 #include "loader/goList.h"
 #include "loader/load.h"
 
@@ -62,19 +58,6 @@ int RunStandalone(const Console& console,
 // its packages. Returns the number of lines appended.
 int AppendLoaderErrors(std::span<loader::Package* const> roots,
                        std::string* out);
-
-// Plain-text results: an action's error line is written to the console's
-// standard error at once; diagnostics are de-duplicated by (start, end,
-// analyzer, message), collected with their context lines and written in
-// one write at the end. Returns false when a write failed.
-bool PrintPlainResults(const Console& console,
-                       std::span<const Action> actions,
-                       const gofront::FileSet& fset, long long context);
-
-// The JSON tree of the root actions, printed on the console's standard
-// output. Returns false when the write failed.
-bool PrintJsonResults(const Console& console, std::span<const Action> actions,
-                      const gofront::FileSet& fset);
 
 }  // namespace mw::driver
 

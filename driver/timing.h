@@ -27,7 +27,9 @@ struct TimedAction {
 // were left out); equal durations keep their given order.
 std::string TimingReport(std::vector<TimedAction> timed);
 
-// The report for the actions of a run.
+// The report for the actions of a run, prerequisites included (the time a
+// prerequisite takes is its own, not that of the actions that read its
+// result).
 std::string TimingReport(std::span<const Action> actions);
 
 }  // namespace mw::driver

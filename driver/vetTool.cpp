@@ -8,12 +8,13 @@
 #include <set>
 #include <vector>
 
-#include "analysis/ignoreDirectives.h"
 #include "config/findConfigFile.h"
+#include "driver/analyzePackages.h"
 #include "driver/console.h"
-#include "driver/findingFilter.h"
-#include "driver/jsonOutput.h"
-#include "driver/plainOutput.h"
+#include "driver/exitStatus.h"
+#include "driver/filterFindings.h"
+#include "driver/printFindings.h"
+#include "driver/runSettings.h"
 #include "driver/vetConfig.h"
 #include "gofront/ast.h"
 #include "gofront/parser.h"
@@ -22,7 +23,6 @@
 #include "support/goFormat.h"
 #include "support/goUnquote.h"
 #include "support/readWholeFile.h"
-#include "support/taskPool.h"
 #include "support/uniqueFd.h"
 
 namespace mw::driver {
@@ -64,7 +64,7 @@ struct Unit {
   Arena arena;
   std::vector<gofront::SourceFile> sources;
   std::vector<const gofront::ast::File*> files;
-  analysis::IgnoreDirectives ignores;  // of the files, when analysed
+  loader::Package package;  // the unit as the pipeline sees it
 };
 
 // Reads and parses every file of GoFiles, in order; the first failure is
@@ -202,74 +202,15 @@ Status writeFacts(const VetConfig& config) {
   return Status::Ok();
 }
 
-// The result of one analyzer over the unit.
-struct AnalyzerResult {
-  const analysis::Analyzer* analyzer = nullptr;
-  std::vector<analysis::Diagnostic> diagnostics;
-  Status error;
-};
-
-// Runs every analyzer at once, one task each, and waits for all of them.
-// Each task appends only to its own result.
-std::vector<AnalyzerResult> runAnalyzers(
-    std::span<const analysis::Analyzer* const> analyzers, const Unit& unit,
-    const analysis::Config* settings, analysis::TraceOutput* trace) {
-  std::vector<AnalyzerResult> results(analyzers.size());
-  const std::span<const gofront::ast::File* const> files(unit.files);
-  // The relations analyzer's alreadyReported: one set for the unit.
-  analysis::ReportedPositions reported;
-  {
-    TaskGroup group(&TaskPool::Default());
-    for (size_t i = 0; i < analyzers.size(); ++i) {
-      AnalyzerResult* result = &results[i];
-      result->analyzer = analyzers[i];
-      group.Run([result, files, &unit, settings, trace, &reported] {
-        std::optional<analysis::BufferedTraceOutput> buffered;
-        if (trace != nullptr) buffered.emplace(trace);
-        analysis::Pass pass(*result->analyzer, files, unit.fset,
-                            &result->diagnostics,
-                            buffered.has_value() ? &*buffered : nullptr,
-                            settings, &reported);
-        pass.SetIgnoreDirectives(&unit.ignores);
-        result->error = result->analyzer->run(pass);
-      });
-    }
-    group.Wait();
-  }
-  return results;
-}
-
-// Drops the findings that ignore directives silence or that the unit's
-// configuration file excludes, and puts the directives' own problems first.
-void dropSilenced(const Unit& unit, const config::ConfigFile* governing,
-                  std::vector<AnalyzerResult>* results) {
-  if (results->empty()) return;  // nothing ran
-  const analysis::IgnoreDirectives& ignores = unit.ignores;
-  FindingFilter filter(ignores, unit.fset);
-  for (AnalyzerResult& r : *results) {
-    filter.Apply(r.analyzer->name, governing, r.diagnostics);
-  }
-  AnalyzerResult problems;
-  problems.analyzer = &analysis::IgnoreDirectiveAnalyzer;
-  for (const gofront::ast::File* f : unit.files) {
-    std::span<const analysis::Diagnostic> p = ignores.ProblemsIn(f);
-    problems.diagnostics.insert(problems.diagnostics.end(), p.begin(), p.end());
-  }
-  filter.Apply(problems.analyzer->name, governing, problems.diagnostics);
-  if (!problems.diagnostics.empty()) {
-    results->insert(results->begin(), std::move(problems));
-  }
-}
-
 // Everything up to the printing: steps that can end the run with a log line.
-// On success *results holds what to print (empty when the analysis ended
-// quietly on a parse or type error).
+// On success *findings holds what to print (nothing when the analysis ended
+// quietly on a parse or type error, or ran no analyzer).
 Status analyseUnit(const VetConfig& config,
                    std::span<const analysis::Analyzer* const> selected,
                    std::span<const analysis::Analyzer* const> suite,
-                   const analysis::Config* settings,
+                   const config::ConfigFile* governing,
                    analysis::TraceOutput* trace, Unit* unit,
-                   std::vector<AnalyzerResult>* results) {
+                   std::vector<FindingGroup>* findings) {
   Status parsed = parseUnit(config, unit);
   std::vector<std::string> imported;
   Status checked = parsed.ok() ? checkImports(config, *unit).get(imported) : parsed;
@@ -282,12 +223,21 @@ Status analyseUnit(const VetConfig& config,
   std::span<const analysis::Analyzer* const> running =
       config.VetxOnly ? std::span<const analysis::Analyzer* const>() : selected;
   if (Status s = readImportFacts(config, imported); !s.ok()) return s;
+  // One root package, named as the go command names the unit.
+  loader::Package& pkg = unit->package;
+  pkg.id = config.ID;
+  pkg.pkg_path = config.ImportPath;
+  pkg.dir = config.Dir;
+  pkg.syntax = unit->files;
+  pkg.root = true;
+  loader::Package* const roots[] = {&pkg};
   if (!running.empty()) {
-    std::vector<std::string_view> names;
-    for (const analysis::Analyzer* a : suite) names.push_back(a->name);
-    unit->ignores = analysis::IgnoreDirectives::Find(unit->files, names);
+    const RunSettings settings(roots, suite, governing);
+    ExecuteOptions execute;
+    execute.trace = trace;
+    *findings =
+        AnalyzePackages(running, settings, unit->fset, execute).findings;
   }
-  *results = runAnalyzers(running, *unit, settings, trace);
   return writeFacts(config);
 }
 
@@ -346,50 +296,24 @@ int RunVetToolUnit(const std::string& cfgPath,
   analysis::FdTraceOutput trace(options.json ? options.err_fd : out_fd);
 
   Unit unit;
-  std::vector<AnalyzerResult> results;
+  std::vector<FindingGroup> findings;
   if (Status s = analyseUnit(
           config, selected, options.suite.empty() ? selected : options.suite,
-          governing != nullptr ? &governing->analysis : nullptr, &trace, &unit,
-          &results);
+          governing, &trace, &unit, &findings);
       !s.ok()) {
     return fail(s);
   }
-
   if (config.VetxOnly) return 0;
-  dropSilenced(unit, governing, &results);
 
-  if (options.json) {
-    JsonTree tree;
-    for (const AnalyzerResult& r : results) {
-      std::optional<std::string_view> error;
-      if (!r.error.ok()) error = r.error.message();
-      tree.Add(unit.fset, config.ID, r.analyzer->name, r.diagnostics, error);
-    }
-    // A tree that cannot be written is lost output: the end of the run
-    // says so.
-    if (!tree.Print(out_fd).ok()) return 1;
-    return 0;
-  }
-
-  bool wrote = false;
-  for (const AnalyzerResult& r : results) {
-    if (!r.error.ok()) {
-      console.Log(r.error.message());
-      wrote = true;
-    }
-  }
-  std::string buffer;
-  SourceCache sources;
-  for (const AnalyzerResult& r : results) {
-    for (const analysis::Diagnostic& d : r.diagnostics) {
-      PrintPlainDiagnostic(&buffer, unit.fset, options.context_lines, d, sources);
-    }
-  }
-  if (!buffer.empty()) {
-    console.Err(buffer);
-    wrote = true;
-  }
-  return wrote ? 1 : 0;
+  const Console out(options.program_name, out_fd, options.err_fd);
+  PrintOptions print;
+  print.mode = Mode::kVetTool;
+  print.json = options.json;
+  print.context = options.context_lines;
+  // A tree that cannot be written is lost output: the end of the run says
+  // so.
+  return ExitStatus(Mode::kVetTool, options.json,
+                    PrintFindings(out, findings, unit.fset, print));
 }
 
 }  // namespace mw::driver

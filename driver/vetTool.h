@@ -4,17 +4,19 @@
 // argument, the path of a JSON configuration file (*.cfg) that lists the
 // unit's Go files, how its imports map to export data files, where the facts
 // files of its imports are and where to write its own. We parse the files,
-// check that every import resolves, read the imports' facts, run the selected
-// analyzers (one task each), write the unit's facts file (always empty: no
-// analyzer of ours declares facts) and print the findings.
+// check that every import resolves, read the imports' facts, execute the
+// actions of the selected analyzers on the unit as one root package, write
+// the unit's facts file (always empty: no analyzer of ours declares facts),
+// then filter and print the findings: the pipeline of a standalone run
+// (standalone.h), printed as go vet expects (printFindings.h).
 //
 // We do not type-check the unit: our analyzers read only syntax, so the only
 // type errors we report are imports that cannot be resolved. A unit with other
 // type errors is analysed as if it were well typed.
 //
-// Threads: RunVetToolUnit is called on the main thread; it starts one task per
-// analyzer and waits for all of them before it prints anything. Nothing here
-// keeps state between calls.
+// Threads: RunVetToolUnit is called on the main thread; the actions run on
+// the task pool (executeActions.h), and nothing is printed before they have
+// all finished. Nothing here keeps state between calls.
 
 #ifndef MODELWARDEN_DRIVER_VETTOOL_H_
 #define MODELWARDEN_DRIVER_VETTOOL_H_

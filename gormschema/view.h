@@ -1,11 +1,11 @@
 // GORM's view of one package as the checks under GORM's rules see it: the
 // package's types, the models its configuration selects, and the schemas
 // GORM parses from them (in kCheck mode, parsed as the checks ask). Both
-// analyzers need the same view; the first pass over a package builds it
-// and the next finds it in the package's memo (analysis::PackageMemo).
+// analyzers need the same view; GormViewAnalyzer (viewAnalyzer.h)
+// builds it once per package for both.
 //
 // Ownership: views the pass's syntax trees, which outlive it. Used by one
-// thread at a time, like the memo that holds it.
+// thread at a time.
 
 #ifndef MODELWARDEN_GORMSCHEMA_VIEW_H_
 #define MODELWARDEN_GORMSCHEMA_VIEW_H_

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/distinctReports.h"
 #include "gofront/ast.h"
 #include "gormschema/defaultValue.h"
 #include "gormschema/index.h"
@@ -20,6 +19,7 @@
 #include "gormschema/schema.h"
 #include "gormschema/utils.h"
 #include "gormschema/view.h"
+#include "gormschema/viewAnalyzer.h"
 #include "support/goCase.h"
 #include "support/goStrings.h"
 #include "support/utf8.h"
@@ -401,7 +401,7 @@ class Checker {
     }
   }
 
-  common::DistinctReports reports_;
+  analysis::Pass& reports_;  // drops a finding made before itself
   const gormschema::GormPackage& package_;
   const std::vector<std::string>& extra_;
   bool tag_found_ = false;   // the tag being judged gave a finding
@@ -419,7 +419,7 @@ class Checker {
 }  // namespace
 
 void CheckGormColumns(analysis::Pass& pass) {
-  gormschema::GormView& view = pass.Shared<gormschema::GormView>();
+  gormschema::GormView& view = *gormschema::GormViewOf(pass);
   Checker checker(pass, view.package);
   view.ForEachSchema(
       pass, [&](const GormSchema& s, const ast::StructType& st,

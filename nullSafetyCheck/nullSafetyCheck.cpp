@@ -11,7 +11,7 @@
 #include "common/unnamedChecks.h"
 #include "gofront/ast.h"
 #include "gofront/nodeRendering.h"
-#include "gormschema/modelSelection.h"
+#include "gormschema/viewAnalyzer.h"
 #include "gormschema/structTypes.h"
 #include "nullSafetyCheck/checkGormColumns.h"
 
@@ -25,6 +25,7 @@ const analysis::Analyzer NullSafetyAnalyzer{
     .url = "",
     .run = &run,
     .run_despite_errors = false,
+    .prerequisites = gormschema::kNeedsGormView,
 };
 
 namespace {
@@ -71,16 +72,13 @@ void checkModel(analysis::Pass& pass, const ast::TypeSpec* spec,
     // problem that an ignore directive silences is no report, and must not
     // hide the next field's.
     if (!answer.ok()) {
-      if (pass.Silenced(field->Pos())) continue;
-      pass.Report(field->Pos(), answer.status().message());
-      return;
+      if (pass.Report(field->Pos(), answer.status().message())) return;
+      continue;
     }
     if (Status s = common::CheckFieldNullability(field, field_name,
                                                  model_name, answer.value());
         !s.ok()) {
-      if (pass.Silenced(field->Pos())) continue;
-      pass.Report(field->Pos(), s.message());
-      return;
+      if (pass.Report(field->Pos(), s.message())) return;
     }
   }
 }
@@ -92,16 +90,14 @@ Status run(analysis::Pass& pass) {
     CheckGormColumns(pass);
     return Status::Ok();
   }
-  const gormschema::ModelFilter is_model(pass);
-  for (const ast::File* file : pass.files()) {
-    // Only a struct type written directly as the type spec's own type is a
-    // model; *struct{...}, (struct{...}) or []struct{...} are not, and the
-    // struct types inside them are never handled.
-    gormschema::ForEachStructTypeSpec(
-        *file, [&](const ast::TypeSpec& spec, const ast::StructType& type) {
-          if (is_model(spec)) checkModel(pass, &spec, &type);
-        });
-  }
+  // Only a struct type written directly as the type spec's own type is a
+  // model; *struct{...}, (struct{...}) or []struct{...} are not, and the
+  // struct types inside them are never handled.
+  gormschema::ForEachModelOf(pass, [&](const ast::TypeSpec& spec,
+                                       const ast::StructType& type,
+                                       const ast::File&) {
+    checkModel(pass, &spec, &type);
+  });
   return Status::Ok();
 }
 

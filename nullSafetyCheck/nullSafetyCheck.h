@@ -1,23 +1,20 @@
-// The null-safety analyzer, "GormNullSafety": checks each model's fields
-// against what their gorm tags say about NULL. run follows the rule set
-// that the package's configuration chooses (`rules` in modelwarden.toml):
-//   - the built-in rules (the default): each tagged field is a pointer
-//     exactly when its gorm settings say "null" (common/nullSafetyCheck.h,
-//     tags read by common/structTag.h). The analyzer walks the syntax trees
-//     itself and builds no model table; a struct type is judged when the
-//     configuration's `models` makes it a model (gormschema/
-//     modelSelection.h).
-//   - GORM's rules (`rules = "gorm"`): what gorm.io/gorm does with each
-//     model's columns, judged on GORM's view of the package
-//     (CheckGormColumns, checkGormColumns.h).
+// The null-safety analyzer, "GormNullSafety". Its run dispatches on the
+// rule set of the package's configuration (`rules` in modelwarden.toml,
+// analysis::Config::rules):
+//   - the built-in rules (the default): each tagged field of a model is a
+//     pointer exactly when its gorm settings say "null" (common/
+//     nullSafetyCheck.h); the analyzer walks the syntax trees itself, with
+//     the struct-tag reader of common/structTag.h, and builds no model
+//     table;
+//   - GORM's rules: CheckGormColumns (checkGormColumns.h) judges the
+//     columns GORM maps, from the GORM view of the package that the pass
+//     reads as a prerequisite's result (gormschema/viewAnalyzer.h).
+// Which structs are models (all, or GORM's) is the configuration's other
+// key, read through gormschema::ForEachModelOf.
 //
-// State: a call keeps what it makes to itself, but for what passes share
-// on purpose: under GORM's rules, GORM's view of the package, made by the
-// first of the two analyzers' passes over the package and found by the
-// second (gormschema/view.h); and the readings of tag texts, each made
-// once per worker for the run (support/textMemo.h). Passes over different
-// packages may run at the same time without coordination. The analyzer
-// reads the trees only and writes nothing but reports.
+// Threads: passes over different packages run at the same time; they read
+// the trees and the shared view only, and the readings of tag texts, each
+// made once per worker for the run (support/textMemo.h).
 
 #ifndef MODELWARDEN_NULLSAFETYCHECK_NULLSAFETYCHECK_H_
 #define MODELWARDEN_NULLSAFETYCHECK_NULLSAFETYCHECK_H_

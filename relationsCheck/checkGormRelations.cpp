@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/distinctReports.h"
 #include "gofront/ast.h"
 #include "gormschema/packageTypes.h"
 #include "gormschema/schema.h"
 #include "gormschema/view.h"
+#include "gormschema/viewAnalyzer.h"
 #include "support/goCase.h"
 #include "support/goStrings.h"
 #include "support/utf8.h"
@@ -336,7 +336,7 @@ class Checker {
     return it->second;
   }
 
-  common::DistinctReports reports_;
+  analysis::Pass& reports_;  // drops a finding made before itself
   const gormschema::GormPackage& package_;
   std::unordered_map<const GormSchema*, RelationsByKeys> relations_by_keys_;
 };
@@ -344,7 +344,7 @@ class Checker {
 }  // namespace
 
 void CheckGormRelations(analysis::Pass& pass) {
-  gormschema::GormView& view = pass.Shared<gormschema::GormView>();
+  gormschema::GormView& view = *gormschema::GormViewOf(pass);
   Checker checker(pass, view.package);
   view.ForEachSchema(pass, [&](const GormSchema& s, const ast::StructType&,
                                const ast::File&) { checker.Check(s); });

@@ -5,7 +5,10 @@
 // them can lead to the same key field. A key report is made only by the
 // pass that claims its position first in the set of reported positions
 // that the driver shares between all passes (Pass::reported_positions), so
-// a position gets at most one key report in the whole run.
+// a position gets at most one key report in the whole run. A claimed
+// position also ends the check of the relation, so what is printed
+// depends on the claim; that is why this stays in the analyzer and is no
+// filter on findings afterwards.
 //
 // Threads: everything here runs on the pass's thread and only reads the
 // model table; the set of reported positions guards itself.

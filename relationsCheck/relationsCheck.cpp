@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/finders.h"
+#include "gormschema/viewAnalyzer.h"
 #include "common/isSlice.h"
 #include "common/modelsParser.h"
 #include "common/resolveBaseType.h"
@@ -23,6 +24,7 @@ const analysis::Analyzer RelationsAnalyzer{
     .url = "",
     .run = &run,
     .run_despite_errors = false,
+    .prerequisites = gormschema::kNeedsGormView,
 };
 
 namespace {

@@ -1,23 +1,23 @@
-// The relations analyzer, "GormRelationsCheck". run follows the rule set
-// that the package's configuration chooses (`rules` in modelwarden.toml):
+// The relations analyzer, "GormRelationsCheck". Its run dispatches on the
+// rule set of the package's configuration (`rules` in modelwarden.toml,
+// analysis::Config::rules):
 //   - the built-in rules (the default): builds the package's model table
 //     (ParseModels, common/modelsParser.h, tags read by tagparser/) and
 //     checks the relations between its models, first the many-to-many
 //     relations and their delete constraints (CheckMany2Many below), then
 //     the one-to-many and belongs-to relations (checkOneToMany.h);
-//   - GORM's rules (`rules = "gorm"`): resolves each model's relations as
-//     gorm.io/gorm does, on GORM's view of the package, and reports what
-//     fails or misleads at run time (CheckGormRelations,
-//     checkGormRelations.h). Everything else declared here serves the
-//     built-in rules.
+//   - GORM's rules: CheckGormRelations (checkGormRelations.h) judges each
+//     relation as GORM's schema parser resolves it, from the GORM view of
+//     the package that the pass reads as a prerequisite's result
+//     (gormschema/viewAnalyzer.h). Everything else declared here serves
+//     the built-in rules.
 //
 // Threads: the driver runs one pass per package, several at once. Under
 // the built-in rules each run owns its model table and its list of
 // processed relation names; the only state shared between runs is the
 // driver's set of reported positions, the alreadyReported of the key
-// checks (checkManyToOne.h). Under GORM's rules the pass shares GORM's view
-// of the package with the null-safety analyzer's pass over it
-// (gormschema/view.h). Both rule sets read tag texts through memos kept
+// checks (checkManyToOne.h). Under GORM's rules the pass reads GORM's view
+// of the package, made once for both analyzers (gormschema/view.h). Both rule sets read tag texts through memos kept
 // per worker for the run (support/textMemo.h). Trace lines are written
 // through the pass, one whole line per write.
 

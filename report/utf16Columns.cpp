@@ -35,8 +35,7 @@ void countLine(std::string_view text, Columns* columns) {
 // Reads `path` from the start to the end of the last line in `lines`,
 // keeping of each line asked for no more bytes than its widest column
 // needs.
-template <typename Lines>
-void countFile(const std::string& path, Lines* lines) {
+void countFile(const std::string& path, Utf16Columns::Lines* lines) {
   int raw = -1;
   if (!OpenRegularFile(path).get(raw).ok()) return;
   const UniqueFd fd(raw);

@@ -28,9 +28,11 @@ class Utf16Columns {
   // end, the byte column stands.
   uint32_t Of(const std::string& file, uint32_t line, uint32_t column) const;
 
- private:
-  // Per file, per line, the byte columns asked for and their UTF-16 columns.
+  // Of one file: per line, the byte columns asked for and their UTF-16
+  // columns.
   using Lines = std::map<uint32_t, std::map<uint32_t, uint32_t>>;
+
+ private:
   std::map<std::string, Lines, std::less<>> files_;
 };
 

@@ -5,15 +5,18 @@ include each other in a circle.
 
 Modules are the top folders (cmd/modelwarden counts as one). An include
 from one module into another is allowed only when the other is listed under
-it in ALLOWED: layers read cmd -> driver -> {loader, config, analyzers} ->
-common -> gormschema -> analysis -> {gofront, tagparser} -> support (config
-reads modelwarden.toml into analysis' settings; common, the built-in rules,
-asks gormschema, the port of GORM's schema package, which structs are
-models; and the report converter: cmd/modelwarden-report -> {report,
-analyzers}, report -> support), and a module may reach any module below it
-but none beside it or above it (the analyzers never see each other or the
-loader; analysis never sees common or gormschema; gormschema never sees the
-built-in rules' common or tagparser). The graph itself must have no cycle.
+it in ALLOWED: layers read cmd -> {driver, analyzers}; driver -> {loader,
+config, common}; analyzers -> common -> gormschema -> analysis (common, the
+built-in rules' model table, asks gormschema, the port of GORM's schema
+package, which structs are models); common -> tagparser; config -> analysis
+(config reads modelwarden.toml into analysis' settings); analysis ->
+gofront; loader -> gofront; {gofront, tagparser} -> support; and the report
+converter: cmd/modelwarden-report -> {report, analyzers}, report ->
+support. A module may reach any module below it but none beside it or
+above it: the driver runs the analyzers that cmd hands it and never sees
+them, the analyzers never see each other, the loader or the driver,
+analysis never sees common or gormschema, and gormschema never sees the
+built-in rules' common or tagparser.
 
 For cycles, a component is a header and the source file of the same name,
 together with the files without a pair of their own whose name extends it

@@ -14,6 +14,7 @@
 #include "common/finders.h"
 #include "gofront/ast.h"
 #include "gofront/exprString.h"
+#include "gormschema/viewAnalyzer.h"
 #include "tests/testing/passHarness.h"
 
 namespace mw::common {
@@ -568,13 +569,16 @@ TEST(ParseModels, OnlyGormModels) {
                     "type Config struct { Port int }\n"
                     "type User struct { ID uint `gorm:\"primaryKey\"` }\n");
   const ast::File* files[] = {file};
-  const analysis::Analyzer analyzer{"GormRelationsCheck", "", "",
-                                    [](analysis::Pass& pass) {
-                                      ModelTable models;
-                                      ParseModels(pass, models);
-                                      return Status::Ok();
-                                    },
-                                    false};
+  // It reads GORM's view of the package, as the relations analyzer does.
+  const analysis::Analyzer analyzer{.name = "GormRelationsCheck",
+                                    .run =
+                                        [](analysis::Pass& pass) {
+                                          ModelTable models;
+                                          ParseModels(pass, models);
+                                          return Status::Ok();
+                                        },
+                                    .prerequisites =
+                                        gormschema::kNeedsGormView};
   analysis::Config gorm_models;
   gorm_models.models = analysis::Config::Models::kGorm;
   EXPECT_EQ(sources.Run(analyzer, files, nullptr, &gorm_models),

@@ -15,6 +15,15 @@ namespace {
 
 constexpr std::string_view kPath = "/m/sub/modelwarden.toml";
 
+// That the text is refused with exactly that error.
+void expectError(std::string_view name, std::string_view text,
+                 std::string_view want) {
+  SCOPED_TRACE(name);
+  Result<ConfigFile> r = ParseConfigFile(kPath, text);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.status().message(), want);
+}
+
 TEST(ParseConfigFile, Values) {
   using Models = analysis::Config::Models;
   using Rules = analysis::Config::Rules;
@@ -168,12 +177,7 @@ TEST(ParseConfigFile, Errors) {
        "/m/sub/modelwarden.toml:1:9: key \"rules\" is an integer, want a "
        "string"},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    Result<ConfigFile> r = ParseConfigFile(kPath, c.text);
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.status().message(), c.want);
-  }
+  for (const Case& c : kCases) expectError(c.name, c.text, c.want);
 }
 
 // `n` copies of `s`.
@@ -248,12 +252,7 @@ TEST(ParseConfigFile, ReadsNestingUpToTheBound) {
        "/m/sub/modelwarden.toml:1:12: key \"exclude\": element 1 is an "
        "array, want a string"},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    Result<ConfigFile> r = ParseConfigFile(kPath, c.text);
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.status().message(), c.want);
-  }
+  for (const Case& c : kCases) expectError(c.name, c.text, c.want);
 }
 
 // Patterns are relative to the file's directory and match the real file

@@ -27,7 +27,8 @@
 #include <vector>
 
 #include "analysis/ignoreDirectives.h"
-#include "driver/standalone.h"
+#include "driver/action.h"
+#include "driver/runSettings.h"
 #include "nullSafetyCheck/nullSafetyCheck.h"
 #include "relationsCheck/relationsCheck.h"
 #include "report/buildReport.h"
@@ -254,8 +255,8 @@ TEST(ChecksPage, CoversEveryTemplate) {
   std::map<std::string, std::string> in_code;  // template -> first place
   for (const CodeTemplate& t : scan.templates) in_code.emplace(t.text, t.where);
   // The error texts: the driver's, for an analysis that did not run.
-  in_code.emplace(driver::kSkippedDueToErrors, "driver/standalone.h");
-  in_code.emplace(driver::kSkippedDueToConfigFile, "driver/standalone.h");
+  in_code.emplace(driver::kSkippedDueToErrors, "driver/action.h");
+  in_code.emplace(driver::kSkippedDueToConfigFile, "driver/runSettings.h");
   // The problems of ignore directives, which the framework reports.
   for (std::string_view t :
        {analysis::kIgnoreMalformed, analysis::kIgnoreEmptyName,

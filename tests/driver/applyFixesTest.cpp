@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "driver/standalone.h"
+#include "driver/filterFindings.h"
 #include "tests/testing/tempDir.h"
 
 namespace mw::driver {
@@ -57,16 +57,16 @@ class ApplyFixesTest : public ::testing::Test {
     pkg_.id = "a";
   }
   std::string Read() { return dir_.Read("a.go"); }
-  Action WithFix(std::vector<analysis::TextEdit> edits) {
+  FindingGroup WithFix(std::vector<analysis::TextEdit> edits) {
     analysis::Diagnostic d;
     d.pos = file_->PosAt(0);
     d.message = "m";
     d.suggested_fixes.push_back({"fix", std::move(edits)});
-    Action a;
-    a.analyzer = &analyzer_;
-    a.package = &pkg_;
-    a.diagnostics.push_back(std::move(d));
-    return a;
+    FindingGroup g;
+    g.analyzer = &analyzer_;
+    g.package = &pkg_;
+    g.diagnostics.push_back(std::move(d));
+    return g;
   }
 
   analysis::Analyzer analyzer_{"A", "doc", "", nullptr, false};
@@ -79,18 +79,18 @@ class ApplyFixesTest : public ::testing::Test {
 
 TEST_F(ApplyFixesTest, WritesTheFixedFile) {
   // The same fix from a package and its test variant is applied once.
-  std::vector<Action> actions;
-  actions.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
-  actions.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
-  ASSERT_TRUE(ApplyFixes(actions, fset_).ok());
+  std::vector<FindingGroup> groups;
+  groups.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
+  groups.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
+  ASSERT_TRUE(ApplyFixes(groups, fset_).ok());
   EXPECT_EQ(Read(), "package b\n");
 }
 
 TEST_F(ApplyFixesTest, ConflictLeavesTheFileAlone) {
-  std::vector<Action> actions;
-  actions.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
-  actions.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "c"}}));
-  Status s = ApplyFixes(actions, fset_);
+  std::vector<FindingGroup> groups;
+  groups.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
+  groups.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "c"}}));
+  Status s = ApplyFixes(groups, fset_);
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find(path_), std::string::npos);
   EXPECT_EQ(Read(), "package a\n");
@@ -98,20 +98,20 @@ TEST_F(ApplyFixesTest, ConflictLeavesTheFileAlone) {
 
 // Go's os package words the failure, with the reason in lower case.
 TEST_F(ApplyFixesTest, UnreadableFileIsAnError) {
-  std::vector<Action> actions;
-  actions.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
+  std::vector<FindingGroup> groups;
+  groups.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "b"}}));
   std::remove(path_.c_str());
-  Status s = ApplyFixes(actions, fset_);
+  Status s = ApplyFixes(groups, fset_);
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.message(), "open " + path_ + ": no such file or directory");
 }
 
 TEST_F(ApplyFixesTest, NoFixesTouchesNothing) {
-  Action a = WithFix({});
-  a.diagnostics[0].suggested_fixes.clear();
+  FindingGroup g = WithFix({});
+  g.diagnostics[0].suggested_fixes.clear();
   std::remove(path_.c_str());  // would fail if it were read
-  std::vector<Action> actions = {a};
-  EXPECT_TRUE(ApplyFixes(actions, fset_).ok());
+  std::vector<FindingGroup> groups = {g};
+  EXPECT_TRUE(ApplyFixes(groups, fset_).ok());
 }
 
 }  // namespace

@@ -434,6 +434,31 @@ TEST(Dispatch, LoadFailureIsALogLine) {
   EXPECT_EQ(d.err, "modelwarden: exec: \"go\": not found\n");
 }
 
+// Prerequisites for the suite's validation: a cycle of two, one without a
+// doc, and one that two analyzers share.
+Status NoOp(analysis::Pass&) { return Status::Ok(); }
+extern const analysis::Analyzer kCycleA;
+const analysis::Analyzer* const kNeedsCycleA[] = {&kCycleA};
+const analysis::Analyzer kCycleB{
+    .name = "CycleB", .doc = "doc", .run = NoOp, .prerequisites = kNeedsCycleA};
+const analysis::Analyzer* const kNeedsCycleB[] = {&kCycleB};
+const analysis::Analyzer kCycleA{
+    .name = "CycleA", .doc = "doc", .run = NoOp, .prerequisites = kNeedsCycleB};
+const analysis::Analyzer kCycleUser{
+    .name = "User", .doc = "doc", .run = NoOp, .prerequisites = kNeedsCycleA};
+const analysis::Analyzer kUndocumentedResult{.name = "Result", .run = NoOp};
+const analysis::Analyzer* const kNeedsUndocumented[] = {&kUndocumentedResult};
+const analysis::Analyzer kNeedsBad{.name = "NeedsBad",
+                                   .doc = "doc",
+                                   .run = NoOp,
+                                   .prerequisites = kNeedsUndocumented};
+const analysis::Analyzer kResult{.name = "Result", .doc = "doc", .run = NoOp};
+const analysis::Analyzer* const kNeedsResult[] = {&kResult};
+const analysis::Analyzer kFirstUser{
+    .name = "First", .doc = "doc", .run = NoOp, .prerequisites = kNeedsResult};
+const analysis::Analyzer kSecondUser{
+    .name = "Second", .doc = "doc", .run = NoOp, .prerequisites = kNeedsResult};
+
 TEST(Dispatch, SuiteValidation) {
   const analysis::Analyzer digit{"1st", "doc", "", NoRun, false};
   const analysis::Analyzer quote{"a\"b", "doc", "", NoRun, false};
@@ -455,6 +480,11 @@ TEST(Dispatch, SuiteValidation) {
       {"no run", {&no_run}, "analyzer \"B\" has nil Run"},
       {"duplicate", {&kRelations, &kNullSafety, &kRelations},
        "duplicate analyzer: GormRelationsCheck"},
+      {"prerequisites are checked too", {&kNeedsBad},
+       "analyzer \"Result\" is undocumented"},
+      {"a cycle of prerequisites", {&kCycleUser},
+       "cycle detected involving the following analyzers: CycleA CycleB"},
+      {"a prerequisite of two analyzers", {&kFirstUser, &kSecondUser}, ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

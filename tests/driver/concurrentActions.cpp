@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "analysis/reportedPositions.h"
+#include "driver/executeActions.h"
 #include "driver/standalone.h"
 #include "gofront/ast.h"
 #include "gofront/parser.h"
@@ -63,9 +63,10 @@ TEST(ConcurrentActions, EachActionKeepsItsOwnReports) {
   analysis::FdTraceOutput trace(fileno(trace_file));
   TraceRecorder recorder;
 
-  analysis::ReportedPositions reported;
-  ExecuteActions(actions, fset, /*sequential=*/false, &trace, &recorder,
-                 reported);
+  ExecuteOptions options;
+  options.trace = &trace;
+  options.recorder = &recorder;
+  ExecuteActions(actions, fset, options);
 
   int ran = 0;
   for (const Action& a : actions) {
@@ -139,9 +140,9 @@ TEST(ConcurrentActions, TraceThroughAPipeStaysWholeAndInOrder) {
   });
   {
     analysis::FdTraceOutput trace(fds[1]);
-    analysis::ReportedPositions reported;
-    ExecuteActions(actions, fset, /*sequential=*/false, &trace, nullptr,
-                   reported);
+    ExecuteOptions options;
+    options.trace = &trace;
+    ExecuteActions(actions, fset, options);
   }
   ::close(fds[1]);
   reader.join();
@@ -234,9 +235,7 @@ TEST(ConcurrentActions, TheFirstVariantInRootOrderClaimsFirst) {
     }
     const analysis::Analyzer* suite[] = {&kSlowClaimer};
     std::vector<Action> actions = BuildActions(suite, roots);
-    analysis::ReportedPositions reported;
-    ExecuteActions(actions, t.fset, /*sequential=*/false, nullptr, nullptr,
-                   reported);
+    ExecuteActions(actions, t.fset, ExecuteOptions());
     ASSERT_EQ(actions[0].diagnostics.size(), 1u);
     EXPECT_EQ(actions[0].diagnostics[0].pos, shared->Pos());
     ASSERT_EQ(actions[1].diagnostics.size(), 1u);

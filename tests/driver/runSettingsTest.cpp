@@ -1,7 +1,8 @@
 // RunSettings in a standalone run: each action gets the settings of the file
 // that governs its package (and the pass sees them), a file that cannot be
-// used skips its packages, and after the run silenced and excluded findings
-// are gone and the directives' problems are actions of their own.
+// used skips its packages, and once the findings are filtered silenced and
+// excluded findings are gone and the directives' problems are groups of
+// their own.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "analysis/ignoreDirectives.h"
+#include "driver/action.h"
+#include "driver/executeActions.h"
+#include "driver/filterFindings.h"
 #include "driver/runSettings.h"
 #include "gofront/ast.h"
 #include "tests/testing/passHarness.h"
@@ -26,8 +30,7 @@ std::mutex g_mu;
 std::vector<std::string> g_seen;
 
 // Records its settings, then reports at every field of every struct type
-// ("field NAME"), silenced or not, so that what is dropped afterwards
-// shows.
+// ("field NAME"), silenced or not, so that what is dropped shows.
 Status runRecorder(analysis::Pass& pass) {
   const analysis::Config& c = pass.config();
   std::string seen =
@@ -58,10 +61,10 @@ const analysis::Analyzer kOther{"Other", "another", "", runRecorder, false};
 
 class RunSettingsTest : public ::testing::Test {
  protected:
-  // The action's findings as plain-text lines.
-  std::string Lines(const Action& action) {
+  // The findings of an action or a group as plain-text lines.
+  std::string Lines(std::span<const analysis::Diagnostic> diagnostics) {
     std::string out;
-    for (const analysis::Diagnostic& d : action.diagnostics) {
+    for (const analysis::Diagnostic& d : diagnostics) {
       out += sources_.fset().PositionTextOf(d.pos) + ": " + d.message + "\n";
     }
     return out;
@@ -128,11 +131,10 @@ TEST_F(RunSettingsTest, EachActionGetsItsPackagesFile) {
   EXPECT_EQ(settings.errors()[0],
             bad + ":1:9: key \"rules\" is an integer, want a string");
 
-  std::vector<Action> actions = BuildActions(suite, roots_);
-  settings.Configure(actions);
-  analysis::ReportedPositions reported;
-  ExecuteActions(actions, sources_.fset(), /*sequential=*/true, nullptr,
-                 nullptr, reported);
+  std::vector<Action> actions = BuildActions(suite, roots_, &settings);
+  ExecuteOptions sequential;
+  sequential.sequential = true;
+  ExecuteActions(actions, sources_.fset(), sequential);
   const std::string skipped = "analysis skipped due to errors in " + bad;
   ASSERT_EQ(actions.size(), 5u);
   EXPECT_FALSE(actions[0].error.has_value());
@@ -151,7 +153,7 @@ TEST_F(RunSettingsTest, EachActionGetsItsPackagesFile) {
                     }));
 }
 
-TEST_F(RunSettingsTest, ApplyDropsSilencedAndExcludedFindings) {
+TEST_F(RunSettingsTest, SilencedAndExcludedFindingsAreDropped) {
   module_.dir = dir_.Path("m");
   Write("m/modelwarden.toml", "exclude = [\"p/gen_*.go\"]\n");
   const ast::File* a =
@@ -178,32 +180,35 @@ TEST_F(RunSettingsTest, ApplyDropsSilencedAndExcludedFindings) {
   const analysis::Analyzer* selected[] = {&kRecorder};
   RunSettings settings(roots_, suite);
   ASSERT_TRUE(settings.errors().empty());
-  std::vector<Action> actions = BuildActions(selected, roots_);
-  settings.Configure(actions);
-  analysis::ReportedPositions reported;
-  ExecuteActions(actions, sources_.fset(), /*sequential=*/true, nullptr,
-                 nullptr, reported);
-  std::vector<Action> problems = settings.Apply(actions, sources_.fset());
+  std::vector<Action> actions = BuildActions(selected, roots_, &settings);
+  ExecuteOptions sequential;
+  sequential.sequential = true;
+  ExecuteActions(actions, sources_.fset(), sequential);
+  std::vector<FindingGroup> groups =
+      FilterFindings(actions, settings, sources_.fset());
 
-  auto lines = [this](const Action& action) { return Lines(action); };
   const std::string pa = dir_.Path("m/p/a.go");
   const std::string pt = dir_.Path("m/p/a_test.go");
-  // A is silenced, B is silenced only for the other analyzer (which is
-  // not selected: no problem), C's directive has no reason: C stays.
-  EXPECT_EQ(lines(actions[0]), pa + ":4:2: field B\n" + pa + ":5:2: field C\n");
-  EXPECT_EQ(lines(actions[1]), pa + ":4:2: field B\n" + pa + ":5:2: field C\n" +
-                                   pt + ":2:16: field D\n");
-  // One problem action per package, the shared file's problem in both.
-  ASSERT_EQ(problems.size(), 2u);
+  // One problem group per package first, the shared file's problem in
+  // both; then the analyzer's.
+  ASSERT_EQ(groups.size(), 4u);
   const std::string want_problem =
       pa +
       ":5:8: //modelwarden:ignore directive without a reason: write why "
       "after the analyzer names\n";
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(problems[i].analyzer, &analysis::IgnoreDirectiveAnalyzer);
-    EXPECT_EQ(problems[i].package, roots_[i]);
-    EXPECT_EQ(lines(problems[i]), want_problem);
+    EXPECT_EQ(groups[i].analyzer, &analysis::IgnoreDirectiveAnalyzer);
+    EXPECT_EQ(groups[i].package, roots_[i]);
+    EXPECT_EQ(Lines(groups[i].diagnostics), want_problem);
   }
+  // A is silenced, B is silenced only for the other analyzer (which is
+  // not selected: no problem), C's directive has no reason: C stays.
+  EXPECT_EQ(groups[2].analyzer, &kRecorder);
+  EXPECT_EQ(Lines(groups[2].diagnostics),
+            pa + ":4:2: field B\n" + pa + ":5:2: field C\n");
+  EXPECT_EQ(Lines(groups[3].diagnostics), pa + ":4:2: field B\n" + pa +
+                                              ":5:2: field C\n" + pt +
+                                              ":2:16: field D\n");
 }
 
 // Without any file or directive, nothing changes.
@@ -213,14 +218,17 @@ TEST_F(RunSettingsTest, NothingToApply) {
   Package("m/p", "m/p", true, {a});
   const analysis::Analyzer* suite[] = {&kRecorder};
   RunSettings settings(roots_, suite);
-  std::vector<Action> actions = BuildActions(suite, roots_);
-  settings.Configure(actions);
+  std::vector<Action> actions = BuildActions(suite, roots_, &settings);
   EXPECT_EQ(actions[0].config, nullptr);
   EXPECT_EQ(actions[0].ignores, nullptr);
-  analysis::ReportedPositions reported;
-  ExecuteActions(actions, sources_.fset(), true, nullptr, nullptr, reported);
-  EXPECT_TRUE(settings.Apply(actions, sources_.fset()).empty());
-  EXPECT_EQ(Lines(actions[0]), dir_.Path("m/p/a.go") + ":2:16: field A\n");
+  ExecuteOptions sequential;
+  sequential.sequential = true;
+  ExecuteActions(actions, sources_.fset(), sequential);
+  std::vector<FindingGroup> groups =
+      FilterFindings(actions, settings, sources_.fset());
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(Lines(groups[0].diagnostics),
+            dir_.Path("m/p/a.go") + ":2:16: field A\n");
 }
 
 }  // namespace

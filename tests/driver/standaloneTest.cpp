@@ -8,7 +8,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "driver/executeActions.h"
 #include "driver/exitStatus.h"
+#include "driver/printFindings.h"
 #include "tests/driver/capturedConsole.h"
 
 namespace mw::driver {
@@ -122,8 +124,9 @@ TEST(ExecuteActions, OutcomesOfEachKind) {
       std::lock_guard<std::mutex> lock(g_mu);
       g_order.clear();
     }
-    analysis::ReportedPositions reported;
-    ExecuteActions(actions, fset, sequential, nullptr, nullptr, reported);
+    ExecuteOptions options;
+    options.sequential = sequential;
+    ExecuteActions(actions, fset, options);
 
     // Reporter on clean: both reports, formatted, the stray verb marked.
     ASSERT_FALSE(actions[0].error.has_value());
@@ -166,13 +169,13 @@ class ResultsTest : public ::testing::Test {
     d.message = std::move(message);
     return d;
   }
-  Action MakeAction(const analysis::Analyzer& a, const Package& p,
-                    std::vector<analysis::Diagnostic> ds) {
-    Action act;
-    act.analyzer = &a;
-    act.package = &p;
-    act.diagnostics = std::move(ds);
-    return act;
+  FindingGroup MakeGroup(const analysis::Analyzer& a, const Package& p,
+                          std::vector<analysis::Diagnostic> ds) {
+    FindingGroup group;
+    group.analyzer = &a;
+    group.package = &p;
+    group.diagnostics = std::move(ds);
+    return group;
   }
 
   gofront::FileSet fset_;
@@ -180,45 +183,75 @@ class ResultsTest : public ::testing::Test {
   Package p_, pt_, q_;
 };
 
-// A package and its test variant give the same key and print once; the same
-// message at the same place from two analyzers prints twice; a different
-// end position makes a different key. Error lines come before all
-// diagnostic lines, which are written in one piece at the end.
-TEST_F(ResultsTest, PlainDeduplicatesAndOrders) {
-  std::vector<Action> actions;
-  actions.push_back(MakeAction(
+// Standalone: a package and its test variant give the same key and print
+// once; the same message at the same place from two analyzers prints twice;
+// a different end position makes a different key; an error line names the
+// analyzer. Vet-tool mode prints every finding, and an error as a log line.
+// Either way error lines come before all diagnostic lines, which are
+// written in one piece at the end.
+TEST_F(ResultsTest, PlainOutputOfEachMode) {
+  std::vector<FindingGroup> groups;
+  groups.push_back(MakeGroup(
       kReporter, p_,
       {Diag(0, "m1"), Diag(0, "m1"), Diag(51, "m2\n"), Diag(0, "m1", 5)}));
-  actions.push_back(MakeAction(kReporter, pt_, {Diag(0, "m1")}));
-  Action skipped = MakeAction(kFailer, q_, {});
+  groups.push_back(MakeGroup(kReporter, pt_, {Diag(0, "m1")}));
+  FindingGroup skipped = MakeGroup(kFailer, q_, {});
   skipped.error = std::string(kSkippedDueToErrors);
-  actions.push_back(std::move(skipped));
-  actions.push_back(MakeAction(kFailer, p_, {Diag(0, "m1")}));
+  groups.push_back(std::move(skipped));
+  groups.push_back(MakeGroup(kFailer, p_, {Diag(0, "m1")}));
 
-  CapturedConsole cap;
-  ASSERT_TRUE(PrintPlainResults(cap.console(), actions, fset_, -1));
-  EXPECT_EQ(cap.err(),
-            "Failer: analysis skipped due to errors in package\n"
-            "/m/p/p.go:1:1: m1\n"
-            "/m/p/p.go:2:2: m2\n"
-            "\n"
-            "/m/p/p.go:1:1: m1\n"
-            "/m/p/p.go:1:1: m1\n");
-  EXPECT_EQ(cap.out(), "");
+  struct Case {
+    std::string_view name;
+    Mode mode;
+    std::string_view want;
+  };
+  const Case kCases[] = {
+      {"standalone", Mode::kStandalone,
+       "Failer: analysis skipped due to errors in package\n"
+       "/m/p/p.go:1:1: m1\n"
+       "/m/p/p.go:2:2: m2\n"
+       "\n"
+       "/m/p/p.go:1:1: m1\n"
+       "/m/p/p.go:1:1: m1\n"},
+      {"vet tool", Mode::kVetTool,
+       "modelwarden: analysis skipped due to errors in package\n"
+       "/m/p/p.go:1:1: m1\n"
+       "/m/p/p.go:1:1: m1\n"
+       "/m/p/p.go:2:2: m2\n"
+       "\n"
+       "/m/p/p.go:1:1: m1\n"
+       "/m/p/p.go:1:1: m1\n"
+       "/m/p/p.go:1:1: m1\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CapturedConsole cap;
+    PrintOptions options;
+    options.mode = c.mode;
+    const RunOutcome outcome =
+        PrintFindings(cap.console(), groups, fset_, options);
+    EXPECT_FALSE(outcome.write_failed);
+    EXPECT_TRUE(outcome.any_action_error);
+    EXPECT_TRUE(outcome.any_diagnostic);
+    EXPECT_EQ(cap.err(), c.want);
+    EXPECT_EQ(cap.out(), "");
+  }
 }
 
 // JSON keeps every diagnostic under every package ID, without
 // de-duplication, and files action errors as error objects.
 TEST_F(ResultsTest, JsonKeepsVariantsApart) {
-  std::vector<Action> actions;
-  actions.push_back(MakeAction(kReporter, p_, {Diag(0, "m1")}));
-  actions.push_back(MakeAction(kReporter, pt_, {Diag(0, "m1")}));
-  Action skipped = MakeAction(kReporter, q_, {});
+  std::vector<FindingGroup> groups;
+  groups.push_back(MakeGroup(kReporter, p_, {Diag(0, "m1")}));
+  groups.push_back(MakeGroup(kReporter, pt_, {Diag(0, "m1")}));
+  FindingGroup skipped = MakeGroup(kReporter, q_, {});
   skipped.error = std::string(kSkippedDueToErrors);
-  actions.push_back(std::move(skipped));
+  groups.push_back(std::move(skipped));
 
   CapturedConsole cap;
-  ASSERT_TRUE(PrintJsonResults(cap.console(), actions, fset_));
+  PrintOptions json;
+  json.json = true;
+  ASSERT_FALSE(PrintFindings(cap.console(), groups, fset_, json).write_failed);
   EXPECT_EQ(cap.out(),
             "{\n"
             "\t\"p\": {\n"
@@ -250,24 +283,33 @@ TEST(ExitStatus, PlainAndJson) {
   struct Case {
     std::string_view name;
     RunOutcome outcome;
-    int plain, json;
+    int plain, json, vet_plain;
   };
   const Case kCases[] = {
-      {"clean", {}, kExitOk, kExitOk},
-      {"findings", {false, false, true, 0}, kExitFindings, kExitOk},
+      {"clean", {}, kExitOk, kExitOk, kExitOk},
+      {"findings", {false, false, true, 0}, kExitFindings, kExitOk,
+       kExitError},
       {"action error outranks findings", {false, true, true, 0}, kExitError,
-       kExitOk},
+       kExitOk, kExitError},
+      {"action error alone", {false, true, false, 0}, kExitError, kExitOk,
+       kExitError},
       {"findings outrank loader errors", {false, false, true, 2},
-       kExitFindings, kExitError},
-      {"loader errors only", {false, false, false, 1}, kExitError, kExitError},
+       kExitFindings, kExitError, kExitError},
+      {"loader errors only", {false, false, false, 1}, kExitError, kExitError,
+       kExitOk},
       {"skipped packages with loader errors", {false, true, true, 1},
-       kExitError, kExitError},
-      {"failed write", {true, false, false, 0}, kExitError, kExitError},
+       kExitError, kExitError, kExitError},
+      {"failed write", {true, false, false, 0}, kExitError, kExitError,
+       kExitError},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(PlainExitStatus(c.outcome), c.plain);
     EXPECT_EQ(JsonExitStatus(c.outcome), c.json);
+    EXPECT_EQ(ExitStatus(Mode::kStandalone, false, c.outcome), c.plain);
+    EXPECT_EQ(ExitStatus(Mode::kStandalone, true, c.outcome), c.json);
+    EXPECT_EQ(ExitStatus(Mode::kVetTool, false, c.outcome), c.vet_plain);
+    EXPECT_EQ(ExitStatus(Mode::kVetTool, true, c.outcome), c.json);
   }
 }
 

@@ -4,7 +4,7 @@
 if(MW_BUILD_TESTS)
   mw_add_gtest(mw_gorm_rules_tests
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/gormRulesTest.cpp
-    DEPS mw_relationsCheck mw_nullSafetyCheck)
+    DEPS mw_relationsCheck mw_nullSafetyCheck mw_driver)
   target_compile_definitions(mw_gorm_rules_tests PRIVATE
     MW_GORM_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/testdata/gorm")
 endif()

@@ -17,6 +17,12 @@
 #include <vector>
 
 #include "analysis/config.h"
+#include "gormschema/viewAnalyzer.h"
+#include "config/configFile.h"
+#include "driver/action.h"
+#include "driver/executeActions.h"
+#include "driver/runSettings.h"
+#include "loader/package.h"
 #include "nullSafetyCheck/nullSafetyCheck.h"
 #include "relationsCheck/relationsCheck.h"
 #include "tests/testing/passHarness.h"
@@ -76,10 +82,11 @@ struct Outcome {
 using SourceFiles = std::vector<std::pair<std::string, std::string>>;
 
 // Runs both analyzers over one package of (name, text) files; `shared`:
-// they share a memo, as the driver's passes over one package do.
+// they share the prerequisites' results, as the driver's passes over one
+// package do.
 Outcome analyze(const SourceFiles& package, const analysis::Config& config,
                 bool shared = false) {
-  analysis::PackageMemo memo;
+  testing::PackageResults results;
   Outcome out;
   testing::Sources sources;
   std::vector<const gofront::ast::File*> files;
@@ -92,7 +99,7 @@ Outcome analyze(const SourceFiles& package, const analysis::Config& config,
   for (const analysis::Analyzer* a : {&nullSafetyCheck::NullSafetyAnalyzer,
                                       &relationsCheck::RelationsAnalyzer}) {
     std::vector<std::string> got = sources.Run(
-        *a, files, &trace, &config, nullptr, shared ? &memo : nullptr);
+        *a, files, &trace, &config, nullptr, shared ? &results : nullptr);
     out.diags.insert(out.diags.end(), got.begin(), got.end());
   }
   out.trace = trace.writes();
@@ -164,10 +171,10 @@ TEST(GormRules, Fixtures) {
   }
 }
 
-// A memo serves the passes of one run over a package and its test variant
-// (which shares the package's files), possibly under several
-// configurations: each set of files and each configuration gets a view of
-// its own, and the findings are those of passes that share nothing.
+// A run over a package and its test variant (which shares the package's
+// files), under either configuration: the driver makes each of them a view
+// of its own, once, that both analyzers read, and the findings are those
+// of passes that share nothing.
 TEST(GormRules, SharedViewsStayApart) {
   testing::Sources sources;
   std::vector<const gofront::ast::File*> package;
@@ -182,34 +189,49 @@ type Extra struct {
 	Name *string `gorm:"not null"`
 }
 )"));
-  const analysis::Config gorm_models =
-      gormConfig(analysis::Config::Models::kGorm);
-  const analysis::Config all_models =
-      gormConfig(analysis::Config::Models::kAll);
-  auto run = [&](const std::vector<const gofront::ast::File*>& files,
-                 const analysis::Config& config, analysis::PackageMemo* memo) {
-    std::vector<std::string> diags;
-    for (const analysis::Analyzer* a : {&nullSafetyCheck::NullSafetyAnalyzer,
-                                        &relationsCheck::RelationsAnalyzer}) {
-      std::vector<std::string> got =
-          sources.Run(*a, files, nullptr, &config, nullptr, memo);
-      diags.insert(diags.end(), got.begin(), got.end());
-    }
-    return diags;
-  };
-  analysis::PackageMemo memo;
+  const analysis::Analyzer* const suite[] = {
+      &nullSafetyCheck::NullSafetyAnalyzer, &relationsCheck::RelationsAnalyzer};
   size_t extra_findings = 0;
-  for (const auto* files : {&package, &variant, &package, &variant}) {
-    for (const analysis::Config* config : {&gorm_models, &all_models}) {
-      const std::vector<std::string> got = run(*files, *config, &memo);
-      EXPECT_EQ(got, run(*files, *config, nullptr));
+  for (analysis::Config::Models models :
+       {analysis::Config::Models::kGorm, analysis::Config::Models::kAll}) {
+    SCOPED_TRACE(models == analysis::Config::Models::kGorm ? "gorm models"
+                                                           : "all models");
+    config::ConfigFile file;
+    file.analysis = gormConfig(models);
+    loader::Package p, pt;
+    p.id = p.pkg_path = pt.pkg_path = "m";
+    pt.id = "m [m.test]";
+    p.syntax = package;
+    pt.syntax = variant;
+    loader::Package* const roots[] = {&p, &pt};
+    driver::RunSettings settings(roots, suite, &file);
+    std::vector<driver::Action> actions =
+        driver::BuildActions(suite, roots, &settings);
+    ASSERT_EQ(actions.size(), 6u);  // 2 analyzers x 2 packages, 2 views
+    for (size_t i = 0; i < 4; ++i) {
+      ASSERT_EQ(actions[i].deps.size(), 1u);
+      const driver::Action& view = actions[actions[i].deps[0]];
+      EXPECT_EQ(view.analyzer, &gormschema::GormViewAnalyzer);
+      EXPECT_EQ(view.package, actions[i].package);
+    }
+    driver::ExecuteActions(actions, sources.fset(), driver::ExecuteOptions());
+    for (size_t i = 0; i < 4; ++i) {
+      const driver::Action& a = actions[i];
+      SCOPED_TRACE(std::string(a.analyzer->name) + "@" + a.package->id);
+      ASSERT_FALSE(a.error.has_value()) << *a.error;
+      std::vector<std::string> got;
+      for (const analysis::Diagnostic& d : a.diagnostics) {
+        got.push_back(sources.fset().PositionTextOf(d.pos) + ": " + d.message);
+      }
+      EXPECT_EQ(got, sources.Run(*a.analyzer, a.package->syntax, nullptr,
+                                 &file.analysis));
       extra_findings +=
           std::count_if(got.begin(), got.end(), [](const std::string& d) {
             return d.find("extra_test.go") != std::string::npos;
           });
     }
   }
-  EXPECT_EQ(extra_findings, 4u);  // once per variant run
+  EXPECT_EQ(extra_findings, 2u);  // once per variant run
 }
 
 // With every struct a model, the structs GORM would not map are judged too:

@@ -5,8 +5,9 @@
 //
 // Sources are parsed on one thread; once parsed, any number of threads may
 // run passes over them at the same time (the trees are read-only), each
-// pass with its own diagnostics. A TraceLog may be shared by concurrent
-// passes. Trees and positions live as long as their Sources.
+// pass with its own diagnostics and prerequisites' results. A TraceLog may
+// be shared by concurrent passes. Trees and positions live as long as
+// their Sources.
 
 #ifndef MODELWARDEN_TESTS_TESTING_PASSHARNESS_H_
 #define MODELWARDEN_TESTS_TESTING_PASSHARNESS_H_
@@ -18,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/pass.h"
@@ -44,6 +46,33 @@ class TraceLog : public analysis::TraceOutput {
  private:
   mutable std::mutex mu_;
   std::vector<std::string> writes_;
+};
+
+// What the prerequisites of analyzers made for one package, for runs over
+// the package that share it as the driver's actions on a package do. Used
+// by one thread at a time.
+class PackageResults {
+ public:
+  // The result of `prerequisite` under `config`: made by a pass over
+  // `files` the first time, found after.
+  void* Get(const analysis::Analyzer& prerequisite,
+            std::span<const gofront::ast::File* const> files,
+            const gofront::FileSet& fset, const analysis::Config* config) {
+    for (const auto& [a, result] : made_) {
+      if (a == &prerequisite) return result.get();
+    }
+    std::vector<analysis::Diagnostic> diags;
+    analysis::Pass pass(prerequisite, files, fset, &diags, nullptr, config);
+    EXPECT_TRUE(prerequisite.run(pass).ok());
+    EXPECT_TRUE(diags.empty()) << prerequisite.name << " reported";
+    made_.emplace_back(&prerequisite, pass.TakeResult());
+    return made_.back().second.get();
+  }
+  size_t size() const { return made_.size(); }
+
+ private:
+  std::vector<std::pair<const analysis::Analyzer*, std::shared_ptr<void>>>
+      made_;
 };
 
 // Files parsed into one shared file set; a "package" is a list of them, so
@@ -78,20 +107,30 @@ class Sources {
   const gofront::FileSet& fset() const { return fset_; }
 
   // Runs `analyzer` over `files`, under `config` (the built-in behaviour
-  // when null); returns its diagnostics rendered. With `reported` the pass
-  // shares that set of reported positions, as the passes of one run do;
-  // without, it has one of its own. With `memo` it shares what it builds
-  // of the package with the other passes given the same memo.
+  // when null), after the prerequisites that the configuration needs;
+  // returns its diagnostics rendered. With `reported` the pass shares that
+  // set of reported positions, as the passes of one run do; without, it
+  // has one of its own. With `shared` it reads the prerequisites' results
+  // that other runs over the package made, or makes them for them.
   std::vector<std::string> Run(const analysis::Analyzer& analyzer,
                                std::span<const gofront::ast::File* const> files,
                                analysis::TraceOutput* trace,
                                const analysis::Config* config = nullptr,
                                analysis::ReportedPositions* reported = nullptr,
-                               analysis::PackageMemo* memo = nullptr) const {
+                               PackageResults* shared = nullptr) const {
+    PackageResults own;
+    PackageResults& results = shared != nullptr ? *shared : own;
+    std::vector<analysis::PrerequisiteResult> inputs;
+    for (const analysis::Analyzer* p : analyzer.prerequisites) {
+      const analysis::Config& c =
+          config != nullptr ? *config : analysis::Config::Default();
+      if (p->needed != nullptr && !p->needed(c)) continue;
+      inputs.push_back({p, results.Get(*p, files, fset_, config)});
+    }
     std::vector<analysis::Diagnostic> diags;
     analysis::Pass pass(analyzer, files, fset_, &diags, trace, config,
                         reported);
-    pass.SetMemo(memo);
+    pass.SetPrerequisiteResults(inputs);
     EXPECT_TRUE(analyzer.run(pass).ok());
     std::vector<std::string> out;
     out.reserve(diags.size());
