@@ -74,10 +74,21 @@ constexpr std::string_view kNotNullNullable =
     "field %s of model %s is %s, which can be nil, but is tagged not null: "
     "GORM makes the column NOT NULL and saving a nil value fails; drop not "
     "null or the pointer";
-constexpr std::string_view kDefaultNullNotNullable =
-    "field %s of model %s has default:null, but its type %s cannot hold "
-    "NULL, so GORM reads a NULL back as the zero value; make it a pointer or "
-    "drop the default";
+constexpr std::string_view kNotNullDefaultNull =
+    "field %s of model %s is tagged both not null and default:null: GORM "
+    "leaves a zero value out of the INSERT so that the database default "
+    "applies, and the NOT NULL column rejects that NULL; drop one of them";
+constexpr std::string_view kColumnSettingOnRelation =
+    "field %s of model %s is a relation, which has no column, so GORM "
+    "ignores %s on it; move it to the foreign key field or drop it";
+constexpr std::string_view kIndexOnRelation =
+    "field %s of model %s is a relation, which has no column, so GORM "
+    "builds the index of its %s setting on an empty column name and "
+    "migrating it fails; move it to the foreign key field";
+constexpr std::string_view kCommaInType =
+    "field %s of model %s: GORM splits settings at ';' only, so it takes "
+    "%q as the column type and applies none of the settings after the "
+    "comma; write %q";
 constexpr std::string_view kRelationSettingOnColumn =
     "field %s of model %s is a column, and GORM reads %s only on relation "
     "fields, so it ignores it here; move it to the field that holds the "
@@ -105,6 +116,40 @@ constexpr std::array<std::string_view, 11> kRelationSettings = {
     "JOINREFERENCES",   "POLYMORPHIC", "POLYMORPHICTYPE", "POLYMORPHICID",
     "POLYMORPHICVALUE", "CONSTRAINT",  "BELONGSTO",
 };
+
+// The settings GORM reads only for a column: on a field that becomes a
+// relation it never looks at them (the migrator and the create and update
+// callbacks read them from the schema's columns, which a relation is not).
+constexpr std::array<std::string_view, 18> kColumnSettings = {
+    "COLUMN",         "PRIMARYKEY",     "PRIMARY_KEY", "AUTOINCREMENT",
+    "AUTOINCREMENTINCREMENT",           "NOT NULL",    "NOTNULL",
+    "UNIQUE",         "CHECK",          "COMMENT",     "DEFAULT",
+    "SIZE",           "PRECISION",      "SCALE",       "AUTOCREATETIME",
+    "AUTOUPDATETIME", "EMBEDDEDPREFIX", "ZEROVALUE",
+};
+
+// The offsets of the commas of a column type that lie outside parentheses
+// and quotes: `decimal(10,2)` and `enum('a,b')` have none.
+std::vector<size_t> topLevelCommas(std::string_view type) {
+  std::vector<size_t> out;
+  int depth = 0;
+  char quote = 0;
+  for (size_t i = 0; i < type.size(); ++i) {
+    const char c = type[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      depth = std::max(0, depth - 1);
+    } else if (c == ',' && depth == 0) {
+      out.push_back(i);
+    }
+  }
+  return out;
+}
 
 // What strconv.Atoi reads at once: an optional sign and up to 18 decimal
 // digits (longer numbers go through its overflow checks, which we do not
@@ -170,6 +215,10 @@ class Checker {
     own_fields_.clear();
     for (const GormField* f : s.fields) {
       if (f->owner_schema == nullptr) own_fields_.emplace_back(f->decl, f);
+    }
+    relation_fields_.clear();
+    for (const gormschema::GormRelation* rel : s.relations) {
+      relation_fields_.insert(rel->field);
     }
     bad_defaults_.clear();
     for (const gormschema::GormFault& fault : s.faults) {
@@ -333,7 +382,33 @@ class Checker {
       checkConstraint(s, name, pos, value);
     } else if (key == "INDEX" || key == "UNIQUEINDEX") {
       checkIndex(s, name, pos, value);
+    } else if (key == "TYPE") {
+      checkType(s, name, pos, item);
     }
+  }
+
+  // `type:varchar(100),not null`: GORM reads no setting after the comma.
+  // Said only when every part after a comma outside parentheses is a
+  // setting GORM reads, so a type with commas of its own stays quiet.
+  void checkType(const GormSchema& s, std::string_view name, gofront::Pos pos,
+                 const TagSettingItem& item) {
+    const std::string_view value = item.value;
+    const std::vector<size_t> commas = topLevelCommas(value);
+    if (commas.empty()) return;
+    std::string fixed(value.substr(0, commas.front()));
+    for (size_t i = 0; i < commas.size(); ++i) {
+      const size_t begin = commas[i] + 1;
+      const size_t end = i + 1 < commas.size() ? commas[i + 1] : value.size();
+      const std::string_view part = value.substr(begin, end - begin);
+      const std::string key =
+          GoToUpper(TrimSpace(part.substr(0, part.find(':'))));
+      if (!gormschema::GormSettingName(key).has_value()) return;
+      fixed += ';';
+      fixed += TrimSpace(part);
+    }
+    const size_t colon = item.written.find(':');
+    reportTag(pos, kCommaInType, name, s.name, value,
+              item.written.substr(0, colon + 1) + fixed);
   }
 
   void checkConstraint(const GormSchema& s, std::string_view name,
@@ -379,17 +454,20 @@ class Checker {
       reports_.Report(pos, kBadDefault, field->name, s.name, fault->detail,
                       fault->setting);
     }
+    if (relation_fields_.contains(&f)) {
+      checkRelationField(s, f, pos);
+      return;
+    }
     if (!f.is_column() || f.info.kind == gormschema::GoKind::kUnknown) return;
     const bool nil_able = gormschema::GormPackage::IsPointer(f.type) ||
                           (f.info.known != gormschema::KnownType::kNone &&
                            gormschema::HoldsNull(f) == gormschema::Tri::kYes);
-    if (f.not_null && nil_able) {
+    const bool default_null =
+        f.has_default && GoToLower(f.default_value) == "null";
+    if (f.not_null && default_null) {
+      reports_.Report(pos, kNotNullDefaultNull, f.name, s.name);
+    } else if (f.not_null && nil_able && !neverWritesNull(f)) {
       reports_.Report(pos, kNotNullNullable, f.name, s.name,
-                      package_.TypeString(f.type));
-    }
-    if (f.has_default && GoToLower(f.default_value) == "null" &&
-        gormschema::HoldsNull(f) == gormschema::Tri::kNo) {
-      reports_.Report(pos, kDefaultNullNotNullable, f.name, s.name,
                       package_.TypeString(f.type));
     }
     for (const TagSettingItem& item : f.settings().items()) {
@@ -401,6 +479,46 @@ class Checker {
     }
   }
 
+  // Whether GORM never writes NULL for a nil value of the field: a
+  // serializer turns it into a value of its own (the JSON one into "" under
+  // not null), and create leaves a zero value out of the INSERT when the
+  // database has a default for it.
+  static bool neverWritesNull(const GormField& f) {
+    const gormschema::TagSettings& set = f.settings();
+    if (set.Has("SERIALIZER") || set.Has("JSON") ||
+        f.info.serializer == gormschema::Tri::kYes) {
+      return true;
+    }
+    return f.has_default && !f.default_value.empty() &&
+           GoToLower(f.default_value) != "null";
+  }
+
+  // Settings only a column has, on a field GORM made a relation of.
+  void checkRelationField(const GormSchema& s, const GormField& f,
+                          gofront::Pos pos) {
+    std::vector<std::string> ignored;
+    for (const TagSettingItem& item : f.settings().items()) {
+      if (item.key == "INDEX" || item.key == "UNIQUEINDEX") {
+        reports_.Report(pos, kIndexOnRelation, f.name, s.name,
+                        *gormschema::GormSettingName(item.key));
+      } else if (std::find(kColumnSettings.begin(), kColumnSettings.end(),
+                           item.key) != kColumnSettings.end()) {
+        const std::string setting(*gormschema::GormSettingName(item.key));
+        if (std::find(ignored.begin(), ignored.end(), setting) ==
+            ignored.end()) {
+          ignored.push_back(setting);
+        }
+      }
+    }
+    if (ignored.empty()) return;
+    std::string list = ignored.front();
+    for (size_t i = 1; i < ignored.size(); ++i) {
+      list += i + 1 == ignored.size() ? " and " : ", ";
+      list += ignored[i];
+    }
+    reports_.Report(pos, kColumnSettingOnRelation, f.name, s.name, list);
+  }
+
   analysis::Pass& reports_;  // drops a finding made before itself
   const gormschema::GormPackage& package_;
   const std::vector<std::string>& extra_;
@@ -410,6 +528,8 @@ class Checker {
   // read by field; sorted by key, kept in schema order within one.
   SortedPairs<ast::Field, GormField> own_fields_;
   SortedPairs<GormField, gormschema::GormFault> bad_defaults_;
+  // The model's fields that GORM made relations of.
+  std::unordered_set<const GormField*> relation_fields_;
   // The tags judged quiet in this pass. A reading is the run's one reading
   // of its text (ReadTagLiteral), so its address stands for the text, and
   // it outlives the checker.

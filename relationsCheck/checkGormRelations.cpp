@@ -1,6 +1,8 @@
 #include "relationsCheck/checkGormRelations.h"
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -8,8 +10,10 @@
 #include <vector>
 
 #include "gofront/ast.h"
+#include "gormschema/modelSelection.h"
 #include "gormschema/packageTypes.h"
 #include "gormschema/schema.h"
+#include "gormschema/structTypes.h"
 #include "gormschema/view.h"
 #include "gormschema/viewAnalyzer.h"
 #include "support/goCase.h"
@@ -39,6 +43,21 @@ constexpr std::string_view kNoForeignKeyOne =
     "field %s of model %s: GORM finds neither %s in %s (has one) nor %s in %s "
     "(belongs to) and fails to parse the model; add one of them or name the "
     "key with foreignKey";
+constexpr std::string_view kNoPrimaryKeyMany =
+    "field %s of model %s: %s has no primary key for this has-many relation "
+    "to refer to, so GORM finds no foreign key and fails to parse the model; "
+    "give %s a primary key (an ID field, a primaryKey setting, or a base "
+    "struct that it embeds rather than holds in a named field)";
+constexpr std::string_view kNoPrimaryKeyOne =
+    "field %s of model %s: %s has no primary key for a has-one relation to "
+    "refer to, and GORM finds no %s in %s (belongs to), so it fails to parse "
+    "the model; give %s a primary key (an ID field, a primaryKey setting, or "
+    "a base struct that it embeds rather than holds in a named field) or add "
+    "%s";
+constexpr std::string_view kNoPrimaryKeyEither =
+    "field %s of model %s: neither %s nor %s has a primary key for the "
+    "relation to refer to, so GORM finds no foreign key and fails to parse "
+    "the model; give them primary keys (an ID field or a primaryKey setting)";
 constexpr std::string_view kNoSuchKey =
     "field %s of model %s: %s:%s names no field or column of %s or %s, so "
     "GORM fails to parse the model; name an existing field";
@@ -64,13 +83,13 @@ constexpr std::string_view kEmbeddedNotStruct =
     "field %s of model %s is embedded, but its type %s is no struct, so GORM "
     "fails to parse the model; drop embedded";
 constexpr std::string_view kKeyTypeMismatch =
-    "foreign key %s of model %s is %s but the key it references, %s.%s, is "
-    "%s: GORM makes the column %s and the field no longer matches it; "
-    "declare %s as %s";
+    "foreign key %s of %s is %s but the key it references, %s, is %s: GORM "
+    "makes the column %s and the field no longer matches it; declare %s as "
+    "%s";
 constexpr std::string_view kSetNullNotNullable =
-    "field %s of model %s: constraint %s:SET NULL, but the foreign key %s.%s "
-    "is %s and cannot hold NULL, so GORM reads the cleared key back as its "
-    "zero value; make it a pointer or choose another action";
+    "field %s of %s: constraint %s:SET NULL, but the foreign key %s is %s "
+    "and cannot hold NULL, so GORM reads the cleared key back as its zero "
+    "value; make it a pointer or choose another action";
 constexpr std::string_view kSetNullJoinTable =
     "field %s of model %s: constraint %s:SET NULL on a many2many relation, "
     "whose join table keys form its primary key and cannot be NULL; the "
@@ -109,14 +128,19 @@ std::string_view primaryKeyName(const GormSchema& s) {
   return "ID";
 }
 
+bool hasPrimaryKey(const GormSchema& s) {
+  return s.prioritized_primary_field != nullptr || !s.primary_fields.empty();
+}
+
 bool hasField(const GormSchema* s, std::string_view name) {
   return s != nullptr && s->LookUpField(name) != nullptr;
 }
 
 class Checker {
  public:
-  Checker(analysis::Pass& pass, const gormschema::GormPackage& package)
-      : reports_(pass), package_(package) {}
+  Checker(analysis::Pass& pass, const gormschema::GormPackage& package,
+          const gormschema::ModelFilter& is_model)
+      : reports_(pass), package_(package), is_model_(is_model) {}
 
   void Check(const GormSchema& s) {
     for (const gormschema::GormFault& fault : s.faults) checkFault(s, fault);
@@ -207,6 +231,10 @@ class Checker {
                       GoJoin(rel.primary_keys, ","));
       return;
     }
+    if (!hasPrimaryKey(s)) {
+      explainNoPrimaryKey(s, f, *fs);
+      return;
+    }
     const std::string has_key = s.name + std::string(primaryKeyName(s));
     if (f.info.kind == gormschema::GoKind::kSlice) {
       reports_.Report(f.pos, kNoForeignKeyMany, field, s.name, has_key,
@@ -216,6 +244,26 @@ class Checker {
     reports_.Report(f.pos, kNoForeignKeyOne, field, s.name, has_key, fs->name,
                     std::string(f.name) + std::string(primaryKeyName(*fs)),
                     s.name);
+  }
+
+  // A model without a primary key has nothing for a has relation to refer
+  // to, whatever keys the other model has: that is the reason to give.
+  void explainNoPrimaryKey(const GormSchema& s, const GormField& f,
+                           const GormSchema& fs) {
+    const std::string_view field = f.BindName();
+    if (f.info.kind == gormschema::GoKind::kSlice) {
+      reports_.Report(f.pos, kNoPrimaryKeyMany, field, s.name, s.name, s.name);
+      return;
+    }
+    if (!hasPrimaryKey(fs)) {
+      reports_.Report(f.pos, kNoPrimaryKeyEither, field, s.name, s.name,
+                      fs.name);
+      return;
+    }
+    const std::string belongs_key =
+        std::string(f.name) + std::string(primaryKeyName(fs));
+    reports_.Report(f.pos, kNoPrimaryKeyOne, field, s.name, s.name,
+                    belongs_key, s.name, s.name, belongs_key);
   }
 
   void checkRelation(const GormSchema& s, const GormRelation& rel) {
@@ -251,9 +299,13 @@ class Checker {
       const std::string_view fk_type = basicTypeName(fk);
       const std::string_view pk_type = basicTypeName(pk);
       if (fk_type.empty() || pk_type.empty() || fk_type == pk_type) continue;
-      reports_.Report(fk.pos, kKeyTypeMismatch, fk.BindName(), fk.schema->name,
-                      fk_type, pk.schema->name, pk.BindName(), pk_type, pk_type,
-                      fk.name, pk_type);
+      if (fk.decl != nullptr && !mismatched_.emplace(fk.decl, pk_type).second) {
+        continue;
+      }
+      const Spelling fk_at = spell(fk);
+      reports_.Report(fk_at.pos, kKeyTypeMismatch, fk_at.name, fk_at.owner,
+                      fk_type, spell(pk).path, pk_type, pk_type, fk.name,
+                      pk_type);
     }
   }
 
@@ -264,13 +316,13 @@ class Checker {
       reports_.Report(f.pos, kSetNullJoinTable, f.BindName(), s.name, trigger);
       return;
     }
+    const Spelling at = spell(f);
     for (const gormschema::GormReference& ref : rel.references) {
       if (ref.primary_key == nullptr || ref.foreign_key == nullptr) continue;
       const GormField& fk = *ref.foreign_key;
       if (gormschema::HoldsNull(fk) != gormschema::Tri::kNo) continue;
-      reports_.Report(f.pos, kSetNullNotNullable, f.BindName(), s.name, trigger,
-                      fk.schema->name, fk.BindName(),
-                      package_.TypeString(fk.type));
+      reports_.Report(at.pos, kSetNullNotNullable, at.name, at.owner, trigger,
+                      spell(fk).path, package_.TypeString(fk.type));
     }
   }
 
@@ -336,16 +388,72 @@ class Checker {
     return it->second;
   }
 
+  // Where a finding about a field goes, and how it names the field. A
+  // field that an embedded struct declares reaches every model that embeds
+  // it, under a path of its own in each: it is named by its declaration
+  // instead, so that one mistake gives one finding, which the pass keeps
+  // once.
+  struct Spelling {
+    gofront::Pos pos;
+    std::string name;   // the field
+    std::string owner;  // "model User", "embedded struct Base"
+    std::string path;   // "User.CompanyID", "Base.CompanyID"
+  };
+
+  Spelling spell(const GormField& f) {
+    if (f.owner_schema != nullptr && f.decl != nullptr) {
+      const auto found = declaringStructs().find(f.decl);
+      if (found != declaringStructs().end()) {
+        const auto [spec, is_model] = found->second;
+        const std::string in(spec->name->name());
+        return {f.decl->Pos(), std::string(f.name),
+                (is_model ? "model " : "embedded struct ") + in,
+                in + "." + std::string(f.name)};
+      }
+    }
+    const std::string name(f.BindName());
+    return {f.pos, name, "model " + f.schema->name,
+            f.schema->name + "." + name};
+  }
+
+  // The struct type that declares each field of the package's struct type
+  // declarations, made on first use.
+  // The struct type declaration that declares each field of the package's
+  // struct types, and whether it is a model; made on first use.
+  using Declaring = std::pair<const ast::TypeSpec*, bool>;
+  const std::unordered_map<const ast::Field*, Declaring>& declaringStructs() {
+    if (!declaring_structs_.has_value()) {
+      auto& out = declaring_structs_.emplace();
+      for (const ast::File* file : reports_.files()) {
+        gormschema::ForEachStructTypeSpec(
+            *file, [&](const ast::TypeSpec& spec, const ast::StructType& st) {
+              if (spec.name == nullptr || st.fields == nullptr) return;
+              for (const ast::Field* decl : st.fields->list) {
+                out.emplace(decl, Declaring{&spec, is_model_(spec)});
+              }
+            });
+      }
+    }
+    return *declaring_structs_;
+  }
+
   analysis::Pass& reports_;  // drops a finding made before itself
   const gormschema::GormPackage& package_;
   std::unordered_map<const GormSchema*, RelationsByKeys> relations_by_keys_;
+  const gormschema::ModelFilter& is_model_;
+  std::optional<std::unordered_map<const ast::Field*, Declaring>>
+      declaring_structs_;
+  // The foreign keys found to differ from a key they refer to, by
+  // declaration and the type they should have: one finding each, however
+  // many relations use the key.
+  std::set<std::pair<const ast::Field*, std::string_view>> mismatched_;
 };
 
 }  // namespace
 
 void CheckGormRelations(analysis::Pass& pass) {
   gormschema::GormView& view = *gormschema::GormViewOf(pass);
-  Checker checker(pass, view.package);
+  Checker checker(pass, view.package, view.is_model);
   view.ForEachSchema(pass, [&](const GormSchema& s, const ast::StructType&,
                                const ast::File&) { checker.Check(s); });
 }

@@ -84,3 +84,28 @@ type Profile struct {
 type Settings struct {
 	Theme string
 }
+
+// Preference's pointers are never written as NULL (a serializer turns nil
+// into a value of its own, a database default fills a value left out), and
+// its NULL defaults are deliberate: an empty Email is stored as NULL, so
+// that empty values do not collide in the unique index.
+type Preference struct {
+	ID      uint
+	Theme   *Settings  `gorm:"not null;serializer:json"`
+	Locale  *string    `gorm:"not null;default:'en'"`
+	Token   *string    `gorm:"not null;default:gen_random_uuid()"`
+	Email   string     `gorm:"unique;default:null"`
+	Age     int        `gorm:"default:null"`
+	Since   time.Time  `gorm:"default:null"`
+	Price   float64    `gorm:"type:decimal(10,2);not null"`
+	Kind    string     `gorm:"type:enum('a,b','c')"`
+	Shape   string     `gorm:"type:varchar(20), check (length(shape) > 1)"`
+	OwnerID uint       `gorm:"not null;index"`
+	Owner   *Customer  `gorm:"foreignKey:OwnerID;constraint:OnDelete:CASCADE;<-:create"`
+	Tags    []Settings `gorm:"serializer:json;not null"`
+}
+
+type Customer struct {
+	ID   uint
+	Name string `gorm:"size:40"`
+}

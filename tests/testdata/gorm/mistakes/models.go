@@ -129,12 +129,14 @@ type Account struct {
 	secret   string `gorm:"column:secret"`           // want "field secret of model Account is unexported"
 }
 
+// Age and Since are no mistakes: GORM stores their zero values as NULL and
+// reads NULL back as the zero value.
 type Profile struct {
 	ID       uint
-	Age      int            `gorm:"default:null"` // want "has default:null, but its type int cannot hold NULL"
-	Nickname *string        `gorm:"not null"`     // want "field Nickname of model Profile is \\*string, which can be nil, but is tagged not null"
-	Phone    sql.NullString `gorm:"not null"`     // want "is sql.NullString, which can be nil"
-	Since    time.Time      `gorm:"default:null"` // want "its type time.Time cannot hold NULL"
+	Age      int            `gorm:"default:null"`
+	Nickname *string        `gorm:"not null"` // want "field Nickname of model Profile is \\*string, which can be nil, but is tagged not null"
+	Phone    sql.NullString `gorm:"not null"` // want "is sql.NullString, which can be nil"
+	Since    time.Time      `gorm:"default:null"`
 }
 
 // ---- keys and constraints
@@ -248,4 +250,89 @@ type Listing struct {
 	Slug    string `gorm:"index:idx_slug,uniqe"`    // want "reads no index option \"uniqe\""
 	VenueID uint
 	Venue   Venue `gorm:"constraint:OnDelete:DROP,OnDel:CASCADE"` // want "\"DROP\" is no foreign key action" "ignores \"OnDel:CASCADE\""
+}
+
+type Parcel struct {
+	ID         uint
+	ShipmentID uint
+}
+
+type Shipment struct {
+	ID      uint
+	Carrier string   `gorm:"type:varchar(100),not null"`      // want "splits settings at ';' only, so it takes \"varchar\\(100\\),not null\" as the column type.*write \"type:varchar\\(100\\);not null\""
+	Weight  float64  `gorm:"type:decimal(8,3),default:0"`     // want "takes \"decimal\\(8,3\\),default:0\" as the column type.*write \"type:decimal\\(8,3\\);default:0\""
+	Code    string   `gorm:"not null;default:null"`           // want "field Code of model Shipment is tagged both not null and default:null"
+	Ref     *string  `gorm:"default:null;not null"`           // want "field Ref of model Shipment is tagged both not null and default:null"
+	VenueID uint
+	Venue   Venue    `gorm:"not null;comment:where it goes"` // want "field Venue of model Shipment is a relation, which has no column, so GORM ignores not null and comment on it"
+	Parcels []Parcel `gorm:"uniqueIndex;size:10"`           // want "builds the index of its uniqueIndex setting on an empty column name" "GORM ignores size on it"
+}
+
+// ---- one mistake in a struct that several models embed: one finding, at
+// the declaration
+
+type Tenant struct {
+	ID uint
+}
+
+type Tenancy struct {
+	TenantID string // want "foreign key TenantID of (embedded struct|model) Tenancy is string but the key it references, Tenant.ID, is uint"
+	Tenant   Tenant
+}
+
+type Lease struct {
+	ID uint `gorm:"primaryKey"`
+	Tenancy
+}
+
+type Rental struct {
+	ID uint `gorm:"primaryKey"`
+	Tenancy
+}
+
+// Audit is a model of its own, and the base of two more.
+type Audit struct {
+	ID       uint `gorm:"primaryKey"`
+	TenantID uint
+	Tenant   Tenant `gorm:"constraint:OnDelete:SET NULL"` // want "field Tenant of model Audit: constraint OnDelete:SET NULL, but the foreign key Audit.TenantID is uint"
+}
+
+type LoginAudit struct {
+	Audit
+	Address string `gorm:"size:45"`
+}
+
+type PaymentAudit struct {
+	Audit
+	Amount int `gorm:"not null"`
+}
+
+// ---- models without a primary key
+
+type Stamp struct {
+	ID      uint
+	Created time.Time
+}
+
+// Roster holds its base in a named field, which GORM takes for a relation,
+// so Roster has no primary key.
+type Roster struct {
+	Stamp   Stamp    // want "Roster has no primary key for a has-one relation to refer to, and GORM finds no StampID in Roster \\(belongs to\\)"
+	Name    string   `gorm:"size:40"`
+	Members []Member // want "Roster has no primary key for this has-many relation to refer to"
+}
+
+type Member struct {
+	ID       uint
+	RosterID uint
+}
+
+type Slot struct {
+	Label string `gorm:"size:10"`
+	Hold  Hold   // want "neither Slot nor Hold has a primary key for the relation to refer to"
+}
+
+type Hold struct {
+	SlotID uint
+	Note   string
 }
