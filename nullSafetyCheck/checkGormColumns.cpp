@@ -85,10 +85,9 @@ constexpr std::string_view kIndexOnRelation =
     "field %s of model %s is a relation, which has no column, so GORM "
     "builds the index of its %s setting on an empty column name and "
     "migrating it fails; move it to the foreign key field";
-constexpr std::string_view kCommaInType =
+constexpr std::string_view kCommaInValue =
     "field %s of model %s: GORM splits settings at ';' only, so it takes "
-    "%q as the column type and applies none of the settings after the "
-    "comma; write %q";
+    "%q as %s and applies none of the settings after the comma; write %q";
 constexpr std::string_view kRelationSettingOnColumn =
     "field %s of model %s is a column, and GORM reads %s only on relation "
     "fields, so it ignores it here; move it to the field that holds the "
@@ -382,16 +381,39 @@ class Checker {
       checkConstraint(s, name, pos, value);
     } else if (key == "INDEX" || key == "UNIQUEINDEX") {
       checkIndex(s, name, pos, value);
-    } else if (key == "TYPE") {
-      checkType(s, name, pos, item);
+    } else if (const std::string_view* what = valueRead(key)) {
+      checkValueCommas(s, name, pos, item, *what);
     }
   }
 
-  // `type:varchar(100),not null`: GORM reads no setting after the comma.
-  // Said only when every part after a comma outside parentheses is a
-  // setting GORM reads, so a type with commas of its own stays quiet.
-  void checkType(const GormSchema& s, std::string_view name, gofront::Pos pos,
-                 const TagSettingItem& item) {
+  // The settings whose value GORM takes whole, commas and all, and what it
+  // takes it as.
+  static const std::string_view* valueRead(std::string_view key) {
+    static constexpr std::pair<std::string_view, std::string_view> kWhole[] =
+        {
+            {"TYPE", "the column type"},
+            {"COLUMN", "the column name"},
+            {"MANY2MANY", "the join table's name"},
+            {"POLYMORPHIC", "the polymorphic name"},
+            {"POLYMORPHICTYPE", "the polymorphic type field"},
+            {"POLYMORPHICID", "the polymorphic id field"},
+            {"POLYMORPHICVALUE", "the polymorphic value"},
+            {"SERIALIZER", "the serializer's name"},
+            {"EMBEDDEDPREFIX", "the column prefix"},
+        };
+    for (const auto& [k, what] : kWhole) {
+      if (k == key) return &what;
+    }
+    return nullptr;
+  }
+
+  // `type:varchar(100),not null`, `many2many:user_roles,joinForeignKey:X`:
+  // GORM reads no setting after the comma. Said only when every part after
+  // a comma outside parentheses is a setting GORM reads, so a type with
+  // commas of its own stays quiet.
+  void checkValueCommas(const GormSchema& s, std::string_view name,
+                        gofront::Pos pos, const TagSettingItem& item,
+                        std::string_view what) {
     const std::string_view value = item.value;
     const std::vector<size_t> commas = topLevelCommas(value);
     if (commas.empty()) return;
@@ -407,7 +429,7 @@ class Checker {
       fixed += TrimSpace(part);
     }
     const size_t colon = item.written.find(':');
-    reportTag(pos, kCommaInType, name, s.name, value,
+    reportTag(pos, kCommaInValue, name, s.name, value, what,
               item.written.substr(0, colon + 1) + fixed);
   }
 

@@ -58,6 +58,19 @@ constexpr std::string_view kNoPrimaryKeyEither =
     "field %s of model %s: neither %s nor %s has a primary key for the "
     "relation to refer to, so GORM finds no foreign key and fails to parse "
     "the model; give them primary keys (an ID field or a primaryKey setting)";
+constexpr std::string_view kNoForeignKeySelf =
+    "field %s of model %s: a has-many relation of %s to itself needs a key "
+    "that GORM cannot guess (it looks for %s, which %s lacks), so it fails "
+    "to parse the model; name the key with foreignKey%s";
+constexpr std::string_view kReversedKeys =
+    "field %s of model %s: foreignKey:%s names the primary key of %s and "
+    "references:%s a field of %s, so GORM makes a has-one relation in which "
+    "%s.%s refers to %s.%s and saving %s overwrites that primary key; for a "
+    "belongs-to relation write foreignKey:%s;references:%s";
+constexpr std::string_view kSharedJoinColumn =
+    "field %s of model %s: joinForeignKey and joinReferences both name the "
+    "join table's column %s, so GORM makes one column for the keys of both "
+    "sides and cannot store a pair; give them different names";
 constexpr std::string_view kNoSuchKey =
     "field %s of model %s: %s:%s names no field or column of %s or %s, so "
     "GORM fails to parse the model; name an existing field";
@@ -236,6 +249,11 @@ class Checker {
       return;
     }
     const std::string has_key = s.name + std::string(primaryKeyName(s));
+    if (f.info.kind == gormschema::GoKind::kSlice && fs == &s) {
+      reports_.Report(f.pos, kNoForeignKeySelf, field, s.name, s.name,
+                      has_key, s.name, selfKeyHint(s));
+      return;
+    }
     if (f.info.kind == gormschema::GoKind::kSlice) {
       reports_.Report(f.pos, kNoForeignKeyMany, field, s.name, has_key,
                       fs->name, has_key, fs->name);
@@ -266,7 +284,72 @@ class Checker {
                     belongs_key, s.name, s.name, belongs_key);
   }
 
+  // The key a belongs-to relation of `s` to itself uses (ParentID beside
+  // Parent), which its has-many relation to itself most likely means too.
+  static std::string selfKeyHint(const GormSchema& s) {
+    for (const GormRelation* r : s.relations) {
+      if (r->kind != gormschema::RelationKind::kBelongsTo ||
+          r->field_schema != &s || r->references.size() != 1 ||
+          r->references.front().foreign_key == nullptr) {
+        continue;
+      }
+      return " (foreignKey:" +
+             std::string(r->references.front().foreign_key->name) + ")";
+    }
+    return "";
+  }
+
+  // `foreignKey:ID;references:CompanyRefer` on a Company field: GORM finds
+  // ID in Company and CompanyRefer in this model, which is a has-one
+  // relation keyed by Company's primary key. A has-one relation that
+  // shares the primary key of both models is a pattern of its own.
+  void checkReversedKeys(const GormSchema& s, const GormRelation& rel) {
+    if (rel.foreign_keys.empty() || rel.primary_keys.empty() ||
+        rel.field_schema == &s) {
+      return;
+    }
+    for (const gormschema::GormReference& ref : rel.references) {
+      if (ref.primary_key == nullptr || ref.foreign_key == nullptr ||
+          !ref.foreign_key->primary_key || ref.primary_key->primary_key) {
+        continue;
+      }
+      const GormField& fk = *ref.foreign_key;
+      const GormField& pk = *ref.primary_key;
+      const GormSchema& fs = *rel.field_schema;
+      reports_.Report(rel.field->pos, kReversedKeys, rel.field->BindName(),
+                      s.name, GoJoin(rel.foreign_keys, ","), fs.name,
+                      GoJoin(rel.primary_keys, ","), s.name, fs.name,
+                      fk.BindName(), s.name, pk.BindName(), s.name, pk.name,
+                      fk.name);
+      return;
+    }
+  }
+
+  // Join keys that GORM gives the same name make one column of the join
+  // table stand for both sides.
+  void checkJoinColumns(const GormSchema& s, const GormRelation& rel) {
+    for (size_t i = 0; i < rel.references.size(); ++i) {
+      for (size_t j = i + 1; j < rel.references.size(); ++j) {
+        const GormField* column = rel.references[i].foreign_key;
+        if (column == nullptr || column != rel.references[j].foreign_key ||
+            rel.references[i].own_primary_key ==
+                rel.references[j].own_primary_key) {
+          continue;
+        }
+        reports_.Report(rel.field->pos, kSharedJoinColumn,
+                        rel.field->BindName(), s.name, column->db_name);
+        return;
+      }
+    }
+  }
+
   void checkRelation(const GormSchema& s, const GormRelation& rel) {
+    if (rel.kind == gormschema::RelationKind::kHasOne && !rel.polymorphic) {
+      checkReversedKeys(s, rel);
+    }
+    if (rel.kind == gormschema::RelationKind::kMany2Many) {
+      checkJoinColumns(s, rel);
+    }
     if (rel.kind == gormschema::RelationKind::kBelongsTo ||
         rel.kind == gormschema::RelationKind::kHasOne ||
         rel.kind == gormschema::RelationKind::kHasMany) {

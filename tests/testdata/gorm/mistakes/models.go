@@ -336,3 +336,32 @@ type Hold struct {
 	SlotID uint
 	Note   string
 }
+
+// ---- keys written the wrong way round, or that GORM cannot tell apart
+
+type Vendor struct {
+	ID   uint
+	Name string
+}
+
+// Purchase means to belong to a Vendor through VendorRef, but its keys are
+// swapped: GORM reads a has-one relation keyed by Vendor's primary key.
+type Purchase struct {
+	ID        uint
+	VendorRef uint
+	Vendor    Vendor `gorm:"foreignKey:ID;references:VendorRef"` // want "foreignKey:ID names the primary key of Vendor.*Vendor.ID refers to Purchase.VendorRef.*write foreignKey:VendorRef;references:ID"
+}
+
+type Friend struct {
+	ID      uint
+	Friends []Friend `gorm:"many2many:friendships;joinForeignKey:FriendID;joinReferences:FriendID"` // want "joinForeignKey and joinReferences both name the join table's column friend_id"
+	Rivals  []Friend `gorm:"many2many:rivalries,joinForeignKey:FriendID"`                            // want "takes \"rivalries,joinForeignKey:FriendID\" as the join table's name.*write \"many2many:rivalries;joinForeignKey:FriendID\""
+}
+
+type Topic struct {
+	ID       uint
+	Title    string `gorm:"size:80"`
+	ParentID *uint
+	Parent   *Topic
+	Children []Topic // want "a has-many relation of Topic to itself needs a key that GORM cannot guess \\(it looks for TopicID, which Topic lacks\\).*foreignKey:ParentID"
+}

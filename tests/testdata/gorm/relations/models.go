@@ -152,3 +152,22 @@ type Account struct {
 	UserID *uint
 	User   *User `gorm:"constraint:OnUpdate:CASCADE,OnDelete:SET NULL;"`
 }
+
+// Passport shares its citizen's primary key: a has-one relation from one
+// primary key to the other, which is no belongs-to written backwards.
+type Citizen struct {
+	ID       uint
+	Name     string   `gorm:"size:40"`
+	Passport Passport `gorm:"foreignKey:ID;references:ID"`
+}
+
+type Passport struct {
+	ID     uint
+	Number string
+}
+
+// Peer names both join columns itself, apart.
+type Peer struct {
+	ID      uint
+	Friends []Peer `gorm:"many2many:peer_friends;joinForeignKey:PeerID;joinReferences:FriendID"`
+}
