@@ -127,14 +127,14 @@ constexpr std::array<std::string_view, 18> kColumnSettings = {
     "AUTOUPDATETIME", "EMBEDDEDPREFIX", "ZEROVALUE",
 };
 
-// The offsets of the commas of a column type that lie outside parentheses
-// and quotes: `decimal(10,2)` and `enum('a,b')` have none.
-std::vector<size_t> topLevelCommas(std::string_view type) {
+// The offsets of the commas of a setting's value that lie outside
+// parentheses and quotes: `decimal(10,2)` and `enum('a,b')` have none.
+std::vector<size_t> topLevelCommas(std::string_view value) {
   std::vector<size_t> out;
   int depth = 0;
   char quote = 0;
-  for (size_t i = 0; i < type.size(); ++i) {
-    const char c = type[i];
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
     if (quote != 0) {
       if (c == quote) quote = 0;
     } else if (c == '\'' || c == '"' || c == '`') {
@@ -503,11 +503,14 @@ class Checker {
 
   // Whether GORM never writes NULL for a nil value of the field: a
   // serializer turns it into a value of its own (the JSON one into "" under
-  // not null), and create leaves a zero value out of the INSERT when the
+  // not null, gob into an error), all but unixtime, which writes nil as
+  // NULL; and create leaves a zero value out of the INSERT when the
   // database has a default for it.
   static bool neverWritesNull(const GormField& f) {
     const gormschema::TagSettings& set = f.settings();
-    if (set.Has("SERIALIZER") || set.Has("JSON") ||
+    std::string_view serializer = set.Get("JSON");
+    if (serializer.empty()) serializer = set.Get("SERIALIZER");
+    if ((!serializer.empty() && GoToLower(serializer) != "unixtime") ||
         f.info.serializer == gormschema::Tri::kYes) {
       return true;
     }

@@ -329,6 +329,54 @@ type A struct {
 	P, Q *int `gorm:"not null"` // want "field P of model A is .int, which can be nil"
 }
 )"},
+      {"commas GORM reads as part of a whole value", R"(package m
+type A struct {
+	ID    uint    `gorm:"primaryKey"`
+	Name  string  `gorm:"type:varchar(100), character set utf8mb4"`
+	Kind  string  `gorm:"type:enum('a,not null','b');not null"`
+	Code  string  `gorm:"column:code,unique"` // want "takes \"code,unique\" as the column name.*write \"column:code;unique\""
+	BID   uint
+	B     B `gorm:"foreignKey:BID,references:ID"` // want "foreignKey:references:ID names no field"
+}
+type B struct{ ID uint }
+)"},
+      {"one mistake in a base reached along nested embeddings", R"(package m
+type Tenant struct{ ID uint }
+// A model, for its gorm tag, and embedded in four more.
+type Keys struct {
+	TenantID int64 // want "foreign key TenantID of model Keys is int64 but the key it references, Tenant.ID, is uint"
+	Tenant   Tenant `gorm:"constraint:OnUpdate:SET NULL"` // want "field Tenant of model Keys: constraint OnUpdate:SET NULL, but the foreign key Keys.TenantID is int64"
+}
+type Base struct {
+	ID uint
+	Keys
+}
+type A struct {
+	Base
+	Name string `gorm:"size:10"`
+}
+type B struct {
+	Base
+	Title string `gorm:"size:10"`
+}
+type C struct {
+	ID uint `gorm:"primaryKey"`
+	Keys
+}
+)"},
+      {"not null where GORM never writes NULL, and where it does", R"(package m
+type S struct{ A, B string }
+type A struct {
+	ID  uint    `gorm:"primaryKey"`
+	P   *S      `gorm:"NOT NULL;serializer:gob"`
+	W   *int64  `gorm:"not null;serializer:unixtime"` // want "field W of model A is .int64, which can be nil"
+	Q   *int    `gorm:"not null;default:0"`
+	R   *int    `gorm:"not null;autoIncrement"` // want "field R of model A is .int, which can be nil"
+	T   *string `gorm:"not null;default:NULL"`  // want "field T of model A is tagged both not null and default:null"
+	U   *string `gorm:"not null;default:"`      // want "field U of model A is .string, which can be nil"
+	V   string  `gorm:"default:null;uniqueIndex"`
+}
+)"},
       {"key types that differ", R"(package m
 type User struct {
 	ID    int64 `gorm:"primaryKey"`
