@@ -489,7 +489,11 @@ class Checker {
       if (found != declaringStructs().end()) {
         const auto [spec, is_model] = found->second;
         const std::string in(spec->name->name());
-        return {f.decl->Pos(), std::string(f.name),
+        gofront::Pos pos = f.decl->Pos();
+        for (const ast::Ident* id : f.decl->names) {
+          if (id->name() == f.name) pos = id->Pos();
+        }
+        return {pos, std::string(f.name),
                 (is_model ? "model " : "embedded struct ") + in,
                 in + "." + std::string(f.name)};
       }
@@ -499,8 +503,6 @@ class Checker {
             f.schema->name + "." + name};
   }
 
-  // The struct type that declares each field of the package's struct type
-  // declarations, made on first use.
   // The struct type declaration that declares each field of the package's
   // struct types, and whether it is a model; made on first use.
   using Declaring = std::pair<const ast::TypeSpec*, bool>;

@@ -344,7 +344,7 @@ type B struct{ ID uint }
 type Tenant struct{ ID uint }
 // A model, for its gorm tag, and embedded in four more.
 type Keys struct {
-	TenantID int64 // want "foreign key TenantID of model Keys is int64 but the key it references, Tenant.ID, is uint"
+	OwnerID, TenantID int64 // want "foreign key TenantID of model Keys is int64 but the key it references, Tenant.ID, is uint"
 	Tenant   Tenant `gorm:"constraint:OnUpdate:SET NULL"` // want "field Tenant of model Keys: constraint OnUpdate:SET NULL, but the foreign key Keys.TenantID is int64"
 }
 type Base struct {
