@@ -29,11 +29,11 @@ using gormschema::GormRelation;
 using gormschema::GormSchema;
 
 constexpr std::string_view kUnmappableField =
-    "field %s of model %s has type %s, which GORM maps neither to a column "
+    "field %s of %s has type %s, which GORM maps neither to a column "
     "nor to a relation, so it fails to parse the model; give it a "
     "serializer (gorm:\"serializer:json\"), a column type, or gorm:\"-\"";
 constexpr std::string_view kArrayOfStructs =
-    "field %s of model %s is an array of %s, and GORM makes relations only of "
+    "field %s of %s is an array of %s, and GORM makes relations only of "
     "slices, so it fails to parse the model; make it a slice";
 constexpr std::string_view kNoForeignKeyMany =
     "field %s of model %s: GORM finds no foreign key %s in %s for this "
@@ -72,7 +72,7 @@ constexpr std::string_view kSharedJoinColumn =
     "join table's column %s, so GORM makes one column for the keys of both "
     "sides and cannot store a pair; give them different names";
 constexpr std::string_view kNoSuchKey =
-    "field %s of model %s: %s:%s names no field or column of %s or %s, so "
+    "field %s of %s: %s:%s names no field or column of %s or %s, so "
     "GORM fails to parse the model; name an existing field";
 constexpr std::string_view kKeysDoNotMatch =
     "field %s of model %s: GORM cannot pair foreignKey %q with references %q "
@@ -93,7 +93,7 @@ constexpr std::string_view kMany2ManyKey =
     "reads foreignKey in its own model and references in the other), so GORM "
     "fails to parse the model";
 constexpr std::string_view kEmbeddedNotStruct =
-    "field %s of model %s is embedded, but its type %s is no struct, so GORM "
+    "field %s of %s is embedded, but its type %s is no struct, so GORM "
     "fails to parse the model; drop embedded";
 constexpr std::string_view kKeyTypeMismatch =
     "foreign key %s of %s is %s but the key it references, %s, is %s: GORM "
@@ -170,18 +170,26 @@ class Checker {
     const bool lookups_known =
         !s.open && (fault.related == nullptr || !fault.related->open);
     switch (fault.kind) {
-      case gormschema::FaultKind::kUnsupportedType:
-        reports_.Report(f->pos, kUnmappableField, field, s.name,
+      // A field's type is at fault wherever the field is embedded: said
+      // once, where it is declared.
+      case gormschema::FaultKind::kUnsupportedType: {
+        const Spelling at = spell(*f);
+        reports_.Report(at.pos, kUnmappableField, at.name, at.owner,
                         package_.TypeString(f->type));
         break;
-      case gormschema::FaultKind::kArrayRelation:
-        reports_.Report(f->pos, kArrayOfStructs, field, s.name,
+      }
+      case gormschema::FaultKind::kArrayRelation: {
+        const Spelling at = spell(*f);
+        reports_.Report(at.pos, kArrayOfStructs, at.name, at.owner,
                         fault.related->name);
         break;
-      case gormschema::FaultKind::kInvalidEmbedded:
-        reports_.Report(f->pos, kEmbeddedNotStruct, field, s.name,
+      }
+      case gormschema::FaultKind::kInvalidEmbedded: {
+        const Spelling at = spell(*f);
+        reports_.Report(at.pos, kEmbeddedNotStruct, at.name, at.owner,
                         package_.TypeString(f->type));
         break;
+      }
       case gormschema::FaultKind::kNoForeignKey:
         if (lookups_known) explainNoForeignKey(s, fault);
         break;
@@ -232,8 +240,11 @@ class Checker {
       for (const std::string& key : *keys) {
         if (!hasField(&s, key) && !hasField(fs, key) &&
             !hasField(f.owner_schema, key)) {
-          reports_.Report(f.pos, kNoSuchKey, field, s.name, setting, key,
-                          s.name, fs->name);
+          // A relation that a struct embedded in several models declares
+          // is named there: it lacks the key in each of them alike.
+          const Spelling at = spell(f);
+          reports_.Report(at.pos, kNoSuchKey, at.name, at.owner, setting, key,
+                          at.in.empty() ? s.name : at.in, fs->name);
           return;
         }
       }
@@ -481,6 +492,7 @@ class Checker {
     std::string name;   // the field
     std::string owner;  // "model User", "embedded struct Base"
     std::string path;   // "User.CompanyID", "Base.CompanyID"
+    std::string in;     // the struct that declares it; "" for a model's own
   };
 
   Spelling spell(const GormField& f) {
@@ -495,12 +507,12 @@ class Checker {
         }
         return {pos, std::string(f.name),
                 (is_model ? "model " : "embedded struct ") + in,
-                in + "." + std::string(f.name)};
+                in + "." + std::string(f.name), in};
       }
     }
     const std::string name(f.BindName());
     return {f.pos, name, "model " + f.schema->name,
-            f.schema->name + "." + name};
+            f.schema->name + "." + name, ""};
   }
 
   // The struct type declaration that declares each field of the package's

@@ -364,6 +364,19 @@ type C struct {
 	Keys
 }
 )"},
+      {"a field of a base that is no model, embedded twice", R"(package m
+type Meta struct {
+	Tags []string // want "field Tags of embedded struct Meta has type ..string"
+}
+type A struct {
+	ID uint `gorm:"primaryKey"`
+	Meta
+}
+type B struct {
+	ID uint `gorm:"primaryKey"`
+	Meta
+}
+)"},
       {"not null where GORM never writes NULL, and where it does", R"(package m
 type S struct{ A, B string }
 type A struct {

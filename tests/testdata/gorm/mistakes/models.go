@@ -365,3 +365,26 @@ type Topic struct {
 	Parent   *Topic
 	Children []Topic // want "a has-many relation of Topic to itself needs a key that GORM cannot guess \\(it looks for TopicID, which Topic lacks\\).*foreignKey:ParentID"
 }
+
+// ---- mistakes of a base's own fields, said once where they are declared
+
+type Trail struct {
+	Notes   []string // want "field Notes of (embedded struct|model) Trail has type \\[\\]string"
+	Stops   [3]Stop  // want "field Stops of (embedded struct|model) Trail is an array of Stop"
+	RouteID uint
+	Route   Stop `gorm:"foreignKey:RouteRef"` // want "field Route of (embedded struct|model) Trail: foreignKey:RouteRef names no field or column of Trail or Stop"
+}
+
+type Stop struct {
+	ID uint
+}
+
+type Hike struct {
+	ID uint `gorm:"primaryKey"`
+	Trail
+}
+
+type Ride struct {
+	ID uint `gorm:"primaryKey"`
+	Trail
+}
