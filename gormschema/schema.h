@@ -18,7 +18,9 @@
 //   interfaces.go    packageTypes.h        the methods GORM asks a type for
 //                                          (GormDataType, TableName, ...)
 // constraint.go (check and unique constraints) has no counterpart: no check
-// reads them. Our own parts, which GORM has no file for:
+// reads them. The releases whose parsing the port follows besides v1.31's
+// (a parser is given one) are named in releases.h. Our own parts, which
+// GORM has no file for:
 //   readTag.h          reflect.StructTag's reading of a field's tag, and
 //                      what GORM's field parser takes from it
 //   packageTypes.h     the Go types of a package as far as syntax tells
