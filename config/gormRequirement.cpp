@@ -119,6 +119,7 @@ std::optional<analysis::GormVersion> GormRequirementOf(
 
 std::optional<analysis::GormVersion> FindGormRequirement(std::string_view dir) {
   namespace fs = std::filesystem;
+  if (dir.empty()) return std::nullopt;
   std::error_code ec;
   fs::path d = fs::absolute(fs::path(dir), ec);
   if (ec) return std::nullopt;

@@ -24,7 +24,8 @@ std::optional<analysis::GormVersion> GormRequirementOf(std::string_view go_mod);
 
 // GormRequirementOf the go.mod of the module that holds `dir`: the nearest
 // go.mod from `dir` upwards (a relative `dir` is taken from the current
-// directory). nullopt when there is none or it cannot be read.
+// directory). nullopt when `dir` is empty, there is no go.mod or it cannot
+// be read.
 std::optional<analysis::GormVersion> FindGormRequirement(std::string_view dir);
 
 }  // namespace mw::config

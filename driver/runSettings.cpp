@@ -26,7 +26,8 @@ void RunSettings::stampGormVersion(Find find) {
       continue;
     }
     if (!version.has_value()) version = find(*pkg);
-    analysis::Config& c = stamped_.emplace(g.file, g.file->analysis).first->second;
+    analysis::Config& c =
+        stamped_.emplace(g.file, g.file->analysis).first->second;
     c.gorm_version = *version;
   }
 }

@@ -237,7 +237,8 @@ struct GormSchema {
   // may have fields we do not know of.
   bool open = false;
   bool embedded = false;  // parsed as an embedded struct
-  // LookUpField tries the column a name would have (release::kColumnNameLookUp).
+  // Whether LookUpField tries the column a name would have
+  // (release::kColumnNameLookUp).
   bool column_name_look_up = true;
 
   // schema.LookUpField: by column, by Go name, by the column of a name
@@ -284,7 +285,8 @@ class GormSchemaParser {
   // gorm.io/gorm release whose parsing is followed (releases.h).
   GormSchemaParser(const GormPackage& package, Mode mode,
                    std::string package_path = {},
-                   analysis::GormVersion release = analysis::kNewestGormVersion);
+                   analysis::GormVersion release =
+                       analysis::kNewestGormVersion);
   GormSchemaParser(const GormSchemaParser&) = delete;
   GormSchemaParser& operator=(const GormSchemaParser&) = delete;
 

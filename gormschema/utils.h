@@ -2,13 +2,14 @@
 // GORM's reading of a model rests on: ParseTagSetting (TagSettings),
 // CheckTruth, toColumns and removeSettingFromTag.
 //
-// ParseTagSetting is lenient and never fails: it splits at the separator
-// (a separator right after a backslash is kept), takes the text before an
-// item's first ':' as its key (upper-cased, trimmed) and the rest as its
-// value (not trimmed; `\"` becomes `"` from v1.31.1), and lets a later
-// item of the same key replace an earlier one. Before v1.31.1 a backslash
-// that ends the text makes it panic (TagSettings::panic). The checks that judge settings need what was
-// written, so the items also keep their order and spelling.
+// ParseTagSetting is lenient and returns no error: it splits at the
+// separator (a separator right after a backslash is kept), takes the text
+// before an item's first ':' as its key (upper-cased, trimmed) and the rest
+// as its value (not trimmed; `\"` becomes `"` from v1.31.1), and lets a
+// later item of the same key replace an earlier one. Before v1.31.1 a
+// backslash that ends the text makes it panic (TagSettings::panic). The
+// checks that judge settings need what was written, so the items also keep
+// their order and spelling.
 //
 // Plain values and functions of their arguments: safe from any thread.
 

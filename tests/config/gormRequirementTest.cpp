@@ -1,6 +1,7 @@
 #include "config/gormRequirement.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,14 +63,14 @@ TEST(GormRequirementOf, RequireWithReplacesApplied) {
 // The go.mod of the module that holds a directory, found upwards.
 TEST(FindGormRequirement, ReadsTheNearestGoMod) {
   namespace fs = std::filesystem;
-  const fs::path root =
-      fs::temp_directory_path() /
-      ("mw-gorm-requirement-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                   ->random_seed()));
+  const fs::path root = fs::temp_directory_path() /
+                        ("mw-gorm-requirement-" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "outer" / "inner" / "pkg");
-  std::ofstream(root / "outer" / "go.mod") << "module o\nrequire gorm.io/gorm v1.24.0\n";
-  std::ofstream(root / "outer" / "inner" / "go.mod") << "module i\nrequire gorm.io/gorm v1.25.6\n";
+  std::ofstream(root / "outer" / "go.mod")
+      << "module o\nrequire gorm.io/gorm v1.24.0\n";
+  std::ofstream(root / "outer" / "inner" / "go.mod")
+      << "module i\nrequire gorm.io/gorm v1.25.6\n";
   EXPECT_EQ(FindGormRequirement((root / "outer" / "inner" / "pkg").string()),
             (GormVersion{1, 25, 6}));
   EXPECT_EQ(FindGormRequirement((root / "outer").string()),

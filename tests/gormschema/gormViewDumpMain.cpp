@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
     }
   }
   if (paths.empty()) {
-    std::fprintf(stderr, "usage: gormViewDump [-pkgpath PATH] [-gorm VERSION] FILE...\n");
+    std::fprintf(stderr,
+                 "usage: gormViewDump [-pkgpath PATH] [-gorm VERSION] "
+                 "FILE...\n");
     return 2;
   }
   mw::gofront::FileSet fset;
