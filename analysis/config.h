@@ -9,8 +9,11 @@
 #define MODELWARDEN_ANALYSIS_CONFIG_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "analysis/gormVersion.h"
 
 namespace mw::analysis {
 
@@ -26,6 +29,15 @@ struct Config {
   // Further `gorm` tag settings to accept under the GORM rules (those a
   // plugin reads), upper-cased as GORM compares them.
   std::vector<std::string> settings;
+  // The gorm.io/gorm release the package's module builds with, which GORM's
+  // rules follow; nullopt when it is not known (judged as the newest
+  // release ported, kNewestGormVersion). Set by the driver, not by the file.
+  std::optional<GormVersion> gorm_version;
+
+  // The release GORM's rules judge the package's models by.
+  GormVersion GormRelease() const {
+    return gorm_version.value_or(kNewestGormVersion);
+  }
 
   // The built-in behaviour, for passes that are given no configuration.
   static const Config& Default() {

@@ -2,12 +2,40 @@
 
 #include <unordered_set>
 
+#include "config/gormRequirement.h"
 #include "support/goFormat.h"
 
 namespace mw::driver {
+namespace {
 
-RunSettings::RunSettings(std::span<loader::Package* const> roots,
-                         std::span<const analysis::Analyzer* const> suite)
+bool needsGormVersion(const analysis::Config& c) {
+  return c.models == analysis::Config::Models::kGorm ||
+         c.rules == analysis::Config::Rules::kGorm;
+}
+
+constexpr std::string_view kGormModule = "gorm.io/gorm";
+
+}  // namespace
+
+template <typename Find>
+void RunSettings::stampGormVersion(Find find) {
+  std::optional<std::optional<analysis::GormVersion>> version;
+  for (const auto& [pkg, g] : governing_) {
+    if (g.file == nullptr || !needsGormVersion(g.file->analysis) ||
+        stamped_.contains(g.file)) {
+      continue;
+    }
+    if (!version.has_value()) version = find(*pkg);
+    analysis::Config& c =
+        stamped_.emplace(g.file, g.file->analysis).first->second;
+    c.gorm_version = *version;
+  }
+}
+
+RunSettings::RunSettings(
+    std::span<loader::Package* const> roots,
+    std::span<const analysis::Analyzer* const> suite,
+    std::span<const std::unique_ptr<loader::Package>> listed)
     : roots_(roots) {
   std::unordered_set<const config::ConfigEntry*> reported;
   for (const loader::Package* pkg : roots) {
@@ -23,6 +51,19 @@ RunSettings::RunSettings(std::span<loader::Package* const> roots,
     g.unusable = e->path;
     if (reported.insert(e).second) errors_.push_back(e->error.message());
   }
+  // One listing is one build list: every package of it builds with the
+  // same gorm.io/gorm.
+  stampGormVersion([&](const loader::Package& governed)
+                       -> std::optional<analysis::GormVersion> {
+    for (const std::unique_ptr<loader::Package>& p : listed) {
+      if (p->module != nullptr && p->module->path == kGormModule) {
+        return analysis::ParseGormVersion(p->module->version);
+      }
+    }
+    // The models' package need not import gorm.io/gorm; its module's
+    // go.mod still says which release the program builds with.
+    return config::FindGormRequirement(governed.module->dir);
+  });
   findDirectives(suite);
 }
 
@@ -33,6 +74,9 @@ RunSettings::RunSettings(std::span<loader::Package* const> roots,
   if (file != nullptr) {
     for (const loader::Package* pkg : roots) governing_[pkg].file = file;
   }
+  stampGormVersion([](const loader::Package& governed) {
+    return config::FindGormRequirement(governed.dir);
+  });
   findDirectives(suite);
 }
 
@@ -60,7 +104,9 @@ const config::ConfigFile* RunSettings::FileOf(
 const analysis::Config* RunSettings::ConfigOf(
     const loader::Package& pkg) const {
   const config::ConfigFile* file = FileOf(pkg);
-  return file == nullptr ? nullptr : &file->analysis;
+  if (file == nullptr) return nullptr;
+  auto it = stamped_.find(file);
+  return it != stamped_.end() ? &it->second : &file->analysis;
 }
 
 std::optional<std::string> RunSettings::SkipReason(

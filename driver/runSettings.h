@@ -14,6 +14,12 @@
 // can be analysed, each file once (a file shared by a package and its test
 // variant gives its findings and its problems to both).
 //
+// Under a file that asks for GORM's models or rules, the settings also
+// carry the gorm.io/gorm release the module builds with: standalone, the
+// version of the listed gorm.io/gorm packages' module (Replace's when
+// replaced), else what the main module's go.mod requires; in vet-tool mode
+// what the unit's go.mod requires. Other runs never look for it.
+//
 // Without any configuration file and any directive the settings ask for
 // nothing: the run is the same as without them.
 //
@@ -25,6 +31,7 @@
 #ifndef MODELWARDEN_DRIVER_RUNSETTINGS_H_
 #define MODELWARDEN_DRIVER_RUNSETTINGS_H_
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,9 +57,11 @@ class RunSettings {
  public:
   // Standalone: finds the configuration file of every root package.
   // `suite` is every analyzer of the suite, selected or not: the names a
-  // directive may give.
+  // directive may give. `listed`: every package of the listing, where the
+  // gorm.io/gorm version is looked for.
   RunSettings(std::span<loader::Package* const> roots,
-              std::span<const analysis::Analyzer* const> suite);
+              std::span<const analysis::Analyzer* const> suite,
+              std::span<const std::unique_ptr<loader::Package>> listed = {});
   // Vet-tool mode: `file`, a usable file or nullptr, governs every root.
   RunSettings(std::span<loader::Package* const> roots,
               std::span<const analysis::Analyzer* const> suite,
@@ -87,6 +96,10 @@ class RunSettings {
   };
 
   void findDirectives(std::span<const analysis::Analyzer* const> suite);
+  // Gives the files that ask for GORM's models or rules settings that
+  // carry the gorm.io/gorm version `find` tells (asked once, if at all).
+  template <typename Find>
+  void stampGormVersion(Find find);
 
   std::span<loader::Package* const> roots_;
   config::ConfigFiles files_;  // standalone: the files read
@@ -94,6 +107,9 @@ class RunSettings {
       governing_;  // packages under no file are absent
   std::vector<std::string> errors_;
   analysis::IgnoreDirectives ignores_;
+  // The settings of the files that ask for GORM's models or rules, with
+  // the gorm.io/gorm version; other files' settings are their own.
+  std::unordered_map<const config::ConfigFile*, analysis::Config> stamped_;
 };
 
 }  // namespace mw::driver

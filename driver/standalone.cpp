@@ -178,7 +178,8 @@ int loadAnalyzeAndPrint(const Console& console,
   if (!loader_errors.empty()) console.Err(loader_errors);
 
   RunSettings settings(pkgs->roots,
-                       options.suite.empty() ? selected : options.suite);
+                       options.suite.empty() ? selected : options.suite,
+                       pkgs->packages);
   for (const std::string& e : settings.errors()) console.Log(e);
   outcome.config_error_lines = static_cast<int>(settings.errors().size());
 

@@ -115,6 +115,10 @@ GormField* GormSchemaParser::parseField(GormSchema* s, const FieldInput& in,
                                         int depth) {
   GormField* f = fields_.New();
   f->reading = in.reading;
+  // ParseTagSetting is the first thing ParseField does.
+  if (const std::string& panic = in.reading->settings.panic(); !panic.empty()) {
+    panicAt(s, f, panic);
+  }
   const SettingFacts& set = in.reading->facts;
   f->name = in.name;
   if (set.column != nullptr) f->db_name = *set.column;

@@ -80,10 +80,10 @@ namespace {
 
 // Reads the decoded tag `decoded` into `r`, in its final place (the facts
 // point into it).
-void read(std::string decoded, TagReading& r) {
+void read(std::string decoded, TagEscapes escapes, TagReading& r) {
   r.keys = ListStructTagKeys(decoded);
   r.gorm = LookupStructTag(decoded, "gorm");
-  r.settings = TagSettings(r.gorm.value_or(std::string()), ';');
+  r.settings = TagSettings(r.gorm.value_or(std::string()), ';', escapes);
   r.decoded = std::move(decoded);
   const TagSettings& set = r.settings;
   SettingFacts& f = r.facts;
@@ -105,21 +105,40 @@ void read(std::string decoded, TagReading& r) {
   f.embedded_prefix = set.Find("EMBEDDEDPREFIX");
 }
 
-}  // namespace
-
-const TagReading& ReadTagLiteral(std::string_view literal) {
+// Each reading of backslashes has memos of its own (a local type per
+// instantiation).
+template <TagEscapes kEscapes>
+const TagReading& readLiteral(std::string_view literal) {
   struct TagLiterals;
   return RunMemo<TagLiterals, TagReading>().Get(
       literal, [](std::string_view text, TagReading& r) {
-        read(DecodeTagLiteral(text).value_or(std::string()), r);
+        read(DecodeTagLiteral(text).value_or(std::string()), kEscapes, r);
       });
 }
 
-const TagReading& ReadDecodedTag(std::string_view decoded) {
+template <TagEscapes kEscapes>
+const TagReading& readDecoded(std::string_view decoded) {
   struct DecodedTags;
   return RunMemo<DecodedTags, TagReading>().Get(
-      decoded,
-      [](std::string_view text, TagReading& r) { read(std::string(text), r); });
+      decoded, [](std::string_view text, TagReading& r) {
+        read(std::string(text), kEscapes, r);
+      });
+}
+
+}  // namespace
+
+const TagReading& ReadTagLiteral(std::string_view literal,
+                                 TagEscapes escapes) {
+  return escapes == TagEscapes::kCurrent
+             ? readLiteral<TagEscapes::kCurrent>(literal)
+             : readLiteral<TagEscapes::kBeforeV1_31_1>(literal);
+}
+
+const TagReading& ReadDecodedTag(std::string_view decoded,
+                                 TagEscapes escapes) {
+  return escapes == TagEscapes::kCurrent
+             ? readDecoded<TagEscapes::kCurrent>(decoded)
+             : readDecoded<TagEscapes::kBeforeV1_31_1>(decoded);
 }
 
 }  // namespace mw::gormschema

@@ -71,8 +71,12 @@ struct TagReading {
 // tags many times, in one package and across packages. The reading stays
 // in place and valid for the rest of the run, so its address stands for
 // its text; texts are copied, as trees may die first.
-const TagReading& ReadTagLiteral(std::string_view literal);
-const TagReading& ReadDecodedTag(std::string_view decoded);
+// `escapes` chooses the release's reading of backslashes (utils.h); each
+// is memoized on its own.
+const TagReading& ReadTagLiteral(std::string_view literal,
+                                 TagEscapes escapes = TagEscapes::kCurrent);
+const TagReading& ReadDecodedTag(std::string_view decoded,
+                                 TagEscapes escapes = TagEscapes::kCurrent);
 
 }  // namespace mw::gormschema
 

@@ -10,6 +10,7 @@
 #include "gofront/exprString.h"
 #include "gormschema/naming.h"
 #include "gormschema/readTag.h"
+#include "gormschema/releases.h"
 #include "gormschema/schema.h"
 #include "gormschema/utils.h"
 #include "support/goStrings.h"
@@ -20,7 +21,8 @@ namespace {
 
 namespace ast = gofront::ast;
 
-bool hasPolymorphic(const TagSettings& set) {
+bool hasPolymorphic(const TagSettings& set, bool type_and_id) {
+  if (!type_and_id) return !set.Get("POLYMORPHIC").empty();
   return set.Has("POLYMORPHIC") ||
          (set.Has("POLYMORPHICTYPE") && set.Has("POLYMORPHICID"));
 }
@@ -88,8 +90,10 @@ GormRelation* GormSchemaParser::beginRelation(GormSchema* s, GormField* field,
     // A type we cannot see settles nothing.
     if (elem.kind == GoKind::kUnknown) return nullptr;
     fail(s, FaultKind::kUnsupportedType, field, "",
-         "failed to parse field: " + std::string(field->name) +
-             ", error: " + unsupportedText(field));
+         atLeast(release::kWrappedRelatedErrors)
+             ? "failed to parse field: " + std::string(field->name) +
+                   ", error: " + unsupportedText(field)
+             : unsupportedText(field));
     return nullptr;
   }
   // Another package's struct, whose fields we cannot see.
@@ -103,15 +107,17 @@ void GormSchemaParser::finishRelation(GormSchema* s, GormRelation* rel,
   GormField* field = rel->field;
   if (mode_ == Mode::kExact && fs->error.has_value()) {
     fail(s, FaultKind::kRelatedSchema, field, fs->name,
-         "failed to parse field: " + std::string(field->name) +
-             ", error: " + *fs->error);
+         atLeast(release::kWrappedRelatedErrors)
+             ? "failed to parse field: " + std::string(field->name) +
+                   ", error: " + *fs->error
+             : *fs->error);
     return;
   }
   rel->field_schema = fs;
 
   const size_t before = s->faults.size();
   const TagSettings& set = field->settings();
-  if (hasPolymorphic(set)) {
+  if (hasPolymorphic(set, atLeast(release::kPolymorphicTypeAndId))) {
     buildPolymorphic(s, rel, field, before);
   } else if (std::string_view m2m = set.Get("MANY2MANY"); !m2m.empty()) {
     buildMany2Many(s, rel, field, m2m);
@@ -163,11 +169,13 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
   rel->polymorphic_value = s->table;
   std::string type_name = polymorphic + "Type";
   std::string id_name = polymorphic + "ID";
-  if (const std::string* v = set.Find("POLYMORPHICTYPE")) {
-    type_name = std::string(TrimSpace(*v));
-  }
-  if (const std::string* v = set.Find("POLYMORPHICID")) {
-    id_name = std::string(TrimSpace(*v));
+  if (atLeast(release::kPolymorphicTypeAndId)) {
+    if (const std::string* v = set.Find("POLYMORPHICTYPE")) {
+      type_name = std::string(TrimSpace(*v));
+    }
+    if (const std::string* v = set.Find("POLYMORPHICID")) {
+      id_name = std::string(TrimSpace(*v));
+    }
   }
   rel->polymorphic_type = fs->FieldByName(type_name);
   rel->polymorphic_id = fs->FieldByName(id_name);
@@ -211,6 +219,12 @@ void GormSchemaParser::buildPolymorphic(GormSchema* s, GormRelation* rel,
       fail(s, FaultKind::kPolymorphicPrimary, field, "",
            prefix + ", missing primaryKey field", fs)
           .relation = rel;
+      if (!atLeast(release::kPolymorphicKeyError)) {
+        // Older releases read the missing key's data type.
+        panicAt(s, field,
+                "runtime error: invalid memory address or nil pointer "
+                "dereference");
+      }
       return;
     }
     rel->references.push_back(GormReference{pk, "", rel->polymorphic_id, true});
@@ -266,7 +280,9 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
     fields_map[name] = own_fields[i];
     inputs.push_back(
         FieldInput{keep(std::move(name)), own_fields[i]->type,
-                   &ReadDecodedTag(joinColumnTag(own_fields[i]->tag())), false,
+                   &ReadDecodedTag(joinColumnTag(own_fields[i]->tag()),
+                                   tagEscapes()),
+                   false,
                    nullptr, field->pos});
   }
   for (size_t i = 0; i < ref_fields.size(); ++i) {
@@ -284,17 +300,20 @@ void GormSchemaParser::buildMany2Many(GormSchema* s, GormRelation* rel,
       fields_map[name] = ref_fields[i];
       inputs.push_back(
           FieldInput{keep(std::move(name)), ref_fields[i]->type,
-                     &ReadDecodedTag(joinColumnTag(ref_fields[i]->tag())),
+                     &ReadDecodedTag(joinColumnTag(ref_fields[i]->tag()),
+                                     tagEscapes()),
                      false, nullptr, field->pos});
     }
   }
   inputs.push_back(FieldInput{
       keep(TitleWords(s->name) + std::string(field->name)), TypeRef{},
-      &ReadDecodedTag("gorm:\"-\""), false, nullptr, field->pos});
+      &ReadDecodedTag("gorm:\"-\"", tagEscapes()), false, nullptr,
+      field->pos});
 
   GormSchema* join = schemas_.New();
   join->name = std::string(many2many);
   join->package_path = package_path_;
+  join->column_name_look_up = atLeast(release::kColumnNameLookUp);
   join->table = GormJoinTableName(many2many);
   // Nested in the model, as its embedded structs are.
   parseFields(join, inputs, 1);
@@ -406,8 +425,10 @@ void GormSchemaParser::guessRelation(GormSchema* s, GormRelation* rel,
         return other;
       };
       GormField* found = nullptr;
-      // Only a field of an embedded struct has enclosing paths to look in.
-      if (field->bind_name.find('.') != std::string_view::npos) {
+      // Only a field of an embedded struct has enclosing paths to look in,
+      // and only from v1.25.0 on.
+      if (atLeast(release::kEmbeddedKeysFirst) &&
+          field->bind_name.find('.') != std::string_view::npos) {
         for (size_t k = 0; k < names && found == nullptr; ++k) {
           found = foreign->LookUpFieldByBindName(field->bind_name, name(k));
         }

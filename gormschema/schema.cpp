@@ -5,6 +5,7 @@
 
 #include "gormschema/naming.h"
 #include "gormschema/readTag.h"
+#include "gormschema/releases.h"
 
 namespace mw::gormschema {
 namespace {
@@ -77,6 +78,7 @@ void FieldIndex::Freeze() {
 GormField* GormSchema::LookUpField(std::string_view field) const {
   if (GormField* f = by_db_name.Find(field)) return f;
   if (GormField* f = by_name.Find(field)) return f;
+  if (!column_name_look_up) return nullptr;
   return by_db_name.Find(GormColumnName(field));
 }
 
@@ -109,8 +111,29 @@ std::string GormSchema::Display() const {
 }
 
 GormSchemaParser::GormSchemaParser(const GormPackage& package, Mode mode,
-                                   std::string package_path)
-    : package_(package), mode_(mode), package_path_(std::move(package_path)) {}
+                                   std::string package_path,
+                                   analysis::GormVersion release)
+    : package_(package),
+      mode_(mode),
+      package_path_(std::move(package_path)),
+      release_(release) {}
+
+TagEscapes GormSchemaParser::tagEscapes() const {
+  return atLeast(release::kTagEscapes) ? TagEscapes::kCurrent
+                                       : TagEscapes::kBeforeV1_31_1;
+}
+
+void GormSchemaParser::panicAt(GormSchema* s, const GormField* field,
+                               std::string text) {
+  if (mode_ == Mode::kExact) {
+    if (panic_.empty()) panic_ = std::move(text);
+    return;
+  }
+  GormFault& fault = s->faults.emplace_back();
+  fault.kind = FaultKind::kPanic;
+  fault.field = field;
+  fault.text = std::move(text);
+}
 
 std::string_view GormSchemaParser::keep(std::string text) {
   return texts_.emplace_front(std::move(text));
@@ -191,8 +214,9 @@ std::vector<GormSchemaParser::FieldInput> GormSchemaParser::inputsOf(
   if (source.type == nullptr || source.type->fields == nullptr) return out;
   out.reserve(source.type->fields->list.size());
   for (const ast::Field* f : source.type->fields->list) {
-    const TagReading* tag = f->tag != nullptr ? &ReadTagLiteral(f->tag->value())
-                                              : &ReadDecodedTag("");
+    const TagReading* tag = f->tag != nullptr
+                                ? &ReadTagLiteral(f->tag->value(), tagEscapes())
+                                : &ReadDecodedTag("", tagEscapes());
     const TypeRef type{f->type, source.file};
     if (f->names.empty()) {
       const std::string_view name = embeddedName(f->type);
@@ -219,6 +243,7 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
   s->source = source;
   s->embedded = embedded;
   s->package_path = package_path_;
+  s->column_name_look_up = atLeast(release::kColumnNameLookUp);
   if (embedded) {
     s->table = *table;
   } else if (mode_ == Mode::kExact) {
@@ -240,9 +265,12 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
 
   std::vector<GormField*> relation_fields;
   if (!embedded) {
+    // Before v1.25.11 a GORM data type of the field's own did not keep it
+    // from being parsed as a relation.
+    const bool gorm_type_counts = atLeast(release::kRelationNeedsNoGormType);
     for (GormField* f : s->fields) {
       if (f->data_type == DataState::kEmpty &&
-          f->gorm_data_type == DataState::kEmpty &&
+          (f->gorm_data_type == DataState::kEmpty || !gorm_type_counts) &&
           (f->creatable || f->updatable || f->readable)) {
         relation_fields.push_back(f);
         s->by_name.Put(f->name, f);
@@ -320,7 +348,7 @@ void GormSchemaParser::registerFields(GormSchema* s) {
   if (s->prioritized_primary_field == nullptr) {
     if (s->primary_fields.size() == 1) {
       s->prioritized_primary_field = s->primary_fields.front();
-    } else {
+    } else if (atLeast(release::kAutoIncrementPrioritized)) {
       for (GormField* f : s->primary_fields) {
         if (f->auto_increment) {
           s->prioritized_primary_field = f;

@@ -18,7 +18,9 @@
 //   interfaces.go    packageTypes.h        the methods GORM asks a type for
 //                                          (GormDataType, TableName, ...)
 // constraint.go (check and unique constraints) has no counterpart: no check
-// reads them. Our own parts, which GORM has no file for:
+// reads them. The releases whose parsing the port follows besides v1.31's
+// (a parser is given one) are named in releases.h. Our own parts, which
+// GORM has no file for:
 //   readTag.h          reflect.StructTag's reading of a field's tag, and
 //                      what GORM's field parser takes from it
 //   packageTypes.h     the Go types of a package as far as syntax tells
@@ -71,6 +73,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/gormVersion.h"
 #include "gofront/ast.h"
 #include "gofront/position.h"
 #include "gormschema/packageTypes.h"
@@ -176,6 +179,7 @@ enum class FaultKind : uint8_t {
   kInvalidEmbedded,     // `embedded` (or an anonymous field) on a non-struct
   kSerializer,          // a serializer name GORM does not know
   kDefaultValue,        // a default GORM cannot read as the field's kind
+  kPanic,               // GORM panics on the field (releases before a fix)
 };
 
 struct GormFault {
@@ -233,8 +237,12 @@ struct GormSchema {
   // may have fields we do not know of.
   bool open = false;
   bool embedded = false;  // parsed as an embedded struct
+  // Whether LookUpField tries the column a name would have
+  // (release::kColumnNameLookUp).
+  bool column_name_look_up = true;
 
-  // schema.LookUpField: by column, by Go name, by the column of a name.
+  // schema.LookUpField: by column, by Go name, by the column of a name
+  // (from v1.31.1).
   GormField* LookUpField(std::string_view field) const;
   // schema.LookUpFieldByBindName: `field` beside the field whose path is
   // `bind_name`, nearest first.
@@ -273,9 +281,12 @@ class GormSchemaParser {
  public:
   enum class Mode : uint8_t { kExact, kCheck };
 
-  // `package_path` is only shown in GORM's error texts.
+  // `package_path` is only shown in GORM's error texts; `release` is the
+  // gorm.io/gorm release whose parsing is followed (releases.h).
   GormSchemaParser(const GormPackage& package, Mode mode,
-                   std::string package_path = {});
+                   std::string package_path = {},
+                   analysis::GormVersion release =
+                       analysis::kNewestGormVersion);
   GormSchemaParser(const GormSchemaParser&) = delete;
   GormSchemaParser& operator=(const GormSchemaParser&) = delete;
 
@@ -284,6 +295,11 @@ class GormSchemaParser {
   GormSchema* Parse(const StructSource& source);
 
   const GormPackage& package() const { return package_; }
+  const analysis::GormVersion& release() const { return release_; }
+  // What GORM panicked with in the parses so far ("" when it did not): a
+  // panic ends schema.Parse, whatever model it met it in. Set in kExact
+  // mode; kCheck keeps it as a kPanic fault of the model instead.
+  const std::string& panic() const { return panic_; }
 
  private:
   struct Cache {
@@ -356,9 +372,16 @@ class GormSchemaParser {
   std::vector<FieldInput> inputsOf(const StructSource& source) const;
   std::string unsupportedText(const GormField* field) const;
 
+  bool atLeast(const analysis::GormVersion& v) const { return release_ >= v; }
+  TagEscapes tagEscapes() const;
+  // GORM panics with `text` while parsing the field `field` of `s`.
+  void panicAt(GormSchema* s, const GormField* field, std::string text);
+
   const GormPackage& package_;
   Mode mode_;
   std::string package_path_;
+  analysis::GormVersion release_;
+  std::string panic_;
   Cache cache_;
   Chunks<GormSchema> schemas_;
   Chunks<GormField> fields_;

@@ -1,6 +1,7 @@
 #include "gormschema/utils.h"
 
 #include <algorithm>
+#include <string>
 
 #include "support/goCase.h"
 #include "support/utf8.h"
@@ -94,8 +95,9 @@ std::string removeSetting(std::string_view tag, std::string_view name) {
 
 }  // namespace
 
-TagSettings::TagSettings(std::string_view str, char sep) {
+TagSettings::TagSettings(std::string_view str, char sep, TagEscapes escapes) {
   const std::vector<std::string_view> names = split(str, sep);
+  const bool before_v1_31_1 = escapes == TagEscapes::kBeforeV1_31_1;
   for (size_t i = 0; i < names.size(); ++i) {
     std::string item(names[i]);
     // A separator after a backslash belongs to the item.
@@ -103,14 +105,21 @@ TagSettings::TagSettings(std::string_view str, char sep) {
       item.back() = sep;
       item.append(names[++i]);
     }
+    if (before_v1_31_1 && !item.empty() && item.back() == '\\') {
+      // The old loop joins the next piece even after the last one.
+      panic_ = "runtime error: index out of range [" +
+               std::to_string(names.size()) + "] with length " +
+               std::to_string(names.size());
+    }
     const size_t colon = item.find(':');
     TagSettingItem parsed;
     parsed.key = std::string(
         TrimSpace(GoToUpper(std::string_view(item).substr(0, colon))));
     if (colon != std::string::npos) {
       parsed.has_value = true;
-      parsed.value =
-          replaceEscapedQuotes(std::string_view(item).substr(colon + 1));
+      const std::string_view value = std::string_view(item).substr(colon + 1);
+      parsed.value = before_v1_31_1 ? std::string(value)
+                                    : replaceEscapedQuotes(value);
     } else if (!parsed.key.empty()) {
       parsed.value = parsed.key;
     } else {

@@ -2,12 +2,14 @@
 // GORM's reading of a model rests on: ParseTagSetting (TagSettings),
 // CheckTruth, toColumns and removeSettingFromTag.
 //
-// ParseTagSetting is lenient and never fails: it splits at the separator
-// (a separator right after a backslash is kept), takes the text before an
-// item's first ':' as its key (upper-cased, trimmed) and the rest as its
-// value (not trimmed; `\"` becomes `"`), and lets a later item of the same
-// key replace an earlier one. The checks that judge settings need what was
-// written, so the items also keep their order and spelling.
+// ParseTagSetting is lenient and returns no error: it splits at the
+// separator (a separator right after a backslash is kept), takes the text
+// before an item's first ':' as its key (upper-cased, trimmed) and the rest
+// as its value (not trimmed; `\"` becomes `"` from v1.31.1), and lets a
+// later item of the same key replace an earlier one. Before v1.31.1 a
+// backslash that ends the text makes it panic (TagSettings::panic). The
+// checks that judge settings need what was written, so the items also keep
+// their order and spelling.
 //
 // Plain values and functions of their arguments: safe from any thread.
 
@@ -15,6 +17,7 @@
 #define MODELWARDEN_GORMSCHEMA_UTILS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -35,13 +38,22 @@ struct TagSettingItem {
   std::string written;     // the item's text, escapes resolved
 };
 
+// How ParseTagSetting reads backslashes: as v1.31.1 and later do, or as
+// the releases before (see gormschema/releases.h, kTagEscapes).
+enum class TagEscapes : uint8_t { kCurrent, kBeforeV1_31_1 };
+
 // The settings of one gorm tag value (or of a nested list, such as a
 // constraint's): GORM's map, plus the items in written order.
 class TagSettings {
  public:
   TagSettings() = default;
   // schema.ParseTagSetting(str, sep).
-  TagSettings(std::string_view str, char sep);
+  TagSettings(std::string_view str, char sep,
+              TagEscapes escapes = TagEscapes::kCurrent);
+
+  // The run-time error ParseTagSetting panics with ("" when it does not):
+  // only before v1.31.1, on a text that ends in a backslash.
+  const std::string& panic() const { return panic_; }
 
   // The value stored under `key` (upper-case), or nullptr.
   const std::string* Find(std::string_view key) const;
@@ -64,6 +76,7 @@ class TagSettings {
   static constexpr size_t kScanned = 16;
 
   std::vector<TagSettingItem> items_;
+  std::string panic_;
   // Index into items_ of the item that holds each key's value; a key set
   // by Set and never written has an item of its own.
   std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> index_;

@@ -5,6 +5,7 @@ namespace mw::gormschema {
 GormView::GormView(const analysis::Pass& pass)
     : package(pass.files()),
       is_model(pass, &package),
-      parser(package, GormSchemaParser::Mode::kCheck) {}
+      parser(package, GormSchemaParser::Mode::kCheck, {},
+             pass.config().GormRelease()) {}
 
 }  // namespace mw::gormschema

@@ -211,11 +211,26 @@ class Decoder {
     object o;
     if (e.get_object().get(o) != simdjson::SUCCESS)
       return Fail("Module", "an object");
+    bool replaced = false;
     for (auto [key, value] : o) {
       if (key == "Path") {
         String(value, "Module.Path", out.path);
       } else if (key == "Dir") {
         String(value, "Module.Dir", out.dir);
+      } else if (key == "Version") {
+        // Replace's version wins whichever key comes first.
+        if (!replaced) String(value, "Module.Version", out.version);
+      } else if (key == "Replace") {
+        object ro;
+        if (value.get_object().get(ro) != simdjson::SUCCESS) {
+          return Fail("Module.Replace", "an object");
+        }
+        replaced = true;
+        out.version.clear();
+        element v;
+        if (ro["Version"].get(v) == simdjson::SUCCESS) {
+          String(v, "Module.Replace.Version", out.version);
+        }
       } else if (key == "Main") {
         Bool(value, "Module.Main", out.main);
       } else if (key == "Error") {

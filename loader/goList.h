@@ -111,6 +111,10 @@ struct GoListError {
 struct GoListModule {
   std::string path;
   std::string dir;  // Module.Dir: where its files are; empty when none
+  // The version the build uses: Module.Version, or Module.Replace.Version
+  // when the module is replaced (empty for a replacement by a directory,
+  // and for the main module).
+  std::string version;
   bool main = false;
   bool has_error = false;
   std::string error;  // Module.Error.Err

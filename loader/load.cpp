@@ -427,12 +427,14 @@ class PackageMaker {
   static constexpr size_t kQueueBatch = 512;
 
   const Module* internModule(const GoListModule& m) {
-    std::string key = m.path + '\n' + (m.has_error ? "e" + m.error : "");
+    std::string key = m.path + '\n' + m.version + '\n' +
+                      (m.has_error ? "e" + m.error : "");
     auto it = modules_.find(key);
     if (it != modules_.end()) return it->second;
     Module& mod = result_.storage->modules.emplace_back();
     mod.path = m.path;
     mod.dir = m.dir;
+    mod.version = m.version;
     mod.main = m.main;
     mod.has_error = m.has_error;
     mod.error = std::string(TrimSpace(m.error));

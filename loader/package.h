@@ -32,6 +32,9 @@ struct Module {
   // The module's root directory, absolute, as go list prints it; empty
   // when the module has none (a vendored dependency).
   std::string dir;
+  // The version the build uses (Replace's when replaced); empty for the
+  // main module and for a replacement by a directory.
+  std::string version;
   bool main = false;
   bool has_error = false;
   std::string error;  // the module's error text when has_error

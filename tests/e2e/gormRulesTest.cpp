@@ -234,6 +234,87 @@ type Extra struct {
   EXPECT_EQ(extra_findings, 2u);  // once per variant run
 }
 
+// The same models judged by the release before a change and by the one
+// that made it: `// want-before "regex"` marks a finding of the older
+// release only; the release itself finds nothing. A package whose release
+// is unknown is judged by the newest.
+TEST(GormRules, JudgedByTheModulesRelease) {
+  struct Case {
+    std::string_view name;
+    analysis::GormVersion before, from;
+    std::string_view src;
+  };
+  const Case kCases[] = {
+      {"foreignKey spelled as its column", {1, 31, 0}, {1, 31, 1},
+       R"(package m
+type Basket struct {
+	ID    uint   `gorm:"primaryKey"`
+	Items []Item `gorm:"foreignKey:BasketId"` // want-before "foreignKey:BasketId names no field"
+}
+type Item struct {
+	ID       uint
+	BasketID uint
+}
+)"},
+      {"polymorphicType and polymorphicId", {1, 25, 5}, {1, 25, 6},
+       R"(package m
+type Toy struct {
+	ID   uint
+	Kind string
+	Ref  uint
+}
+type Shelf struct {
+	ID   uint  `gorm:"primaryKey"`
+	Toys []Toy `gorm:"polymorphic:;polymorphicType:Kind;polymorphicId:Ref"` // want-before "finds no foreign key ShelfID in Toy"
+}
+)"},
+      {"the auto-increment key of two", {1, 24, 6}, {1, 25, 0},
+       R"(package m
+type Ledger struct {
+	Code  string `gorm:"primaryKey"`
+	Seq   uint   `gorm:"primaryKey;autoIncrement"`
+	Lines []Line `gorm:"foreignKey:LedgerRef"` // want-before "field Lines of model Ledger"
+}
+type Line struct {
+	ID        uint
+	LedgerRef uint
+}
+)"},
+      {"an empty type", {1, 25, 10}, {1, 25, 11},
+       R"(package m
+type Memo struct {
+	ID   uint   `gorm:"primaryKey"`
+	Body string `gorm:"type:"` // want-before "field Body of model Memo has type string"
+}
+)"},
+  };
+  auto replaced = [](std::string_view src, std::string_view from,
+                     std::string_view to) {
+    std::string out(src);
+    for (size_t at = out.find(from); at != std::string::npos;
+         at = out.find(from, at + to.size())) {
+      out.replace(at, from.size(), to);
+    }
+    return out;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    analysis::Config config = gormConfig(analysis::Config::Models::kGorm);
+    config.gorm_version = c.before;
+    Outcome before = analyze(
+        {{"m.go", replaced(c.src, "// want-before ", "// want ")}}, config);
+    EXPECT_EQ(before.wants.size(), 1u);
+    expectWanted(before);
+    const std::string clean = replaced(c.src, "// want-before ", "// was ");
+    config.gorm_version = c.from;
+    EXPECT_EQ(analyze({{"m.go", clean}}, config).diags,
+              std::vector<std::string>{});
+    config.gorm_version.reset();
+    EXPECT_EQ(analyze({{"m.go", clean}}, config).diags,
+              std::vector<std::string>{});
+  }
+}
+
 // With every struct a model, the structs GORM would not map are judged too:
 // the mistakes fixture's Config gets its finding.
 TEST(GormRules, EveryStructAModel) {

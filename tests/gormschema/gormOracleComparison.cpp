@@ -8,6 +8,10 @@
 // Where our view says it cannot know (a type of another package), the value
 // is not compared; the fixtures and GORM's models use none.
 //
+// The fixtures are also compared at older releases, our view following the
+// same release: one on each side of every release where GORM's parsing
+// changed in a way the port follows (gormschema/releases.h).
+//
 // Needs the go command and gorm.io/gorm (the module proxy on first use);
 // skipped without the go command.
 
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/gormVersion.h"
 #include "gofront/parser.h"
 #include "gofront/sourceFile.h"
 #include "support/arena.h"
@@ -43,7 +48,8 @@ std::string readFile(const fs::path& path) {
 }
 
 // Our dump of the files, as GORM's error texts would name their package.
-std::string ourDump(const std::vector<fs::path>& paths) {
+std::string ourDump(const std::vector<fs::path>& paths,
+                    const analysis::GormVersion& release) {
   gofront::FileSet fset;
   Arena arena;
   std::vector<std::unique_ptr<gofront::SourceFile>> sources;
@@ -62,7 +68,7 @@ std::string ourDump(const std::vector<fs::path>& paths) {
   }
   const std::string package_path =
       "oracle/" + std::string(files.front()->name->name());
-  return JsonText(DumpGormView(files, package_path));
+  return JsonText(DumpGormView(files, package_path, release));
 }
 
 std::vector<fs::path> goFiles(const fs::path& dir) {
@@ -75,6 +81,15 @@ std::vector<fs::path> goFiles(const fs::path& dir) {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+std::vector<fs::path> fixtureDirs() {
+  std::vector<fs::path> dirs;
+  for (const auto& entry : fs::directory_iterator(MW_GORM_FIXTURES_DIR)) {
+    if (entry.is_directory()) dirs.push_back(entry.path());
+  }
+  std::sort(dirs.begin(), dirs.end());
+  return dirs;
 }
 
 class GormOracle : public ::testing::Test {
@@ -100,10 +115,13 @@ class GormOracle : public ::testing::Test {
 
   // GORM's dump of the files, machine addresses made constant.
   std::string gormDump(const std::vector<fs::path>& files,
-                       const std::string& name) {
-    const std::string out =
-        std::string(MW_GORMORACLE_BINARY_DIR) + "/gormoracle_" + name + ".json";
-    std::string cmd = "GOTOOLCHAIN=local '" + tool_ + "' -o '" + out + "'";
+                       const std::string& name,
+                       const analysis::GormVersion& release) {
+    const std::string out = std::string(MW_GORMORACLE_BINARY_DIR) +
+                            "/gormoracle_" + name + "_" + release.String() +
+                            ".json";
+    std::string cmd = "GOTOOLCHAIN=local '" + tool_ + "' -o '" + out +
+                      "' -gorm " + release.String();
     for (const fs::path& f : files) cmd += " '" + f.string() + "'";
     cmd += " 2>&1";
     std::string log;
@@ -113,11 +131,12 @@ class GormOracle : public ::testing::Test {
     return std::regex_replace(readFile(out), kAddress, "$010x0");
   }
 
-  void expectAgreement(const std::vector<fs::path>& files,
-                       const std::string& name) {
-    SCOPED_TRACE(name);
-    const std::string gorm = gormDump(files, name);
-    const std::string ours = ourDump(files);
+  void expectAgreement(
+      const std::vector<fs::path>& files, const std::string& name,
+      const analysis::GormVersion& release = analysis::kNewestGormVersion) {
+    SCOPED_TRACE(name + " at " + release.String());
+    const std::string gorm = gormDump(files, name, release);
+    const std::string ours = ourDump(files, release);
     const std::string diff = CompareGormDumps(ours, gorm);
     EXPECT_EQ(diff, "") << "ours:\n" << ours << "\ngorm:\n" << gorm;
   }
@@ -128,14 +147,42 @@ class GormOracle : public ::testing::Test {
 };
 
 TEST_F(GormOracle, Fixtures) {
-  std::vector<fs::path> dirs;
-  for (const auto& entry : fs::directory_iterator(MW_GORM_FIXTURES_DIR)) {
-    if (entry.is_directory()) dirs.push_back(entry.path());
-  }
-  std::sort(dirs.begin(), dirs.end());
+  const std::vector<fs::path> dirs = fixtureDirs();
   ASSERT_FALSE(dirs.empty());
   for (const fs::path& dir : dirs) {
     expectAgreement(goFiles(dir), dir.filename().string());
+  }
+}
+
+// The last release before each change the port follows, and the first
+// with it.
+constexpr analysis::GormVersion kBoundaries[] = {
+    {1, 24, 0},  {1, 24, 6},  {1, 25, 0}, {1, 25, 5},
+    {1, 25, 6},  {1, 25, 10}, {1, 25, 11}, {1, 26, 1},
+    {1, 30, 0},  {1, 31, 0},  {1, 31, 1},
+};
+
+// One release from each stretch between two changes.
+constexpr analysis::GormVersion kStretches[] = {
+    {1, 24, 0}, {1, 25, 5}, {1, 25, 10}, {1, 26, 1}, {1, 31, 0},
+};
+
+// The models that tell the releases apart, on both sides of each change.
+TEST_F(GormOracle, ReleasesFixtureAtEveryBoundary) {
+  const fs::path dir = fs::path(MW_GORM_FIXTURES_DIR) / "releases";
+  for (const analysis::GormVersion& release : kBoundaries) {
+    expectAgreement(goFiles(dir), "releases", release);
+  }
+}
+
+// Every other fixture at one release of each stretch: what did not change
+// stays as it was.
+TEST_F(GormOracle, FixturesAtOlderReleases) {
+  for (const fs::path& dir : fixtureDirs()) {
+    if (dir.filename() == "releases") continue;
+    for (const analysis::GormVersion& release : kStretches) {
+      expectAgreement(goFiles(dir), dir.filename().string(), release);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gormschema/packageTypes.h"
+#include "gormschema/releases.h"
 #include "gormschema/schema.h"
 
 namespace mw::gormschema {
@@ -49,13 +50,16 @@ bool settingsUnknown(const GormField& f) {
 // relation to one (another package's struct, an alias, a generic). Asks
 // about every relation field, also those GORM never reaches after an
 // error, so it may say "unknown" where the view could tell.
-bool verdictUnknown(const GormPackage& package, const GormSchema& s) {
+bool verdictUnknown(const GormPackage& package, const GormSchema& s,
+                    const analysis::GormVersion& release) {
   if (s.open) return true;
+  const bool gorm_type_counts = release >= release::kRelationNeedsNoGormType;
   for (const GormField* f : s.fields) {
     if (f->data_type == DataState::kUnknown) return true;
-    const bool relation = f->data_type == DataState::kEmpty &&
-                          f->gorm_data_type == DataState::kEmpty &&
-                          (f->creatable || f->updatable || f->readable);
+    const bool relation =
+        f->data_type == DataState::kEmpty &&
+        (f->gorm_data_type == DataState::kEmpty || !gorm_type_counts) &&
+        (f->creatable || f->updatable || f->readable);
     if (!relation) continue;
     const TypeInfo elem = package.Element(f->type);
     if (elem.kind == GoKind::kUnknown ||
@@ -152,10 +156,25 @@ JsonValue dumpRelation(const GormRelation& r) {
   return out;
 }
 
-JsonValue dumpSchema(const GormPackage& package, const GormSchema& s) {
+// What GORM's oracle records when schema.Parse panics: the panic, and no
+// schema.
+JsonValue dumpPanic(const GormSchema& s, const std::string& panic) {
   JsonValue out = JsonValue::Object();
   out.Add("name", JsonValue::String(s.name));
-  const bool certain = !verdictUnknown(package, s);
+  out.Add("error", JsonValue::String("panic: " + panic));
+  out.Add("table", JsonValue());
+  out.Add("fields", JsonValue::Array());
+  out.Add("primaryFields", JsonValue::Array());
+  out.Add("prioritizedPrimaryField", JsonValue());
+  out.Add("relationships", JsonValue::Array());
+  return out;
+}
+
+JsonValue dumpSchema(const GormPackage& package, const GormSchema& s,
+                     const analysis::GormVersion& release) {
+  JsonValue out = JsonValue::Object();
+  out.Add("name", JsonValue::String(s.name));
+  const bool certain = !verdictUnknown(package, s, release);
   out.Add("error", certain ? optionalString(s.error) : unknown());
   out.Add("table",
           s.table.has_value() ? JsonValue::String(*s.table) : unknown());
@@ -246,7 +265,8 @@ std::string compare(simdjson::dom::element ours, simdjson::dom::element gorm,
 }  // namespace
 
 JsonValue DumpGormView(std::span<const gofront::ast::File* const> files,
-                       std::string_view package_path) {
+                       std::string_view package_path,
+                       analysis::GormVersion release) {
   GormPackage package(files);
   std::vector<const StructSource*> structs;
   for (const StructSource& s : package.structs()) structs.push_back(&s);
@@ -259,8 +279,11 @@ JsonValue DumpGormView(std::span<const gofront::ast::File* const> files,
     // A parser of its own per model: GORM's first use of the model, with
     // an empty cache.
     GormSchemaParser parser(package, GormSchemaParser::Mode::kExact,
-                            std::string(package_path));
-    out.Append(dumpSchema(package, *parser.Parse(*source)));
+                            std::string(package_path), release);
+    const GormSchema* schema = parser.Parse(*source);
+    out.Append(parser.panic().empty()
+                   ? dumpSchema(package, *schema, release)
+                   : dumpPanic(*schema, parser.panic()));
   }
   return out;
 }

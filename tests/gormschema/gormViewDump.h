@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/gormVersion.h"
 #include "gofront/ast.h"
 #include "support/jsonWriter.h"
 
@@ -22,9 +23,12 @@ inline constexpr std::string_view kUnknownValue = "?unknown?";
 
 // One record per package-level, non-generic struct type of `files`, sorted
 // by name, each parsed as GORM parses a model on its first use (a cache of
-// its own). `package_path` is what GORM's error texts call the package.
-JsonValue DumpGormView(std::span<const gofront::ast::File* const> files,
-                       std::string_view package_path);
+// its own). `package_path` is what GORM's error texts call the package;
+// `release` the gorm.io/gorm release whose parsing is followed.
+JsonValue DumpGormView(
+    std::span<const gofront::ast::File* const> files,
+    std::string_view package_path,
+    analysis::GormVersion release = analysis::kNewestGormVersion);
 
 // Compares our dump with GORM's (both as JSON text). Empty when they agree;
 // else the path of the first difference and the two values. kUnknownValue in

@@ -2,13 +2,15 @@
 // given (one package), in the JSON form of tools/gormoracle, for comparing
 // the two by hand.
 //
-//   gormViewDump [-pkgpath PATH] FILE...
+//   gormViewDump [-pkgpath PATH] [-gorm VERSION] FILE...
 //
 // PATH is what GORM's error texts call the package (default
-// "oracle/<package name>", what tools/gormoracle gives it).
+// "oracle/<package name>", what tools/gormoracle gives it); VERSION the
+// gorm.io/gorm release to follow (default the newest ported).
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,17 +22,28 @@
 
 int main(int argc, char** argv) {
   std::string package_path;
+  mw::analysis::GormVersion release = mw::analysis::kNewestGormVersion;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-pkgpath" && i + 1 < argc) {
       package_path = argv[++i];
+    } else if (arg == "-gorm" && i + 1 < argc) {
+      std::optional<mw::analysis::GormVersion> v =
+          mw::analysis::ParseGormVersion(argv[++i]);
+      if (!v.has_value()) {
+        std::fprintf(stderr, "gormViewDump: bad version %s\n", argv[i]);
+        return 2;
+      }
+      release = *v;
     } else {
       paths.push_back(arg);
     }
   }
   if (paths.empty()) {
-    std::fprintf(stderr, "usage: gormViewDump [-pkgpath PATH] FILE...\n");
+    std::fprintf(stderr,
+                 "usage: gormViewDump [-pkgpath PATH] [-gorm VERSION] "
+                 "FILE...\n");
     return 2;
   }
   mw::gofront::FileSet fset;
@@ -59,7 +72,7 @@ int main(int argc, char** argv) {
     package_path = "oracle/" + std::string(files.front()->name->name());
   }
   const std::string text =
-      mw::JsonText(mw::gormschema::DumpGormView(files, package_path));
+      mw::JsonText(mw::gormschema::DumpGormView(files, package_path, release));
   std::printf("%s\n", text.c_str());
   return 0;
 }

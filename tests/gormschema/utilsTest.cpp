@@ -53,6 +53,32 @@ TEST(TagSettings, ParsesAsGormDoes) {
   }
 }
 
+// Before v1.31.1 `\"` stays as written and a backslash that ends the text
+// makes ParseTagSetting index past its list (what v1.31.0 panics with).
+TEST(TagSettings, ReadsBackslashesAsReleasesBeforeV1_31_1Did) {
+  struct Case {
+    std::string_view in;
+    Entries want;
+    std::string_view panic;
+  };
+  const Case kCases[] = {
+      {"default:\\\"x\\\"", {{"DEFAULT", "\\\"x\\\""}}, ""},
+      {"comment:a\\;b;size:10", {{"COMMENT", "a;b"}, {"SIZE", "10"}}, ""},
+      {"a\\", {{"A\\", "A\\"}},
+       "runtime error: index out of range [1] with length 1"},
+      {"size:1;comment:a\\;b\\", {{"COMMENT", "a;b\\"}, {"SIZE", "1"}},
+       "runtime error: index out of range [3] with length 3"},
+      {"a\\;", {{"A;", "A;"}}, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.in);
+    const TagSettings old(c.in, ';', TagEscapes::kBeforeV1_31_1);
+    EXPECT_EQ(old.SortedEntries(), c.want);
+    EXPECT_EQ(old.panic(), c.panic);
+    EXPECT_EQ(TagSettings(c.in, ';').panic(), "");
+  }
+}
+
 TEST(TagSettings, KeepsWrittenItemsInOrder) {
   const TagSettings s("Size:10; not null ;size:20", ';');
   ASSERT_EQ(s.items().size(), 3u);

@@ -86,6 +86,27 @@ TEST(SpawnGoListRunner, MissingProgramIsAnError) {
             "cannot run go list: \"modelwarden-no-such-go\" not found on PATH");
 }
 
+// The version a module builds with: its own, or its replacement's in
+// either key order; none for a replacement by a directory.
+TEST(DecodeGoList, ModuleVersionFollowsReplace) {
+  const std::string json = R"(
+{"ImportPath": "a", "Module": {"Path": "gorm.io/gorm", "Version": "v1.25.5"}}
+{"ImportPath": "b", "Module": {"Path": "gorm.io/gorm", "Version": "v1.31.2",
+  "Replace": {"Path": "gorm.io/gorm", "Version": "v1.25.6"}}}
+{"ImportPath": "c", "Module": {"Replace": {"Path": "gorm.io/gorm",
+  "Version": "v1.24.0"}, "Path": "gorm.io/gorm", "Version": "v1.31.2"}}
+{"ImportPath": "d", "Module": {"Path": "gorm.io/gorm", "Version": "v1.31.2",
+  "Replace": {"Path": "../gorm", "Dir": "/src/gorm"}}}
+)";
+  Result<std::vector<ListedPackage>> r = DecodeGoList(json);
+  ASSERT_TRUE(r.ok()) << r.status().message();
+  std::vector<std::string> versions;
+  for (const ListedPackage& p : r.value()) versions.push_back(p.module.version);
+  EXPECT_EQ(versions,
+            (std::vector<std::string>{"v1.25.5", "v1.25.6", "v1.24.0", ""}));
+  EXPECT_FALSE(DecodeGoList(R"({"Module": {"Replace": "x"}})").ok());
+}
+
 // Every field the loader reads, in the shapes go list prints them; fields
 // it does not read are skipped whatever their type.
 TEST(DecodeGoList, ReadsEveryField) {

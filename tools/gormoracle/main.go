@@ -2,15 +2,18 @@
 // every struct type of a Go package, so that tests can compare modelwarden's
 // own view of GORM's rules with GORM itself.
 //
-// Usage: gormoracle -o OUT.json [-keep] FILE_OR_DIR...
+// Usage: gormoracle -o OUT.json [-gorm VERSION] [-keep] FILE_OR_DIR...
 //
 // The .go files named (directories: their .go files, test files excluded)
 // must form one package. They are copied into a temporary module that
-// requires gorm.io/gorm through this tool's go.mod, next to a generated test
+// requires gorm.io/gorm through this tool's go.mod (or at VERSION, such as
+// v1.25.5, when -gorm names one), next to a generated test
 // that calls schema.Parse on a pointer to each struct type (each with a
 // cache of its own and the default naming strategy) and writes the records
 // of package describe, sorted by name, to OUT.json. The package's import
-// path there is "oracle/<package name>", which GORM's error texts show.
+// path there is "oracle/<package name>", which GORM's error texts show. A
+// schema.Parse that panics (older releases do on some models) is recorded
+// as the error "panic: <value>" and no schema.
 //
 // Generic struct types are left out (they cannot be named without type
 // arguments); so are struct types declared inside functions.
@@ -34,18 +37,19 @@ import (
 func main() {
 	out := flag.String("o", "", "where to write the JSON records")
 	keep := flag.Bool("keep", false, "keep the temporary module and print its path")
+	gorm := flag.String("gorm", "", "the gorm.io/gorm version to run (default: this tool's go.mod's)")
 	flag.Parse()
-	if *out == "" || flag.NArg() == 0 {
-		fmt.Fprintln(os.Stderr, "usage: gormoracle -o OUT.json [-keep] FILE_OR_DIR...")
+	if *out == "" || flag.NArg() == 0 || (*gorm != "" && !strings.HasPrefix(*gorm, "v")) {
+		fmt.Fprintln(os.Stderr, "usage: gormoracle -o OUT.json [-gorm VERSION] [-keep] FILE_OR_DIR...")
 		os.Exit(2)
 	}
-	if err := run(*out, *keep, flag.Args()); err != nil {
+	if err := run(*out, *gorm, *keep, flag.Args()); err != nil {
 		fmt.Fprintln(os.Stderr, "gormoracle:", err)
 		os.Exit(1)
 	}
 }
 
-func run(out string, keep bool, args []string) error {
+func run(out, gorm string, keep bool, args []string) error {
 	files, err := goFiles(args)
 	if err != nil {
 		return err
@@ -72,7 +76,7 @@ func run(out string, keep bool, args []string) error {
 	} else {
 		defer os.RemoveAll(work)
 	}
-	if err := writeModule(work, toolDir); err != nil {
+	if err := writeModule(work, toolDir, gorm); err != nil {
 		return err
 	}
 	pkgDir := filepath.Join(work, pkg)
@@ -177,9 +181,11 @@ func sourceDir() (string, error) {
 	return dir, nil
 }
 
-// writeModule writes the temporary module: this tool's requirements, and
-// this tool itself (for package describe) through a replace directive.
-func writeModule(work, toolDir string) error {
+// writeModule writes the temporary module: this tool's requirements (with
+// gorm.io/gorm at version gorm, if given), and this tool itself (for
+// package describe) through a replace directive. The go command adds the
+// sums of another version (-mod=mod).
+func writeModule(work, toolDir, gorm string) error {
 	mod, err := os.ReadFile(filepath.Join(toolDir, "go.mod"))
 	if err != nil {
 		return err
@@ -190,6 +196,10 @@ func writeModule(work, toolDir string) error {
 	}
 	text := strings.Replace(string(mod), "module modelwarden/tools/gormoracle", "module oracle", 1)
 	text += fmt.Sprintf("\nrequire modelwarden/tools/gormoracle v0.0.0\n\nreplace modelwarden/tools/gormoracle => %s\n", toolDir)
+	if gorm != "" {
+		// A replace pins the version whatever the requirements select.
+		text += fmt.Sprintf("\nreplace gorm.io/gorm => gorm.io/gorm %s\n", gorm)
+	}
 	if err := os.WriteFile(filepath.Join(work, "go.mod"), []byte(text), 0o644); err != nil {
 		return err
 	}

@@ -5,6 +5,7 @@ package describe
 
 import (
 	"encoding/json"
+	"fmt"
 	"os"
 	"sort"
 	"strings"
@@ -75,10 +76,17 @@ type JoinField struct {
 }
 
 // Parse runs schema.Parse on v with a cache of its own and the default
-// naming strategy, as an application's first use of the model would.
-func Parse(name string, v any) Model {
+// naming strategy, as an application's first use of the model would. A
+// panic of schema.Parse is the error "panic: <value>".
+func Parse(name string, v any) (m Model) {
+	m = Model{Name: name, Fields: []Field{}, PrimaryFields: []string{}, Relationships: []Relationship{}}
+	defer func() {
+		if r := recover(); r != nil {
+			text := fmt.Sprintf("panic: %v", r)
+			m = Model{Name: name, Error: &text, Fields: []Field{}, PrimaryFields: []string{}, Relationships: []Relationship{}}
+		}
+	}()
 	s, err := schema.Parse(v, &sync.Map{}, schema.NamingStrategy{})
-	m := Model{Name: name, Fields: []Field{}, PrimaryFields: []string{}, Relationships: []Relationship{}}
 	if err != nil {
 		text := err.Error()
 		m.Error = &text
@@ -134,7 +142,8 @@ func fieldRef(f *schema.Field) string {
 	if f == nil {
 		return ""
 	}
-	return f.Schema.Name + "." + f.BindName()
+	// Field.BindName came with v1.25.0; older releases are run too.
+	return f.Schema.Name + "." + strings.Join(f.BindNames, ".")
 }
 
 func describeRelationship(r *schema.Relationship) Relationship {
