@@ -16,6 +16,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitError = 1;
 constexpr int kExitBadCommandLine = 2;
+constexpr int kExitFindings = 3;  // modelwarden's own status for findings
 
 // Writes all of text; 0 or the errno of the failed write.
 int writeAll(int fd, std::string_view text) {
@@ -46,7 +47,8 @@ int readAll(int fd, std::string* out) {
 
 std::string usageText(const std::string& program, const FlagSet& flags) {
   return GoFormat(
-             "usage: %s -format NAME [-root DIR] [-docs URI] <results.json\n"
+             "usage: %s -format NAME [-root DIR] [-docs URI] [-set-exit-status] "
+             "<results.json\n"
              "\n"
              "Converts the document that \"modelwarden -json\" prints, read on "
              "standard\n"
@@ -77,6 +79,10 @@ int ReportMain(std::span<const std::string> args,
   std::string* docs =
       flags.String("docs", env.default_docs_uri,
                    "the `URI` of the checks page that help links point into");
+  bool* set_exit_status = flags.Bool(
+      "set-exit-status", false,
+      "after writing the report, exit 1 when it holds analyses that did not "
+      "run, else 3 when it holds findings");
   ParseResult parsed = flags.Parse(args);
   switch (parsed.outcome) {
     case ParseOutcome::kOk:
@@ -130,10 +136,14 @@ int ReportMain(std::span<const std::string> args,
   }
   options.root = NormalizeRoot(*root, env.cwd);
   options.docs_uri = *docs;
-  const std::string text =
-      WriteReport(*format, BuildReport(results, suite, *catalog, options));
+  const Report report = BuildReport(results, suite, *catalog, options);
+  const std::string text = WriteReport(*format, report);
   if (int err = writeAll(env.out_fd, text); err != 0) {
     return fail(GoFormat("write /dev/stdout: %s", ErrnoText(err)), kExitError);
+  }
+  if (*set_exit_status) {
+    if (!report.errors.empty()) return kExitError;
+    if (!report.findings.empty()) return kExitFindings;
   }
   return kExitOk;
 }
