@@ -123,23 +123,35 @@ int ReportMain(std::span<const std::string> args,
     return fail(GoFormat("read standard input: %s", ErrnoText(err)),
                 kExitError);
   }
-  Results results;
-  if (Status s = ReadResults(input).get(results); !s.ok()) {
-    return fail(
-        "standard input is not a document of modelwarden -json: " + s.message(),
-        kExitError);
-  }
-  ReportOptions options;
   if (env.cwd.empty() && !root->starts_with("/")) {
     return fail("cannot tell the current directory, so -root must be absolute",
                 kExitError);
   }
-  options.root = NormalizeRoot(*root, env.cwd);
-  options.docs_uri = *docs;
-  const Report report = BuildReport(results, suite, *catalog, options);
-  const std::string text = WriteReport(*format, report);
-  if (int err = writeAll(env.out_fd, text); err != 0) {
-    return fail(GoFormat("write /dev/stdout: %s", ErrnoText(err)), kExitError);
+  Report report;
+  {
+    // The document and what was read from it are let go once the report
+    // is built: the report is all the writers need.
+    Results results;
+    if (Status s = ReadResults(input).get(results); !s.ok()) {
+      return fail("standard input is not a document of modelwarden -json: " +
+                      s.message(),
+                  kExitError);
+    }
+    std::string().swap(input);
+    ReportOptions options;
+    options.root = NormalizeRoot(*root, env.cwd);
+    options.docs_uri = *docs;
+    report = BuildReport(results, suite, *catalog, options);
+  }
+  // Written as it is made; after a failed write nothing more is tried.
+  int write_error = 0;
+  ReportSink sink([&](std::string_view chunk) {
+    if (write_error == 0) write_error = writeAll(env.out_fd, chunk);
+  });
+  WriteReport(*format, report, sink);
+  if (write_error != 0) {
+    return fail(GoFormat("write /dev/stdout: %s", ErrnoText(write_error)),
+                kExitError);
   }
   if (*set_exit_status) {
     if (!report.errors.empty()) return kExitError;

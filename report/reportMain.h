@@ -13,7 +13,8 @@
 // shape), standard input cannot be read or the report cannot be written,
 // and then standard output gets nothing (or, for a failed write, whatever
 // the system took before it failed); 2 for a bad command line. The report
-// is built whole in memory before its first byte is written.
+// is built (its input read and checked) before its first byte is written,
+// and then written as its text is made.
 //
 // Flags are read as Go's flag package reads them (-format x, --format=x).
 // Runs on the calling thread; the descriptors are parameters so that tests
