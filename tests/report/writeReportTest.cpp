@@ -392,5 +392,33 @@ TEST(WriteReport, AnEmptyDocumentIsAnEmptyReportInEveryFormat) {
   EXPECT_FALSE(FormatByName("SARIF").has_value());
 }
 
+// A report handed on in chunks is the same text as the report at once,
+// whatever the size of a chunk.
+TEST(WriteReport, ChunksMakeTheWholeText) {
+  const Report report = sample();
+  for (Format format : {Format::kSarif, Format::kGithub, Format::kCheckstyle,
+                        Format::kGitlab, Format::kJunit}) {
+    const std::string whole = WriteReport(format, report);
+    for (size_t chunk : {size_t{1}, size_t{100}, ReportSink::kChunk}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(format)) + " in chunks of " +
+                   std::to_string(chunk));
+      std::string joined;
+      size_t drains = 0;
+      ReportSink sink(
+          [&](std::string_view piece) {
+            EXPECT_FALSE(piece.empty());
+            joined.append(piece);
+            drains++;
+          },
+          chunk);
+      WriteReport(format, report, sink);
+      EXPECT_EQ(joined, whole);
+      if (chunk == 1) {
+        EXPECT_GT(drains, 2u);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mw::report
