@@ -36,6 +36,20 @@ bool isDirective(std::string_view text) {
          isBlank(text[kIgnoreDirective.size()]);
 }
 
+// Whether a comment's text is "//", blanks, then a directive's text: what
+// a writer means as a directive but Go's convention makes an ordinary
+// comment.
+bool isSpacedDirective(std::string_view text) {
+  if (text.substr(0, 2) != "//") return false;
+  size_t i = 2;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  if (i == 2) return false;
+  const std::string_view word = kIgnoreDirective.substr(2);
+  text.remove_prefix(i);
+  if (text.substr(0, word.size()) != word) return false;
+  return text.size() == word.size() || isBlank(text[word.size()]);
+}
+
 // "A", "A and B", "A, B and C".
 std::string joinNames(std::span<const std::string_view> names) {
   std::string out;
@@ -127,10 +141,11 @@ Attached attachedComments(const ast::File& file) {
   return attached;
 }
 
-bool hasDirective(const ast::File& file) {
+bool hasDirective(const ast::File& file, bool spaced_checked) {
   for (const ast::CommentGroup* g : file.comments) {
     for (const ast::Comment* c : g->list) {
       if (isDirective(c->text())) return true;
+      if (spaced_checked && isSpacedDirective(c->text())) return true;
     }
   }
   return false;
@@ -154,16 +169,25 @@ void merge(std::vector<Range>& ranges) {
 
 IgnoreDirectives IgnoreDirectives::Find(
     std::span<const ast::File* const> files,
-    std::span<const std::string_view> analyzers) {
+    std::span<const std::string_view> analyzers,
+    const std::unordered_set<const ast::File*>& spaced_checked) {
   IgnoreDirectives d;
   for (const ast::File* file : files) {
-    if (file == nullptr || !hasDirective(*file)) continue;
+    if (file == nullptr) continue;
+    const bool spaced = spaced_checked.contains(file);
+    if (!hasDirective(*file, spaced)) continue;
     d.files_.insert(file);
     const Attached attached = attachedComments(*file);
     std::vector<Diagnostic>& problems = d.problems_[file];
     for (const ast::CommentGroup* g : file->comments) {
       auto where = attached.find(g);
       for (const ast::Comment* c : g->list) {
+        if (spaced && isSpacedDirective(c->text())) {
+          Diagnostic& diag = problems.emplace_back();
+          diag.pos = c->Pos();
+          diag.message = std::string(kIgnoreSpaced);
+          continue;
+        }
         if (!isDirective(c->text())) continue;
         Parsed p = parseDirective(c->text(), analyzers);
         if (p.problem.empty() && where == attached.end()) {

@@ -19,6 +19,11 @@
 // directive covers the whole struct, its fields included; a field's covers
 // the field's names, type and tag.
 //
+// Under GORM's rules, a comment that would be a directive but for blanks
+// after its slashes ("// modelwarden:ignore") is reported as well, since
+// it silences nothing and the writer meant it to; elsewhere it stays an
+// ordinary comment, as it always was.
+//
 // A directive is reported instead, and silences nothing at all, when it
 // names no analyzer, has an empty name in its list, names an analyzer that
 // is not in the suite (an analyzer of the suite that is not selected is
@@ -66,6 +71,9 @@ inline constexpr std::string_view kIgnoreUnknownAnalyzer =
 inline constexpr std::string_view kIgnoreNoReason =
     "//modelwarden:ignore directive without a reason: write why after the "
     "analyzer names";
+inline constexpr std::string_view kIgnoreSpaced =
+    "\"// modelwarden:ignore\" is an ordinary comment and silences nothing: "
+    "write //modelwarden:ignore, with no space after the slashes";
 inline constexpr std::string_view kIgnoreAlone =
     "//modelwarden:ignore directive belongs to no type or field declaration: "
     "write it on the lines right above one, or after it on its last line";
@@ -81,9 +89,13 @@ class IgnoreDirectives {
   IgnoreDirectives() = default;
 
   // Reads the directives of `files` (each file once); `analyzers` are the
-  // names that a directive may give, in suite order.
-  static IgnoreDirectives Find(std::span<const gofront::ast::File* const> files,
-                               std::span<const std::string_view> analyzers);
+  // names that a directive may give, in suite order. In the files of
+  // `spaced_checked` a comment written "// modelwarden:ignore", which looks
+  // like a directive but is none, is reported too (kIgnoreSpaced).
+  static IgnoreDirectives Find(
+      std::span<const gofront::ast::File* const> files,
+      std::span<const std::string_view> analyzers,
+      const std::unordered_set<const gofront::ast::File*>& spaced_checked = {});
 
   // Whether no file of the set holds a directive, good or bad.
   bool empty() const { return files_.empty(); }

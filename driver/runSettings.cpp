@@ -39,9 +39,15 @@ RunSettings::RunSettings(
     : roots_(roots) {
   std::unordered_set<const config::ConfigEntry*> reported;
   for (const loader::Package* pkg : roots) {
-    if (pkg->module == nullptr) continue;
-    const config::ConfigEntry* e =
-        files_.ForPackage(pkg->dir, pkg->module->dir);
+    const config::ConfigEntry* e = nullptr;
+    if (pkg->module != nullptr) {
+      e = files_.ForPackage(pkg->dir, pkg->module->dir);
+    } else if (pkg->pkg_path == "command-line-arguments" && !pkg->standard) {
+      // Files named on the command line: go list gives them no module
+      // record, but they belong to the module around their directory, as
+      // a vet unit in that directory would.
+      e = files_.ForUnit(pkg->dir);
+    }
     if (e == nullptr) continue;
     Governing& g = governing_[pkg];
     if (e->file.has_value()) {
@@ -84,15 +90,22 @@ void RunSettings::findDirectives(
     std::span<const analysis::Analyzer* const> suite) {
   std::vector<const gofront::ast::File*> files;
   std::unordered_set<const gofront::ast::File*> seen;
+  // Under GORM's rules a directive with a space after its slashes is
+  // reported rather than left an ordinary comment.
+  std::unordered_set<const gofront::ast::File*> spaced_checked;
   for (const loader::Package* pkg : roots_) {
     if (pkg->ill_typed || SkipReason(*pkg).has_value()) continue;
+    const analysis::Config* config = ConfigOf(*pkg);
+    const bool gorm_rules =
+        config != nullptr && config->rules == analysis::Config::Rules::kGorm;
     for (const gofront::ast::File* f : pkg->syntax) {
       if (seen.insert(f).second) files.push_back(f);
+      if (gorm_rules) spaced_checked.insert(f);
     }
   }
   std::vector<std::string_view> names;
   for (const analysis::Analyzer* a : suite) names.push_back(a->name);
-  ignores_ = analysis::IgnoreDirectives::Find(files, names);
+  ignores_ = analysis::IgnoreDirectives::Find(files, names, spaced_checked);
 }
 
 const config::ConfigFile* RunSettings::FileOf(

@@ -3,7 +3,9 @@
 //
 // Each root package is governed by one configuration file or by none. A
 // standalone run finds the file of each root package here (each file read
-// once, see config/findConfigFile.h); in vet-tool mode the driver finds the
+// once, see config/findConfigFile.h; files named on the command line are
+// governed as a vet unit in their directory would be); in vet-tool mode
+// the driver finds the
 // unit's own, and a unit whose file cannot be used ends before anything
 // runs. A package under a file that cannot be used is not analysed: its
 // actions get the error "analysis skipped due to errors in <file>" and do

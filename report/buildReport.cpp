@@ -4,12 +4,10 @@
 
 #include <charconv>
 #include <filesystem>
-#include <map>
-#include <memory>
-#include <set>
-#include <tuple>
+#include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
 
-#include "support/goFormat.h"
 
 namespace mw::report {
 
@@ -29,20 +27,34 @@ bool takeNumber(std::string_view s, size_t* colon, uint32_t* n) {
 }
 
 std::string sha256Hex(std::string_view data) {
+  static constexpr char kHex[] = "0123456789abcdef";
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(),
-                                                         EVP_MD_CTX_free);
-  if (ctx == nullptr ||
-      EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
-      EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 ||
-      EVP_DigestFinal_ex(ctx.get(), digest, &len) != 1) {
+  if (EVP_Digest(data.data(), data.size(), digest, &len, EVP_sha256(),
+                 nullptr) != 1) {
     // libcrypto fails here only without memory; a fingerprint of the plain
     // text would not be stable across versions, so none is better.
     return "";
   }
-  return GoFormat("%x", FormatArg::Bytes(std::string_view(
-                            reinterpret_cast<char*>(digest), len)));
+  std::string hex(2 * len, '0');
+  for (unsigned int i = 0; i < len; i++) {
+    hex[2 * i] = kHex[digest[i] >> 4];
+    hex[2 * i + 1] = kHex[digest[i] & 15];
+  }
+  return hex;
+}
+
+// A key for a list of texts (a finding's analyzer, position and message,
+// say): each with its length in front, so that no two different lists
+// give the same key.
+std::string keyOf(std::initializer_list<std::string_view> parts) {
+  std::string key;
+  for (std::string_view part : parts) {
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+  }
+  return key;
 }
 
 // Each part goes in with its length in front, so that no two different
@@ -132,12 +144,12 @@ Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
 
   const std::string root_prefix =
       options.root == "/" ? "/" : options.root + "/";
-  std::set<std::tuple<std::string_view, std::string_view, std::string_view>>
-      seen;
-  std::map<std::tuple<std::string, std::string, std::string>, size_t>
-      occurrences;
+  std::unordered_set<std::string> seen;
+  std::unordered_map<std::string, size_t> occurrences;
+  seen.reserve(results.findings.size());
+  report.findings.reserve(results.findings.size());
   for (const Finding& f : results.findings) {
-    if (!seen.emplace(f.analyzer, f.posn, f.message).second) continue;
+    if (!seen.insert(keyOf({f.analyzer, f.posn, f.message})).second) continue;
     noteRule(f.analyzer);
     ReportFinding r;
     r.analyzer = f.analyzer;
@@ -160,7 +172,7 @@ Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
       }
     }
     r.help_uri = helpUri(TemplateKind::kMessage, r.message, r.analyzer);
-    const size_t n = occurrences[{r.analyzer, r.path, r.message}]++;
+    const size_t n = occurrences[keyOf({r.analyzer, r.path, r.message})]++;
     r.fingerprint = fingerprint(
         {"finding", r.analyzer, r.path, r.message, std::to_string(n)});
     report.findings.push_back(std::move(r));

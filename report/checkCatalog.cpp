@@ -165,10 +165,10 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
-}  // namespace
-
-bool MatchesTemplate(std::string_view format, std::string_view text) {
-  const std::vector<std::string> pieces = literalPieces(format);
+// Whether `text` is the literal pieces of a template with any text in
+// place of each verb.
+bool matchPieces(const std::vector<std::string>& pieces,
+                 std::string_view text) {
   const std::string& first = pieces.front();
   const std::string& last = pieces.back();
   if (pieces.size() == 1) return text == first;
@@ -185,6 +185,12 @@ bool MatchesTemplate(std::string_view format, std::string_view text) {
     at = found + pieces[i].size();
   }
   return true;
+}
+
+}  // namespace
+
+bool MatchesTemplate(std::string_view format, std::string_view text) {
+  return matchPieces(literalPieces(format), text);
 }
 
 size_t LiteralLength(std::string_view format) {
@@ -429,6 +435,17 @@ Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
   CheckCatalog cat;
   cat.entries_ = std::move(parser.entries);
   cat.anchors_ = std::move(parser.anchors);
+  // Find runs once per finding of a report: the patterns are taken apart
+  // here, once.
+  for (size_t i = 0; i < cat.entries_.size(); i++) {
+    for (const std::string& p : cat.entries_[i].patterns) {
+      Pattern& c = cat.patterns_.emplace_back();
+      c.entry = i;
+      c.kind = cat.entries_[i].kind;
+      c.pieces = literalPieces(p);
+      for (const std::string& piece : c.pieces) c.literal_length += piece.size();
+    }
+  }
   return cat;
 }
 
@@ -438,20 +455,13 @@ bool CheckCatalog::HasAnchor(std::string_view anchor) const {
 
 const CatalogEntry* CheckCatalog::Find(TemplateKind kind,
                                        std::string_view text) const {
-  const CatalogEntry* best = nullptr;
-  size_t best_len = 0;
-  for (const CatalogEntry& e : entries_) {
-    if (e.kind != kind) continue;
-    for (const std::string& p : e.patterns) {
-      if (!MatchesTemplate(p, text)) continue;
-      const size_t len = LiteralLength(p);
-      if (best == nullptr || len > best_len) {
-        best = &e;
-        best_len = len;
-      }
-    }
+  const Pattern* best = nullptr;
+  for (const Pattern& p : patterns_) {
+    if (p.kind != kind) continue;
+    if (best != nullptr && p.literal_length <= best->literal_length) continue;
+    if (matchPieces(p.pieces, text)) best = &p;
   }
-  return best;
+  return best == nullptr ? nullptr : &entries_[best->entry];
 }
 
 }  // namespace mw::report

@@ -89,8 +89,18 @@ class CheckCatalog {
   const CatalogEntry* Find(TemplateKind kind, std::string_view text) const;
 
  private:
+  // One of an entry's patterns, taken apart: the literal text between its
+  // verbs, in page order.
+  struct Pattern {
+    size_t entry = 0;  // index into entries_
+    TemplateKind kind = TemplateKind::kMessage;
+    std::vector<std::string> pieces;
+    size_t literal_length = 0;
+  };
+
   std::vector<CatalogEntry> entries_;
   std::vector<std::string> anchors_;
+  std::vector<Pattern> patterns_;
 };
 
 // Whether `format`, a Go printf template, prints `text` for some arguments:

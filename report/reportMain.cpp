@@ -16,6 +16,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitError = 1;
 constexpr int kExitBadCommandLine = 2;
+constexpr int kExitFindings = 3;  // modelwarden's own status for findings
 
 // Writes all of text; 0 or the errno of the failed write.
 int writeAll(int fd, std::string_view text) {
@@ -46,7 +47,8 @@ int readAll(int fd, std::string* out) {
 
 std::string usageText(const std::string& program, const FlagSet& flags) {
   return GoFormat(
-             "usage: %s -format NAME [-root DIR] [-docs URI] <results.json\n"
+             "usage: %s -format NAME [-root DIR] [-docs URI] [-set-exit-status] "
+             "<results.json\n"
              "\n"
              "Converts the document that \"modelwarden -json\" prints, read on "
              "standard\n"
@@ -77,6 +79,10 @@ int ReportMain(std::span<const std::string> args,
   std::string* docs =
       flags.String("docs", env.default_docs_uri,
                    "the `URI` of the checks page that help links point into");
+  bool* set_exit_status = flags.Bool(
+      "set-exit-status", false,
+      "after writing the report, exit 1 when it holds analyses that did not "
+      "run, else 3 when it holds findings");
   ParseResult parsed = flags.Parse(args);
   switch (parsed.outcome) {
     case ParseOutcome::kOk:
@@ -117,23 +123,39 @@ int ReportMain(std::span<const std::string> args,
     return fail(GoFormat("read standard input: %s", ErrnoText(err)),
                 kExitError);
   }
-  Results results;
-  if (Status s = ReadResults(input).get(results); !s.ok()) {
-    return fail(
-        "standard input is not a document of modelwarden -json: " + s.message(),
-        kExitError);
-  }
-  ReportOptions options;
   if (env.cwd.empty() && !root->starts_with("/")) {
     return fail("cannot tell the current directory, so -root must be absolute",
                 kExitError);
   }
-  options.root = NormalizeRoot(*root, env.cwd);
-  options.docs_uri = *docs;
-  const std::string text =
-      WriteReport(*format, BuildReport(results, suite, *catalog, options));
-  if (int err = writeAll(env.out_fd, text); err != 0) {
-    return fail(GoFormat("write /dev/stdout: %s", ErrnoText(err)), kExitError);
+  Report report;
+  {
+    // The document and what was read from it are let go once the report
+    // is built: the report is all the writers need.
+    Results results;
+    if (Status s = ReadResults(input).get(results); !s.ok()) {
+      return fail("standard input is not a document of modelwarden -json: " +
+                      s.message(),
+                  kExitError);
+    }
+    std::string().swap(input);
+    ReportOptions options;
+    options.root = NormalizeRoot(*root, env.cwd);
+    options.docs_uri = *docs;
+    report = BuildReport(results, suite, *catalog, options);
+  }
+  // Written as it is made; after a failed write nothing more is tried.
+  int write_error = 0;
+  ReportSink sink([&](std::string_view chunk) {
+    if (write_error == 0) write_error = writeAll(env.out_fd, chunk);
+  });
+  WriteReport(*format, report, sink);
+  if (write_error != 0) {
+    return fail(GoFormat("write /dev/stdout: %s", ErrnoText(write_error)),
+                kExitError);
+  }
+  if (*set_exit_status) {
+    if (!report.errors.empty()) return kExitError;
+    if (!report.findings.empty()) return kExitFindings;
   }
   return kExitOk;
 }

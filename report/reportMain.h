@@ -2,14 +2,19 @@
 // `modelwarden -json` on standard input and writes one report format on
 // standard output.
 //
-//   modelwarden-report -format NAME [-root DIR] [-docs URI] <results.json
+//   modelwarden-report -format NAME [-root DIR] [-docs URI]
+//                      [-set-exit-status] <results.json
 //
-// Exit status: 0 when the report was written; 1 when the input is not a
+// Exit status: 0 when the report was written; with -set-exit-status, once
+// it is written, 1 when it holds an analysis that did not run and else 3
+// when it holds a finding (as modelwarden itself exits), so that a CI step
+// fails without reading the report; 1 when the input is not a
 // document of modelwarden -json (empty, truncated, foreign, of the wrong
 // shape), standard input cannot be read or the report cannot be written,
 // and then standard output gets nothing (or, for a failed write, whatever
 // the system took before it failed); 2 for a bad command line. The report
-// is built whole in memory before its first byte is written.
+// is built (its input read and checked) before its first byte is written,
+// and then written as its text is made.
 //
 // Flags are read as Go's flag package reads them (-format x, --format=x).
 // Runs on the calling thread; the descriptors are parameters so that tests

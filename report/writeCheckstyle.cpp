@@ -1,4 +1,5 @@
-#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/writeReport.h"
@@ -6,46 +7,56 @@
 
 namespace mw::report {
 
-std::string WriteCheckstyle(const Report& report) {
+void WriteCheckstyle(const Report& report, ReportSink& sink) {
   // One <file> per file in the order files first appear; a finding without
   // a file, and an analysis that did not run, stand under their package.
-  std::vector<std::string> names;
-  std::map<std::string, std::string> bodies;
-  auto body = [&](const std::string& name) -> std::string& {
-    auto [it, added] = bodies.try_emplace(name);
+  // Each file's items are gathered as indexes first (findings, then the
+  // errors after them), so that the text is written once, file by file.
+  std::vector<std::string_view> names;
+  std::unordered_map<std::string_view, std::vector<size_t>> items;
+  auto add = [&](std::string_view name, size_t item) {
+    auto [it, added] = items.try_emplace(name);
     if (added) names.push_back(name);
-    return it->second;
+    it->second.push_back(item);
   };
-  for (const ReportFinding& f : report.findings) {
-    std::string& b = body(f.path.empty() ? f.package : f.path);
-    b += "    <error line=\"" + std::to_string(f.pos.line) + "\"";
-    if (f.pos.column > 0)
-      b += " column=\"" + std::to_string(f.pos.column) + "\"";
-    b += " severity=\"error\" message=\"";
-    AppendXmlAttribute(&b, f.message);
-    b += "\" source=\"";
-    AppendXmlAttribute(&b, f.analyzer);
-    b += "\"/>\n";
+  for (size_t i = 0; i < report.findings.size(); i++) {
+    const ReportFinding& f = report.findings[i];
+    add(f.path.empty() ? f.package : f.path, i);
   }
-  for (const ReportError& e : report.errors) {
-    std::string& b = body(e.package);
-    b += "    <error line=\"0\" severity=\"error\" message=\"";
-    AppendXmlAttribute(&b, e.text);
-    b += "\" source=\"";
-    AppendXmlAttribute(&b, e.analyzer);
-    b += "\"/>\n";
+  for (size_t i = 0; i < report.errors.size(); i++) {
+    add(report.errors[i].package, report.findings.size() + i);
   }
-  std::string out(kXmlDeclaration);
+  std::string& out = *sink.out();
+  out += kXmlDeclaration;
   out += "<checkstyle version=\"4.3\">\n";
-  for (const std::string& name : names) {
+  for (std::string_view name : names) {
     out += "  <file name=\"";
     AppendXmlAttribute(&out, name);
     out += "\">\n";
-    out += bodies[name];
+    for (size_t item : items[name]) {
+      sink.Step();
+      if (item < report.findings.size()) {
+        const ReportFinding& f = report.findings[item];
+        out += "    <error line=\"" + std::to_string(f.pos.line) + "\"";
+        if (f.pos.column > 0)
+          out += " column=\"" + std::to_string(f.pos.column) + "\"";
+        out += " severity=\"error\" message=\"";
+        AppendXmlAttribute(&out, f.message);
+        out += "\" source=\"";
+        AppendXmlAttribute(&out, f.analyzer);
+        out += "\"/>\n";
+      } else {
+        const ReportError& e = report.errors[item - report.findings.size()];
+        out += "    <error line=\"0\" severity=\"error\" message=\"";
+        AppendXmlAttribute(&out, e.text);
+        out += "\" source=\"";
+        AppendXmlAttribute(&out, e.analyzer);
+        out += "\"/>\n";
+      }
+    }
     out += "  </file>\n";
   }
   out += "</checkstyle>\n";
-  return out;
 }
 
 }  // namespace mw::report

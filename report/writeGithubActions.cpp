@@ -42,9 +42,10 @@ void appendProperty(std::string* out, bool* first, std::string_view name,
 
 }  // namespace
 
-std::string WriteGithubActions(const Report& report) {
-  std::string out;
+void WriteGithubActions(const Report& report, ReportSink& sink) {
+  std::string& out = *sink.out();
   for (const ReportFinding& f : report.findings) {
+    sink.Step();
     out += "::error";
     bool first = true;
     if (!f.path.empty()) {
@@ -67,7 +68,6 @@ std::string WriteGithubActions(const Report& report) {
     appendData(&out, e.package + ": " + e.text, /*property=*/false);
     out += '\n';
   }
-  return out;
 }
 
 }  // namespace mw::report

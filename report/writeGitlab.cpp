@@ -23,20 +23,26 @@ JsonValue issue(std::string_view description, std::string_view check,
 
 }  // namespace
 
-std::string WriteGitlab(const Report& report) {
-  JsonValue issues = JsonValue::Array();
+void WriteGitlab(const Report& report, ReportSink& sink) {
+  // The list as Go's MarshalIndent writes it, one issue at a time.
+  std::string& out = *sink.out();
+  bool first = true;
+  auto append = [&](const JsonValue& issue) {
+    sink.Step();
+    out += first ? "[\n\t" : ",\n\t";
+    first = false;
+    AppendJson(&out, issue, JsonStyle::kIndented, 1);
+  };
   for (const ReportFinding& f : report.findings) {
-    issues.Append(issue(f.message, f.analyzer, f.fingerprint, "major",
-                        f.path.empty() ? f.package : f.path, f.pos.line));
+    append(issue(f.message, f.analyzer, f.fingerprint, "major",
+                 f.path.empty() ? f.package : f.path, f.pos.line));
   }
   // An analysis that did not run hides whatever it would have found.
   for (const ReportError& e : report.errors) {
-    issues.Append(issue(e.package + ": " + e.text, e.analyzer, e.fingerprint,
-                        "critical", e.package, 0));
+    append(issue(e.package + ": " + e.text, e.analyzer, e.fingerprint,
+                 "critical", e.package, 0));
   }
-  std::string out = JsonText(issues, JsonStyle::kIndented);
-  out += '\n';
-  return out;
+  out += first ? "[]\n" : "\n]\n";
 }
 
 }  // namespace mw::report

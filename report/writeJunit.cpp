@@ -1,3 +1,6 @@
+#include <string_view>
+#include <unordered_map>
+
 #include "report/writeReport.h"
 #include "report/xmlEscape.h"
 
@@ -40,51 +43,57 @@ void appendOutcome(std::string* out, std::string_view element,
 
 }  // namespace
 
-std::string WriteJunit(const Report& report) {
-  std::string suites;
+void WriteJunit(const Report& report, ReportSink& sink) {
+  // The counts head the document and each suite, so they are taken first;
+  // the cases are then written as they come.
+  struct Counts {
+    size_t failures = 0, errors = 0;
+    size_t tests() const { return failures + errors > 0 ? failures + errors : 1; }
+  };
+  std::unordered_map<std::string_view, Counts> counts;
+  for (const ReportFinding& finding : report.findings)
+    counts[finding.analyzer].failures++;
+  for (const ReportError& error : report.errors) counts[error.analyzer].errors++;
   size_t tests = 0, failures = 0, errors = 0;
   for (const RuleInfo& rule : report.rules) {
-    std::string cases;
-    size_t t = 0, f = 0, e = 0;
-    for (const ReportFinding& finding : report.findings) {
-      if (finding.analyzer != rule.name) continue;
-      const std::string where = LocationText(finding);
-      appendCase(&cases, finding.package, where, finding.path,
-                 finding.pos.line);
-      appendOutcome(&cases, "failure", finding.message, rule.name, where);
-      t++;
-      f++;
-    }
-    for (const ReportError& error : report.errors) {
-      if (error.analyzer != rule.name) continue;
-      appendCase(&cases, error.package, error.package, "", 0);
-      appendOutcome(&cases, "error", error.text, rule.name, error.package);
-      t++;
-      e++;
-    }
-    if (t == 0) {
-      // The analyzer ran and found nothing: one passing case says so.
-      appendCase(&cases, "modelwarden", rule.name, "", 0);
-      cases += "/>\n";
-      t = 1;
-    }
-    suites += "  <testsuite name=\"";
-    AppendXmlAttribute(&suites, rule.name);
-    suites += "\" tests=\"" + std::to_string(t) + "\" failures=\"" +
-              std::to_string(f) + "\" errors=\"" + std::to_string(e) + "\">\n";
-    suites += cases;
-    suites += "  </testsuite>\n";
-    tests += t;
-    failures += f;
-    errors += e;
+    const Counts& c = counts[rule.name];
+    tests += c.tests();
+    failures += c.failures;
+    errors += c.errors;
   }
-  std::string out(kXmlDeclaration);
+  std::string& out = *sink.out();
+  out += kXmlDeclaration;
   out += "<testsuites name=\"modelwarden\" tests=\"" + std::to_string(tests) +
          "\" failures=\"" + std::to_string(failures) + "\" errors=\"" +
          std::to_string(errors) + "\">\n";
-  out += suites;
+  for (const RuleInfo& rule : report.rules) {
+    const Counts& c = counts[rule.name];
+    out += "  <testsuite name=\"";
+    AppendXmlAttribute(&out, rule.name);
+    out += "\" tests=\"" + std::to_string(c.tests()) + "\" failures=\"" +
+           std::to_string(c.failures) + "\" errors=\"" +
+           std::to_string(c.errors) + "\">\n";
+    for (const ReportFinding& finding : report.findings) {
+      if (finding.analyzer != rule.name) continue;
+      sink.Step();
+      const std::string where = LocationText(finding);
+      appendCase(&out, finding.package, where, finding.path,
+                 finding.pos.line);
+      appendOutcome(&out, "failure", finding.message, rule.name, where);
+    }
+    for (const ReportError& error : report.errors) {
+      if (error.analyzer != rule.name) continue;
+      appendCase(&out, error.package, error.package, "", 0);
+      appendOutcome(&out, "error", error.text, rule.name, error.package);
+    }
+    if (c.failures + c.errors == 0) {
+      // The analyzer ran and found nothing: one passing case says so.
+      appendCase(&out, "modelwarden", rule.name, "", 0);
+      out += "/>\n";
+    }
+    out += "  </testsuite>\n";
+  }
   out += "</testsuites>\n";
-  return out;
 }
 
 }  // namespace mw::report

@@ -38,20 +38,32 @@ std::string_view FormatNames() {
   return kNames;
 }
 
-std::string WriteReport(Format format, const Report& report) {
+void WriteReport(Format format, const Report& report, ReportSink& sink) {
   switch (format) {
     case Format::kSarif:
-      return WriteSarif(report);
+      WriteSarif(report, sink);
+      break;
     case Format::kGithub:
-      return WriteGithubActions(report);
+      WriteGithubActions(report, sink);
+      break;
     case Format::kCheckstyle:
-      return WriteCheckstyle(report);
+      WriteCheckstyle(report, sink);
+      break;
     case Format::kGitlab:
-      return WriteGitlab(report);
+      WriteGitlab(report, sink);
+      break;
     case Format::kJunit:
-      return WriteJunit(report);
+      WriteJunit(report, sink);
+      break;
   }
-  return "";
+  sink.Flush();
+}
+
+std::string WriteReport(Format format, const Report& report) {
+  std::string text;
+  ReportSink sink([&text](std::string_view chunk) { text.append(chunk); });
+  WriteReport(format, report, sink);
+  return text;
 }
 
 }  // namespace mw::report

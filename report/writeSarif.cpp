@@ -8,6 +8,9 @@ namespace {
 
 constexpr std::string_view kFingerprintKey = "modelwarden/v1";
 constexpr std::string_view kRootBase = "SRCROOT";
+// Stands for the results while the rest of the document is made; no
+// string of the document is this (a control character).
+constexpr std::string_view kResultsPlaceholder = "\x01results";
 
 // A path as a URI path: every byte but the unreserved ones and '/' is
 // percent-encoded, so that no character of a file name (a space, '%', '#',
@@ -51,7 +54,7 @@ int64_t ruleIndex(const Report& report, std::string_view analyzer) {
 
 }  // namespace
 
-std::string WriteSarif(const Report& report) {
+void WriteSarif(const Report& report, ReportSink& sink) {
   JsonValue driver = JsonValue::Object();
   driver.Add("name", JsonValue::String("modelwarden"));
   driver.Add("informationUri", JsonValue::String(report.docs_uri));
@@ -88,9 +91,8 @@ std::string WriteSarif(const Report& report) {
   }
 
   const Utf16Columns columns(report.findings);
-  JsonValue results = JsonValue::Array();
-  for (const ReportFinding& f : report.findings) {
-    JsonValue& r = results.Append(JsonValue::Object());
+  auto result = [&](const ReportFinding& f) {
+    JsonValue r = JsonValue::Object();
     r.Add("ruleId", JsonValue::String(f.analyzer));
     r.Add("ruleIndex", JsonValue::Int(ruleIndex(report, f.analyzer)));
     r.Add("level", JsonValue::String("error"));
@@ -119,7 +121,8 @@ std::string WriteSarif(const Report& report) {
     r.Add("fingerprints", JsonValue::Object())
         .Add(kFingerprintKey, JsonValue::String(f.fingerprint));
     r.Add("properties", helpProperties(f.help_uri));
-  }
+    return r;
+  };
 
   JsonValue run = JsonValue::Object();
   run.Add("tool", JsonValue::Object()).Add("driver", std::move(driver));
@@ -130,16 +133,32 @@ std::string WriteSarif(const Report& report) {
                       "file://" +
                       uriPath(report.root == "/" ? "/" : report.root + "/")));
   run.Add("columnKind", JsonValue::String("utf16CodeUnits"));
-  run.Add("results", std::move(results));
+  // The results are most of the document: it is written around a
+  // placeholder, and the results one at a time in its place, at the depth
+  // where they stand.
+  run.Add("results", JsonValue::String(std::string(kResultsPlaceholder)));
 
   JsonValue log = JsonValue::Object();
   log.Add("$schema",
           JsonValue::String("https://json.schemastore.org/sarif-2.1.0.json"));
   log.Add("version", JsonValue::String("2.1.0"));
   log.Add("runs", JsonValue::Array()).Append(std::move(run));
-  std::string out = JsonText(log, JsonStyle::kIndented);
-  out += '\n';
-  return out;
+  std::string doc = JsonText(log, JsonStyle::kIndented);
+  doc += '\n';
+  std::string placeholder;
+  AppendJsonString(&placeholder, kResultsPlaceholder);
+  const size_t at = doc.rfind(placeholder);
+  std::string& out = *sink.out();
+  out.append(doc, 0, at);
+  bool first = true;
+  for (const ReportFinding& f : report.findings) {
+    sink.Step();
+    out += first ? "[\n\t\t\t\t" : ",\n\t\t\t\t";
+    first = false;
+    AppendJson(&out, result(f), JsonStyle::kIndented, 4);
+  }
+  out += first ? "[]" : "\n\t\t\t]";
+  out.append(doc, at + placeholder.size());
 }
 
 }  // namespace mw::report

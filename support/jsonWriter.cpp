@@ -162,8 +162,9 @@ void JsonValue::SortKeys(bool recursive) {
   items_ = std::move(items);
 }
 
-void AppendJson(std::string* out, const JsonValue& v, JsonStyle style) {
-  appendValue(out, v, style, 0);
+void AppendJson(std::string* out, const JsonValue& v, JsonStyle style,
+                int depth) {
+  appendValue(out, v, style, depth);
 }
 
 std::string JsonText(const JsonValue& v, JsonStyle style) {

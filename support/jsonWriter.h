@@ -72,9 +72,12 @@ enum class JsonStyle : uint8_t {
   kCompact,   // Marshal: no blanks at all
 };
 
-// Appends v as JSON text, with no final newline (as Go's Marshal).
+// Appends v as JSON text, with no final newline (as Go's Marshal). With
+// `depth`, an indented value is written as if it stood that many levels
+// deep in an enclosing document (its members one tab further in), so that
+// a long array can be written one element at a time.
 void AppendJson(std::string* out, const JsonValue& v,
-                JsonStyle style = JsonStyle::kIndented);
+                JsonStyle style = JsonStyle::kIndented, int depth = 0);
 std::string JsonText(const JsonValue& v,
                      JsonStyle style = JsonStyle::kIndented);
 

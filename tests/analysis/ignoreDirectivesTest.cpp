@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/ignoreDirectives.h"
@@ -31,6 +32,7 @@ struct Case {
   std::string_view name, src;
   std::vector<Query> queries;
   std::vector<std::string> problems;  // "line:col: message", "..." a prefix
+  bool spaced_checked = false;        // the file is under GORM's rules
 };
 
 void check(const Case& c) {
@@ -39,7 +41,9 @@ void check(const Case& c) {
   const gofront::ast::File* file = sources.Parse("p.go", c.src);
   ASSERT_NE(file, nullptr);
   const gofront::ast::File* files[] = {file};
-  IgnoreDirectives d = IgnoreDirectives::Find(files, kSuite);
+  std::unordered_set<const gofront::ast::File*> spaced;
+  if (c.spaced_checked) spaced.insert(file);
+  IgnoreDirectives d = IgnoreDirectives::Find(files, kSuite, spaced);
   for (const Query& q : c.queries) {
     size_t offset = c.src.find(q.at);
     ASSERT_NE(offset, std::string_view::npos) << q.at;
@@ -274,6 +278,43 @@ TEST(IgnoreDirectives, NotDirectives) {
   IgnoreDirectives d = IgnoreDirectives::Find(files, kSuite);
   EXPECT_TRUE(d.empty());
   EXPECT_FALSE(d.Silences(kN, gofront::kNoPos));
+}
+
+// Under GORM's rules a directive written with blanks after its slashes is
+// reported at the comment, and still silences nothing; the other comments
+// that merely look like directives stay ordinary.
+TEST(IgnoreDirectives, SpacedDirectivesUnderGormRules) {
+  const std::string spaced(kIgnoreSpaced);
+  const std::string src =
+      "package p\n"
+      "type T struct {\n"
+      "\t// modelwarden:ignore GormNullSafety spaced\n"
+      "\tA *int\n"
+      "\tB *int //\t modelwarden:ignore GormNullSafety tab and space\n"
+      "\tC *int // modelwarden:ignore\n"
+      "\tD *int // modelwarden:ignored GormNullSafety longer\n"
+      "\tE *int /* modelwarden:ignore GormNullSafety block */\n"
+      "\t// see modelwarden:ignore GormNullSafety prose\n"
+      "\tF *int\n"
+      "\t//modelwarden:ignore GormNullSafety a real one\n"
+      "\tG *int\n"
+      "}\n";
+  const Case kCases[] = {
+      {"under GORM's rules",
+       src,
+       {{kN, "A *int", false},
+        {kN, "B *int", false},
+        {kN, "F *int", false},
+        {kN, "G *int", true}},
+       {"3:2: " + spaced, "5:9: " + spaced, "6:9: " + spaced},
+       true},
+      {"under the built-in rules",
+       src,
+       {{kN, "A *int", false}, {kN, "G *int", true}},
+       {},
+       false},
+  };
+  for (const Case& c : kCases) check(c);
 }
 
 }  // namespace

@@ -119,6 +119,48 @@ TEST(ReportMain, RelativeRootIsTakenFromTheWorkingDirectory) {
   EXPECT_EQ(r.out.rfind("::error file=m/a.go,", 0), 0u) << r.out;
 }
 
+// With -set-exit-status the status says what the report holds, after the
+// whole report is written: findings 3, an analysis that did not run 1
+// (whatever else it holds), nothing 0.
+TEST(ReportMain, SetExitStatus) {
+  constexpr std::string_view kClean = "{\n\t\"example.com/m\": {}\n}\n";
+  constexpr std::string_view kError = R"({
+	"example.com/m": {
+		"GormRelationsCheck": {
+			"error": "analysis skipped due to errors in package"
+		}
+	}
+}
+)";
+  struct Case {
+    std::string_view name, input;
+    int want_status;
+  };
+  const Case kCases[] = {
+      {"findings", kDoc, 3},
+      {"no findings", kClean, 0},
+      {"an analysis that did not run", kError, 1},
+  };
+  for (const Case& c : kCases) {
+    for (std::string_view format : {"sarif", "github", "junit"}) {
+      SCOPED_TRACE(std::string(c.name) + " as " + std::string(format));
+      const testing::ProgramRun with =
+          run({"-format", std::string(format), "-set-exit-status"}, c.input);
+      const testing::ProgramRun without =
+          run({"-format", std::string(format)}, c.input);
+      EXPECT_EQ(with.status, c.want_status) << with.err;
+      EXPECT_EQ(without.status, 0) << without.err;
+      EXPECT_EQ(with.err, "");
+      EXPECT_EQ(with.out, without.out);
+      // The report is written whole (workflow commands are none at all
+      // when there is nothing to say).
+      if (format != "github") {
+        EXPECT_FALSE(with.out.empty());
+      }
+    }
+  }
+}
+
 TEST(ReportMain, FailedWriteIsAnError) {
   const testing::ProgramRun r = run({"-format", "sarif"}, kDoc, "/dev/full");
   EXPECT_EQ(r.status, 1);

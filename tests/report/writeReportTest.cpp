@@ -52,7 +52,7 @@ Report sample() {
 
 TEST(WriteGithubActions, EscapesDataAndProperties) {
   EXPECT_EQ(
-      WriteGithubActions(sample()),
+      WriteReport(Format::kGithub, sample()),
       "::error file=models/a.go,line=3,col=2,title=GormRelationsCheck::"
       "100%25 \"x\" <y> & 'z', a:b%0D%0Aend\n"
       "::error file=/other/b "
@@ -69,7 +69,7 @@ TEST(WriteGithubActions, EscapesDataAndProperties) {
 
 TEST(WriteCheckstyle, GroupsByFileAndEscapesForXml) {
   EXPECT_EQ(
-      WriteCheckstyle(sample()),
+      WriteReport(Format::kCheckstyle, sample()),
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<checkstyle version=\"4.3\">\n"
       "  <file name=\"models/a.go\">\n"
@@ -104,7 +104,7 @@ TEST(WriteCheckstyle, GroupsByFileAndEscapesForXml) {
 
 TEST(WriteJunit, OneSuitePerAnalyzerWithFailuresAndErrors) {
   EXPECT_EQ(
-      WriteJunit(sample()),
+      WriteReport(Format::kJunit, sample()),
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<testsuites name=\"modelwarden\" tests=\"6\" failures=\"5\" "
       "errors=\"1\">\n"
@@ -161,7 +161,7 @@ TEST(WriteJunit, OneSuitePerAnalyzerWithFailuresAndErrors) {
   const Report empty = BuildReport(
       {}, std::vector<RuleInfo>{{"GormNullSafety", ""}}, catalog(), {});
   EXPECT_NE(
-      WriteJunit(empty).find(
+      WriteReport(Format::kJunit, empty).find(
           "<testcase classname=\"modelwarden\" name=\"GormNullSafety\"/>"),
       std::string::npos);
 }
@@ -194,7 +194,7 @@ std::vector<int64_t> sarifColumns(const Results& r, const std::string& root) {
   options.docs_uri = "file:///d/checks.md";
   simdjson::dom::parser parser;
   const auto doc =
-      parse(parser, WriteSarif(BuildReport(r, {}, catalog(), options)));
+      parse(parser, WriteReport(Format::kSarif, BuildReport(r, {}, catalog(), options)));
   std::vector<int64_t> columns;
   for (size_t i = 0; i < r.findings.size(); i++) {
     columns.push_back(
@@ -206,7 +206,7 @@ std::vector<int64_t> sarifColumns(const Results& r, const std::string& root) {
 
 TEST(WriteSarif, ResultsCarryRuleLocationAndHelp) {
   simdjson::dom::parser parser;
-  const std::string text = WriteSarif(sample());
+  const std::string text = WriteReport(Format::kSarif, sample());
   const auto doc = parse(parser, text);
   EXPECT_EQ(str(doc, "/version"), "2.1.0");
   EXPECT_EQ(str(doc, "/runs/0/tool/driver/rules/0/id"), "GormNullSafety");
@@ -349,7 +349,7 @@ TEST(WriteSarif, ColumnsReadNoFurtherThanTheirLine) {
 
 TEST(WriteGitlab, IssuesWithFingerprintsAndAPathForEach) {
   simdjson::dom::parser parser;
-  const auto doc = parse(parser, WriteGitlab(sample()));
+  const auto doc = parse(parser, WriteReport(Format::kGitlab, sample()));
   simdjson::dom::array issues;
   ASSERT_EQ(doc.get_array().get(issues), simdjson::SUCCESS);
   ASSERT_EQ(issues.size(), 6u);
@@ -374,13 +374,13 @@ TEST(WriteReport, AnEmptyDocumentIsAnEmptyReportInEveryFormat) {
   options.docs_uri = "file:///d/checks.md";
   const RuleInfo suite[] = {{"GormNullSafety", "d"}};
   const Report empty = BuildReport({}, suite, catalog(), options);
-  EXPECT_EQ(WriteGithubActions(empty), "");
-  EXPECT_EQ(WriteGitlab(empty), "[]\n");
-  EXPECT_EQ(WriteCheckstyle(empty),
+  EXPECT_EQ(WriteReport(Format::kGithub, empty), "");
+  EXPECT_EQ(WriteReport(Format::kGitlab, empty), "[]\n");
+  EXPECT_EQ(WriteReport(Format::kCheckstyle, empty),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<checkstyle "
             "version=\"4.3\">\n</checkstyle>\n");
   simdjson::dom::parser parser;
-  const auto doc = parse(parser, WriteSarif(empty));
+  const auto doc = parse(parser, WriteReport(Format::kSarif, empty));
   simdjson::dom::array results;
   ASSERT_EQ(doc.at_pointer("/runs/0/results").get_array().get(results),
             simdjson::SUCCESS);
@@ -390,6 +390,34 @@ TEST(WriteReport, AnEmptyDocumentIsAnEmptyReportInEveryFormat) {
     EXPECT_TRUE(FormatByName(name).has_value()) << name;
   }
   EXPECT_FALSE(FormatByName("SARIF").has_value());
+}
+
+// A report handed on in chunks is the same text as the report at once,
+// whatever the size of a chunk.
+TEST(WriteReport, ChunksMakeTheWholeText) {
+  const Report report = sample();
+  for (Format format : {Format::kSarif, Format::kGithub, Format::kCheckstyle,
+                        Format::kGitlab, Format::kJunit}) {
+    const std::string whole = WriteReport(format, report);
+    for (size_t chunk : {size_t{1}, size_t{100}, ReportSink::kChunk}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(format)) + " in chunks of " +
+                   std::to_string(chunk));
+      std::string joined;
+      size_t drains = 0;
+      ReportSink sink(
+          [&](std::string_view piece) {
+            EXPECT_FALSE(piece.empty());
+            joined.append(piece);
+            drains++;
+          },
+          chunk);
+      WriteReport(format, report, sink);
+      EXPECT_EQ(joined, whole);
+      if (chunk == 1) {
+        EXPECT_GT(drains, 2u);
+      }
+    }
+  }
 }
 
 }  // namespace

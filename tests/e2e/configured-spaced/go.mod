@@ -1,0 +1,3 @@
+module example.com/spaced
+
+go 1.22
