@@ -68,7 +68,10 @@ RunSettings::RunSettings(
     }
     // The models' package need not import gorm.io/gorm; its module's
     // go.mod still says which release the program builds with.
-    return config::FindGormRequirement(governed.module->dir);
+    // Files named on the command line have no module record: their
+    // module is the one around their directory.
+    return config::FindGormRequirement(
+        governed.module != nullptr ? governed.module->dir : governed.dir);
   });
   findDirectives(suite);
 }

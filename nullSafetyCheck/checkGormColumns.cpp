@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "gormschema/knownSettings.h"
 #include "gormschema/packageTypes.h"
 #include "gormschema/readTag.h"
+#include "gormschema/releases.h"
 #include "gormschema/schema.h"
 #include "gormschema/utils.h"
 #include "gormschema/view.h"
@@ -67,6 +69,14 @@ constexpr std::string_view kUnknownConstraintPart =
     "constraint and ignores %q";
 constexpr std::string_view kUnknownIndexOption =
     "field %s of model %s: GORM reads no index option %q and ignores it";
+constexpr std::string_view kSettingTooNew =
+    "field %s of model %s: gorm.io/gorm %s does not read the setting %q "
+    "(GORM reads it from %s on) and ignores it; upgrade gorm.io/gorm or "
+    "leave the setting out";
+constexpr std::string_view kTagPanic =
+    "field %s of model %s: gorm.io/gorm %s panics reading this tag, as a "
+    "setting's value ends in a backslash (releases before v1.31.1 do); "
+    "remove the backslash";
 constexpr std::string_view kBadDefault =
     "field %s of model %s: GORM cannot read the default %q as %s and fails "
     "to parse the model";
@@ -179,7 +189,10 @@ bool isConstraintName(std::string_view s) {
 class Checker {
  public:
   Checker(analysis::Pass& pass, const gormschema::GormPackage& package)
-      : reports_(pass), package_(package), extra_(pass.config().settings) {}
+      : reports_(pass),
+        package_(package),
+        extra_(pass.config().settings),
+        release_(pass.config().GormRelease()) {}
 
   void Check(const GormSchema& s, const ast::StructType& st,
              const ast::File& file) {
@@ -309,6 +322,16 @@ class Checker {
     return extra;
   }
 
+  // The first release that reads a setting GORM reads today, when it is
+  // later than the module's.
+  std::optional<analysis::GormVersion> readFrom(std::string_view key) const {
+    if ((key == "POLYMORPHICTYPE" || key == "POLYMORPHICID") &&
+        release_ < gormschema::release::kPolymorphicTypeAndId) {
+      return gormschema::release::kPolymorphicTypeAndId;
+    }
+    return std::nullopt;
+  }
+
   // A finding about the tag's text.
   template <typename... Args>
   void reportTag(gofront::Pos pos, std::string_view format,
@@ -331,6 +354,11 @@ class Checker {
       }
       reportTag(pos, kActionOutsideConstraint, name, s.name, item.written,
                 joined);
+      return;
+    }
+    if (const std::optional<analysis::GormVersion> from = readFrom(item.key)) {
+      reportTag(pos, kSettingTooNew, name, s.name, release_.String(),
+                item.written, from->String());
       return;
     }
     if (!accepted(item.key)) {
@@ -472,6 +500,9 @@ class Checker {
   // What needs the field's type: nullability, relation settings on a
   // column, and the default GORM could not parse.
   void checkField(const GormSchema& s, const GormField& f, gofront::Pos pos) {
+    if (!f.reading->settings.panic().empty()) {
+      reports_.Report(pos, kTagPanic, f.name, s.name, release_.String());
+    }
     for (const auto& [field, fault] : valuesOf(bad_defaults_, &f)) {
       reports_.Report(pos, kBadDefault, field->name, s.name, fault->detail,
                       fault->setting);
@@ -547,6 +578,7 @@ class Checker {
   analysis::Pass& reports_;  // drops a finding made before itself
   const gormschema::GormPackage& package_;
   const std::vector<std::string>& extra_;
+  const analysis::GormVersion release_;  // the module's gorm.io/gorm
   bool tag_found_ = false;   // the tag being judged gave a finding
   bool used_extra_ = false;  // an extra setting accepted one of its keys
   // The model's own fields by declaration, and its defaults GORM cannot

@@ -265,7 +265,7 @@ type Toy struct {
 }
 type Shelf struct {
 	ID   uint  `gorm:"primaryKey"`
-	Toys []Toy `gorm:"polymorphic:;polymorphicType:Kind;polymorphicId:Ref"` // want-before "finds no foreign key ShelfID in Toy"
+	Toys []Toy `gorm:"polymorphic:;polymorphicType:Kind;polymorphicId:Ref"` // want-before "finds no foreign key ShelfID in Toy" "v1.25.5 does not read the setting \"polymorphicType:Kind\" .GORM reads it from v1.25.6 on" "v1.25.5 does not read the setting \"polymorphicId:Ref\""
 }
 )"},
       {"the auto-increment key of two", {1, 24, 6}, {1, 25, 0},
@@ -278,6 +278,13 @@ type Ledger struct {
 type Line struct {
 	ID        uint
 	LedgerRef uint
+}
+)"},
+      {"a tag value that ends in a backslash", {1, 31, 0}, {1, 31, 1},
+       R"(package m
+type Path struct {
+	ID  uint   `gorm:"primaryKey"`
+	Dir string `gorm:"default:C:\\"` // want-before "gorm.io/gorm v1.31.0 panics reading this tag"
 }
 )"},
       {"an empty type", {1, 25, 10}, {1, 25, 11},
@@ -303,7 +310,7 @@ type Memo struct {
     config.gorm_version = c.before;
     Outcome before = analyze(
         {{"m.go", replaced(c.src, "// want-before ", "// want ")}}, config);
-    EXPECT_EQ(before.wants.size(), 1u);
+    EXPECT_FALSE(before.wants.empty());
     expectWanted(before);
     const std::string clean = replaced(c.src, "// want-before ", "// was ");
     config.gorm_version = c.from;
