@@ -28,6 +28,11 @@ constexpr std::string_view kHandingMethods[] = {
     "HasConstraint", "CreateConstraint", "DropConstraint", "Parse",
 };
 
+bool isIdentByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9') || c == '_';
+}
+
 bool handingMethod(std::string_view name) {
   return std::find(std::begin(kHandingMethods), std::end(kHandingMethods),
                    name) != std::end(kHandingMethods);
@@ -219,6 +224,17 @@ std::unordered_set<const ast::TypeSpec*> FindHandedModels(
     if (file != nullptr) finder.Read(*file);
   }
   return out;
+}
+
+bool MayHandModels(std::string_view source) {
+  for (size_t at = source.find_first_of("(["); at != std::string_view::npos;
+       at = source.find_first_of("([", at + 1)) {
+    size_t begin = at;
+    while (begin > 0 && isIdentByte(source[begin - 1])) --begin;
+    const std::string_view name = source.substr(begin, at - begin);
+    if (source[at] == '[' ? name == "G" : handingMethod(name)) return true;
+  }
+  return false;
 }
 
 }  // namespace mw::gormschema

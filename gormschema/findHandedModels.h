@@ -19,6 +19,7 @@
 #ifndef MODELWARDEN_GORMSCHEMA_FINDHANDEDMODELS_H_
 #define MODELWARDEN_GORMSCHEMA_FINDHANDEDMODELS_H_
 
+#include <string_view>
 #include <unordered_set>
 
 #include "gofront/ast.h"
@@ -30,6 +31,11 @@ namespace mw::gormschema {
 // package's bodies (package.bodies()) hand to GORM; empty without bodies.
 std::unordered_set<const gofront::ast::TypeSpec*> FindHandedModels(
     const GormPackage& package);
+
+// Whether a file's text may hand a struct to GORM: it calls one of the
+// methods above, or names something G[...]. A file without either need not
+// be parsed for its bodies to find none.
+bool MayHandModels(std::string_view source);
 
 }  // namespace mw::gormschema
 

@@ -20,10 +20,24 @@ bool bodiesDropped(const ast::File& file) {
   return false;
 }
 
+// Whether some type of the file is declared in a function (or in another
+// declaration's expression): not all of them are top-level specifications.
+bool declaresLocalTypes(const ast::File& file) {
+  size_t top_level = 0;
+  for (const ast::Decl* decl : file.decls) {
+    const auto* gen = ast::As<ast::GenDecl>(decl);
+    if (gen != nullptr && gen->tok == gofront::TokenKind::kType) {
+      top_level += gen->specs.size();
+    }
+  }
+  return file.type_specs.size() > top_level;
+}
+
 }  // namespace
 
 PackageBodies::PackageBodies(std::span<const ast::File* const> files,
-                             const gofront::FileSet& fset) {
+                             const gofront::FileSet& fset,
+                             bool (*wanted)(std::string_view source)) {
   sources_.reserve(files.size());  // the trees view them: no reallocation
   trees_.reserve(files.size());
   for (const ast::File* file : files) {
@@ -37,7 +51,9 @@ PackageBodies::PackageBodies(std::span<const ast::File* const> files,
       Result<std::string> src = ReadWholeFile(std::string(pos_file->name()));
       // The same bytes at the same base give the same positions; a file
       // that changed since the load is left without bodies.
-      if (src.ok() && src.value().size() == pos_file->size()) {
+      if (src.ok() && src.value().size() == pos_file->size() &&
+          (wanted == nullptr || declaresLocalTypes(*file) ||
+           wanted(src.value()))) {
         sources_.push_back(std::move(src).value());
         positions_.push_back(std::make_unique<gofront::File>(
             std::string(pos_file->name()), pos_file->base(), pos_file->size(),

@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gofront/ast.h"
@@ -27,14 +28,18 @@ class PackageBodies {
  public:
   // No bodies: files() is empty.
   PackageBodies() = default;
-  // `fset` holds the positions of `files`.
+  // `fset` holds the positions of `files`. A file whose bodies were
+  // dropped is parsed again only when it declares types in functions or
+  // `wanted(its source)` holds; else it has none (nullptr).
   PackageBodies(std::span<const gofront::ast::File* const> files,
-                const gofront::FileSet& fset);
+                const gofront::FileSet& fset,
+                bool (*wanted)(std::string_view source) = nullptr);
   PackageBodies(const PackageBodies&) = delete;
   PackageBodies& operator=(const PackageBodies&) = delete;
 
   // For each file, in order, the tree with bodies; nullptr for a file that
-  // could not be read again as it was parsed (changed since, or gone).
+  // was not wanted or could not be read again as it was parsed (changed
+  // since, or gone).
   std::span<const gofront::ast::File* const> files() const { return trees_; }
 
  private:
