@@ -7,13 +7,15 @@
 namespace mw::driver {
 
 RunSettings::RunSettings(std::span<loader::Package* const> roots,
-                         std::span<const analysis::Analyzer* const> suite)
+                         std::span<const analysis::Analyzer* const> suite,
+                         config::ConfigFiles* files)
     : roots_(roots) {
+  if (files == nullptr) files = &own_files_;
   std::unordered_set<const config::ConfigEntry*> reported;
   for (const loader::Package* pkg : roots) {
     if (pkg->module == nullptr) continue;
     const config::ConfigEntry* e =
-        files_.ForPackage(pkg->dir, pkg->module->dir);
+        files->ForPackage(pkg->dir, pkg->module->dir);
     if (e == nullptr) continue;
     Governing& g = governing_[pkg];
     if (e->file.has_value()) {
@@ -77,6 +79,13 @@ const analysis::IgnoreDirectives* RunSettings::IgnoresOf(
     if (ignores_.HasDirectives(f)) return &ignores_;
   }
   return nullptr;
+}
+
+bool NeedsBodies(config::ConfigFiles& files, const loader::Package& pkg) {
+  if (pkg.module == nullptr) return false;
+  const config::ConfigEntry* e = files.ForPackage(pkg.dir, pkg.module->dir);
+  return e != nullptr && e->file.has_value() &&
+         e->file->analysis.models == analysis::Config::Models::kGorm;
 }
 
 }  // namespace mw::driver

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "gofront/walk.h"
@@ -34,6 +33,10 @@ bool isIdentByte(char c) {
 }
 
 bool handingMethod(std::string_view name) {
+  // Most calls are of other methods: their first letter or length tells.
+  if (name.size() < 4 || name.size() > 16 || name[0] < 'A' || name[0] > 'U') {
+    return false;
+  }
   return std::find(std::begin(kHandingMethods), std::end(kHandingMethods),
                    name) != std::end(kHandingMethods);
 }
@@ -49,20 +52,27 @@ class Finder {
          std::unordered_set<const ast::TypeSpec*>* out)
       : package_(package), out_(out) {}
 
+  // Reads the functions and the variable declarations of `file`; its type
+  // declarations (most of a file of models) hold no call.
   void Read(const ast::File& file) {
     file_ = &file;
     functions_.clear();
     vars_.clear();
-    gofront::Walk(&file, [this](const ast::Node* node) {
-      visit(*node);
-      return true;
-    });
+    for (const ast::Decl* decl : file.decls) {
+      const auto* gen = ast::As<ast::GenDecl>(decl);
+      if (gen != nullptr && gen->tok == gofront::TokenKind::kType) continue;
+      gofront::Walk(decl, [this](const ast::Node* node) {
+        visit(*node);
+        return true;
+      });
+    }
   }
 
  private:
   // A variable's declared type (or the expression it was declared with),
   // visible from `begin` to the end of the function that declares it.
   struct Var {
+    std::string_view name;
     gofront::Pos begin;
     gofront::Pos end;
     const ast::Expr* type;  // a type, or an expression to take one from
@@ -114,10 +124,10 @@ class Finder {
   }
 
   void declare(const ast::Ident& id, const ast::Expr* type, bool is_type) {
-    if (id.name() == "_") return;
+    if (id.name() == "_" || !mayBeStruct(type, is_type)) return;
     const gofront::Pos end =
         functions_.empty() ? file_->file_end : functions_.back();
-    vars_[id.name()].push_back(Var{id.Pos(), end, type, is_type});
+    vars_.push_back(Var{id.name(), id.Pos(), end, type, is_type});
   }
 
   void readCall(const ast::CallExpr& call) {
@@ -145,6 +155,35 @@ class Finder {
         package_.IsGormImport(file_, pkg->name())) {
       addStruct(type_arg, 0);
     }
+  }
+
+  // Whether a variable declared with `e` (its type, or its value) may hold
+  // a struct that typeOf and addStruct see: most variables (err, a query,
+  // a count) are not worth remembering.
+  static bool mayBeStruct(const ast::Expr* e, bool is_type) {
+    e = stripParens(e);
+    if (is_type) {
+      while (true) {
+        if (const auto* star = ast::As<ast::StarExpr>(e)) {
+          e = stripParens(star->x);
+        } else if (const auto* arr = ast::As<ast::ArrayType>(e)) {
+          e = stripParens(arr->elt);
+        } else {
+          break;
+        }
+      }
+      return ast::As<ast::Ident>(e) != nullptr;
+    }
+    if (const auto* u = ast::As<ast::UnaryExpr>(e)) {
+      return u->op == gofront::TokenKind::kAnd;
+    }
+    if (ast::As<ast::CompositeLit>(e) != nullptr ||
+        ast::As<ast::Ident>(e) != nullptr) {
+      return true;
+    }
+    const auto* call = ast::As<ast::CallExpr>(e);
+    const auto* fn = call != nullptr ? ast::As<ast::Ident>(call->fun) : nullptr;
+    return fn != nullptr && (fn->name() == "new" || fn->name() == "make");
   }
 
   // The type of `e` as its syntax tells, or nullptr.
@@ -175,16 +214,13 @@ class Finder {
 
   // The latest declaration of `id`'s name before `at` that is still
   // visible there.
+  // Look-ups are few (an identifier passed to GORM), declarations many:
+  // the declarations are a list in source order, searched from its end.
   const Var* lookup(const ast::Ident& id, gofront::Pos at) const {
-    auto it = vars_.find(id.name());
-    if (it == vars_.end()) return nullptr;
-    const Var* best = nullptr;
-    for (const Var& v : it->second) {
-      if (v.begin < at && at < v.end && (best == nullptr || v.begin > best->begin)) {
-        best = &v;
-      }
+    for (auto it = vars_.rbegin(); it != vars_.rend(); ++it) {
+      if (it->begin < at && at < it->end && it->name == id.name()) return &*it;
     }
-    return best;
+    return nullptr;
   }
 
   // Records the package's struct that `type` is, or holds as the element
@@ -210,7 +246,7 @@ class Finder {
   std::unordered_set<const ast::TypeSpec*>* out_;
   const ast::File* file_ = nullptr;
   std::vector<gofront::Pos> functions_;  // ends of the enclosing functions
-  std::unordered_map<std::string_view, std::vector<Var>> vars_;
+  std::vector<Var> vars_;  // in the order they are declared
 };
 
 }  // namespace
