@@ -265,9 +265,13 @@ std::unordered_set<const ast::TypeSpec*> FindHandedModels(
 bool MayHandModels(std::string_view source) {
   for (size_t at = source.find_first_of("(["); at != std::string_view::npos;
        at = source.find_first_of("([", at + 1)) {
-    size_t begin = at;
+    size_t end = at;  // a call may have blanks before its parenthesis
+    while (end > 0 && (source[end - 1] == ' ' || source[end - 1] == '\t')) {
+      --end;
+    }
+    size_t begin = end;
     while (begin > 0 && isIdentByte(source[begin - 1])) --begin;
-    const std::string_view name = source.substr(begin, at - begin);
+    const std::string_view name = source.substr(begin, end - begin);
     if (source[at] == '[' ? name == "G" : handingMethod(name)) return true;
   }
   return false;

@@ -80,7 +80,7 @@ struct LoadOptions {
   // bodies all the same (asked once per root package, on the calling
   // thread, when its module is known; a file that a package shares with its
   // test variant follows the first of them). Empty: none.
-  std::function<bool(const Package&)> keep_bodies;
+  std::function<bool(const Package&)> keep_bodies = nullptr;
 };
 
 // Lists and parses. Fails as a whole only when there is no listing: go cannot
