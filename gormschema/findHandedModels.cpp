@@ -16,7 +16,7 @@ constexpr int kMaxDepth = 16;
 // *gorm.DB's methods (and the Migrator's) that parse the schema of the
 // values they are given; an argument that is not a struct (a condition
 // string, a column name) is passed over.
-constexpr std::string_view kHandingMethods[] = {
+constexpr const char* kHandingMethods[] = {
     "AutoMigrate",   "Model",         "Create",         "CreateInBatches",
     "Save",          "Find",          "FindInBatches",  "First",
     "Take",          "Last",          "FirstOrCreate",  "FirstOrInit",
