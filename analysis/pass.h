@@ -164,7 +164,8 @@ class Pass {
 
   const Analyzer& analyzer() const { return analyzer_; }
   // The package's parsed files, in the loader's order. The drivers parse
-  // them without function bodies (FuncDecl::body is null); every type
+  // them without function bodies (FuncDecl::body is null) unless the
+  // package's configuration asks for GORM's models; every type
   // specification, those of bodies too, is in File::type_specs.
   std::span<const gofront::ast::File* const> files() const { return files_; }
   const gofront::FileSet& fset() const { return fset_; }

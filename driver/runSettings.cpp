@@ -15,6 +15,19 @@ bool needsGormVersion(const analysis::Config& c) {
 
 constexpr std::string_view kGormModule = "gorm.io/gorm";
 
+// The configuration file that governs a root package, if any.
+const config::ConfigEntry* entryOf(config::ConfigFiles& files,
+                                   const loader::Package& pkg) {
+  if (pkg.module != nullptr) return files.ForPackage(pkg.dir, pkg.module->dir);
+  if (pkg.pkg_path == "command-line-arguments" && !pkg.standard) {
+    // Files named on the command line: go list gives them no module
+    // record, but they belong to the module around their directory, as a
+    // vet unit in that directory would.
+    return files.ForUnit(pkg.dir);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 template <typename Find>
@@ -35,19 +48,13 @@ void RunSettings::stampGormVersion(Find find) {
 RunSettings::RunSettings(
     std::span<loader::Package* const> roots,
     std::span<const analysis::Analyzer* const> suite,
-    std::span<const std::unique_ptr<loader::Package>> listed)
+    std::span<const std::unique_ptr<loader::Package>> listed,
+    config::ConfigFiles* files)
     : roots_(roots) {
+  if (files == nullptr) files = &own_files_;
   std::unordered_set<const config::ConfigEntry*> reported;
   for (const loader::Package* pkg : roots) {
-    const config::ConfigEntry* e = nullptr;
-    if (pkg->module != nullptr) {
-      e = files_.ForPackage(pkg->dir, pkg->module->dir);
-    } else if (pkg->pkg_path == "command-line-arguments" && !pkg->standard) {
-      // Files named on the command line: go list gives them no module
-      // record, but they belong to the module around their directory, as
-      // a vet unit in that directory would.
-      e = files_.ForUnit(pkg->dir);
-    }
+    const config::ConfigEntry* e = entryOf(*files, *pkg);
     if (e == nullptr) continue;
     Governing& g = governing_[pkg];
     if (e->file.has_value()) {
@@ -139,6 +146,12 @@ const analysis::IgnoreDirectives* RunSettings::IgnoresOf(
     if (ignores_.HasDirectives(f)) return &ignores_;
   }
   return nullptr;
+}
+
+bool NeedsBodies(config::ConfigFiles& files, const loader::Package& pkg) {
+  const config::ConfigEntry* e = entryOf(files, pkg);
+  return e != nullptr && e->file.has_value() &&
+         e->file->analysis.models == analysis::Config::Models::kGorm;
 }
 
 }  // namespace mw::driver

@@ -60,10 +60,13 @@ class RunSettings {
   // Standalone: finds the configuration file of every root package.
   // `suite` is every analyzer of the suite, selected or not: the names a
   // directive may give. `listed`: every package of the listing, where the
-  // gorm.io/gorm version is looked for.
+  // gorm.io/gorm version is looked for. `files`, when given, holds the
+  // files the run has looked up so far (see NeedsBodies), which are not
+  // read again.
   RunSettings(std::span<loader::Package* const> roots,
               std::span<const analysis::Analyzer* const> suite,
-              std::span<const std::unique_ptr<loader::Package>> listed = {});
+              std::span<const std::unique_ptr<loader::Package>> listed = {},
+              config::ConfigFiles* files = nullptr);
   // Vet-tool mode: `file`, a usable file or nullptr, governs every root.
   RunSettings(std::span<loader::Package* const> roots,
               std::span<const analysis::Analyzer* const> suite,
@@ -104,7 +107,8 @@ class RunSettings {
   void stampGormVersion(Find find);
 
   std::span<loader::Package* const> roots_;
-  config::ConfigFiles files_;  // standalone: the files read
+  config::ConfigFiles own_files_;  // standalone: the files read, unless
+                                  // the caller keeps them
   std::unordered_map<const loader::Package*, Governing>
       governing_;  // packages under no file are absent
   std::vector<std::string> errors_;
@@ -113,6 +117,11 @@ class RunSettings {
   // the gorm.io/gorm version; other files' settings are their own.
   std::unordered_map<const config::ConfigFile*, analysis::Config> stamped_;
 };
+
+// Whether the loader should keep the function bodies of a root package:
+// its configuration file (looked up in `files`) asks for GORM's models,
+// which are also found where the code hands them to GORM.
+bool NeedsBodies(config::ConfigFiles& files, const loader::Package& pkg);
 
 }  // namespace mw::driver
 

@@ -108,14 +108,19 @@ Result<loader::LoadResult> load(const Console& console,
                                 std::span<const std::string> patterns,
                                 const StandaloneOptions& options,
                                 loader::GoListRunner& runner,
-                                TraceRecorder* recorder) {
+                                TraceRecorder* recorder,
+                                config::ConfigFiles& config_files) {
   if (hasLetter(options.debug, 'v')) {
     console.Log(GoFormat("load [%s]", GoJoin(patterns, " ")));
   }
   loader::LoadOptions load_options;
   load_options.tests = options.tests;
-  // The analyzers read type declarations only.
+  // The analyzers read type declarations only, except where GORM's models
+  // are asked for: those are also found where the code hands them to GORM.
   load_options.drop_function_bodies = true;
+  load_options.keep_bodies = [&config_files](const loader::Package& pkg) {
+    return NeedsBodies(config_files, pkg);
+  };
   TimedRunner timed(runner, recorder);
   auto load_start = TraceRecorder::Clock::now();
   Result<loader::LoadResult> loaded =
@@ -166,8 +171,10 @@ int loadAnalyzeAndPrint(const Console& console,
                         std::span<const std::string> patterns,
                         const StandaloneOptions& options,
                         loader::GoListRunner& runner, TraceRecorder* recorder) {
+  // The configuration files, read once: the loader asks first.
+  config::ConfigFiles config_files;
   Result<loader::LoadResult> loaded =
-      load(console, patterns, options, runner, recorder);
+      load(console, patterns, options, runner, recorder, config_files);
   if (!loaded.ok()) return kExitError;
   auto pkgs = std::make_shared<loader::LoadResult>(std::move(loaded).value());
   keepUntilExit(pkgs);
@@ -179,7 +186,7 @@ int loadAnalyzeAndPrint(const Console& console,
 
   RunSettings settings(pkgs->roots,
                        options.suite.empty() ? selected : options.suite,
-                       pkgs->packages);
+                       pkgs->packages, &config_files);
   for (const std::string& e : settings.errors()) console.Log(e);
   outcome.config_error_lines = static_cast<int>(settings.errors().size());
 

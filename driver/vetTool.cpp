@@ -70,7 +70,7 @@ struct Unit {
 // Reads and parses every file of GoFiles, in order; the first failure is
 // the error (a file that cannot be read, or the parser's first error as
 // "position: message").
-Status parseUnit(const VetConfig& config, Unit* unit) {
+Status parseUnit(const VetConfig& config, bool keep_bodies, Unit* unit) {
   unit->sources.reserve(config.GoFiles.size());
   for (const std::string& name : config.GoFiles) {
     gofront::SourceFile source;
@@ -78,7 +78,9 @@ Status parseUnit(const VetConfig& config, Unit* unit) {
     unit->sources.push_back(std::move(source));
     gofront::SyntaxError error;
     gofront::ParseOptions options;
-    options.drop_function_bodies = true;  // the analyzers read declarations
+    // The analyzers read declarations; GORM's models are also found where
+    // the code hands them to GORM, in the bodies.
+    options.drop_function_bodies = !keep_bodies;
     const gofront::ast::File* file =
         gofront::ParseFile(unit->fset, unit->arena, name,
                            unit->sources.back().text(), &error, options);
@@ -211,7 +213,11 @@ Status analyseUnit(const VetConfig& config,
                    const config::ConfigFile* governing,
                    analysis::TraceOutput* trace, Unit* unit,
                    std::vector<FindingGroup>* findings) {
-  Status parsed = parseUnit(config, unit);
+  Status parsed = parseUnit(
+      config,
+      governing != nullptr &&
+          governing->analysis.models == analysis::Config::Models::kGorm,
+      unit);
   std::vector<std::string> imported;
   Status checked = parsed.ok() ? checkImports(config, *unit).get(imported) : parsed;
   if (!checked.ok()) {

@@ -1,5 +1,6 @@
 #include "gormschema/modelSelection.h"
 
+#include "gormschema/findHandedModels.h"
 #include "gormschema/readTag.h"
 #include "gormschema/structTypes.h"
 #include "support/goCase.h"
@@ -34,6 +35,22 @@ bool settingsRuleOutRelation(const ast::Field& f) {
          (set.type != nullptr && !set.type->empty()) || set.embedded;
 }
 
+// Whether `fn` is a TableName method as GORM's Tabler has it:
+// TableName() string.
+bool isTablerMethod(const ast::FuncDecl* fn) {
+  if (fn == nullptr || fn->type == nullptr) return false;
+  const ast::FieldList* params = fn->type->params;
+  const ast::FieldList* results = fn->type->results;
+  if ((params != nullptr && params->NumFields() != 0) || results == nullptr ||
+      results->NumFields() != 1) {
+    return false;
+  }
+  const ast::Expr* type = results->list[0]->type;
+  while (const auto* p = ast::As<ast::ParenExpr>(type)) type = p->x;
+  const auto* id = ast::As<ast::Ident>(type);
+  return id != nullptr && id->name() == "string";
+}
+
 bool plainStruct(const TypeInfo& info) {
   return info.kind == GoKind::kStruct && info.valuer == Tri::kNo &&
          info.gorm_data_type == Tri::kNo && info.serializer == Tri::kNo &&
@@ -48,25 +65,27 @@ GormModelSelection::GormModelSelection(const GormPackage& package)
     const ast::TypeSpec* spec;
     const ast::StructType* st;
     const ast::File* file;
-    std::vector<const ast::TypeSpec*> related;  // its relations' structs
+    std::vector<const void*> related;  // its relations' structs, by key
   };
   std::vector<Decl> decls;
   for (const ast::File* file : package.files()) {
     ForEachStructTypeSpec(
         *file, [&](const ast::TypeSpec& spec, const ast::StructType& st) {
+          index_.emplace(&spec, decls.size());
           decls.push_back(Decl{&spec, &st, file, {}});
         });
   }
+  // The structs the code hands to GORM are models, whatever they hold.
+  const std::unordered_set<const ast::TypeSpec*> handed =
+      FindHandedModels(package);
   // Each struct's facts once: whether a rule makes it a model by itself,
   // and which structs it embeds; which structs its relations lead to only
   // when it is a model and some struct is not one yet.
-  std::unordered_map<const ast::TypeSpec*, std::vector<size_t>> embedders;
-  std::unordered_map<const ast::TypeSpec*, size_t> index;
+  std::unordered_map<const void*, std::vector<size_t>> embedders;
   std::vector<size_t> work;
   for (size_t i = 0; i < decls.size(); ++i) {
     Decl& d = decls[i];
-    index.emplace(d.spec, i);
-    if (isModel(*d.spec, *d.st, *d.file)) {
+    if (handed.contains(d.spec) || isModel(*d.spec, *d.st, *d.file)) {
       selected_.insert(d.spec);
       work.push_back(i);
     }
@@ -74,16 +93,18 @@ GormModelSelection::GormModelSelection(const GormPackage& package)
     for (const ast::Field* f : d.st->fields->list) {
       if (!f->names.empty()) continue;
       const TypeInfo info = package_.Resolve(TypeRef{f->type, d.file});
-      if (info.kind == GoKind::kStruct && info.source.spec != nullptr) {
-        embedders[info.source.spec].push_back(i);
+      if (info.kind == GoKind::kStruct && declared(info.source)) {
+        embedders[info.source.key].push_back(i);
       }
     }
   }
   // A model makes models of the structs its relations lead to and of the
-  // structs that embed it.
-  auto select = [&](const ast::TypeSpec* spec) {
-    auto it = index.find(spec);
-    if (it != index.end() && selected_.insert(spec).second) {
+  // structs that embed it; but a struct that the code hands to GORM is a
+  // table of its own, and one that embeds it (a response that adds a field
+  // or two) is not made a model by that.
+  auto select = [&](const void* key) {
+    auto it = index_.find(key);
+    if (it != index_.end() && selected_.insert(decls[it->second].spec).second) {
       work.push_back(it->second);
     }
   };
@@ -91,11 +112,16 @@ GormModelSelection::GormModelSelection(const GormPackage& package)
     Decl& d = decls[work.back()];
     work.pop_back();
     addRelated(*d.st, *d.file, &d.related, 0);
-    for (const ast::TypeSpec* related : d.related) select(related);
+    for (const void* related : d.related) select(related);
+    if (handed.contains(d.spec)) continue;
     if (auto it = embedders.find(d.spec); it != embedders.end()) {
       for (size_t e : it->second) select(decls[e].spec);
     }
   }
+}
+
+bool GormModelSelection::declared(const StructSource& source) const {
+  return source.key != nullptr && index_.contains(source.key);
 }
 
 bool GormModelSelection::isModel(const ast::TypeSpec& spec,
@@ -104,7 +130,7 @@ bool GormModelSelection::isModel(const ast::TypeSpec& spec,
   if (spec.name != nullptr) {
     const StructSource* declared = package_.Struct(spec.name->name());
     if (declared != nullptr && declared->spec == &spec &&
-        package_.HasMethod(spec.name->name(), "TableName")) {
+        isTablerMethod(package_.MethodDecl(spec.name->name(), "TableName"))) {
       return true;
     }
   }
@@ -120,7 +146,7 @@ bool GormModelSelection::isModel(const ast::TypeSpec& spec,
 
 void GormModelSelection::addRelated(const ast::StructType& st,
                                     const ast::File& file,
-                                    std::vector<const ast::TypeSpec*>* work,
+                                    std::vector<const void*>* work,
                                     int depth) {
   if (st.fields == nullptr || depth > kMaxDepth) return;
   for (const ast::Field* f : st.fields->list) {
@@ -129,7 +155,7 @@ void GormModelSelection::addRelated(const ast::StructType& st,
       // An embedded struct's relations are the model's own.
       const TypeInfo info = package_.Resolve(type);
       if (plainStruct(info) && info.source.type != nullptr &&
-          info.source.spec != nullptr) {
+          declared(info.source)) {
         addRelated(*info.source.type, *info.source.file, work, depth + 1);
       }
       continue;
@@ -145,8 +171,8 @@ void GormModelSelection::addRelated(const ast::StructType& st,
       continue;
     }
     const TypeInfo elem = package_.Element(type);
-    if (plainStruct(elem) && elem.source.spec != nullptr) {
-      work->push_back(elem.source.spec);
+    if (plainStruct(elem) && declared(elem.source)) {
+      work->push_back(elem.source.key);
     }
   }
 }
@@ -154,7 +180,10 @@ void GormModelSelection::addRelated(const ast::StructType& st,
 ModelFilter::ModelFilter(const analysis::Pass& pass,
                          const GormPackage* package) {
   if (pass.config().models != analysis::Config::Models::kGorm) return;
-  if (package == nullptr) package = &own_package_.emplace(pass.files());
+  if (package == nullptr) {
+    own_bodies_.emplace(pass.files(), pass.fset());
+    package = &own_package_.emplace(pass.files(), own_bodies_->files());
+  }
   selection_.emplace(*package);
 }
 

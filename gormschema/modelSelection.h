@@ -1,15 +1,19 @@
 // Which struct types are models. With the default configuration every
-// struct type declaration is one; with `models = "gorm"` only those GORM
-// would map to a table:
+// struct type declaration is one, in a function or not; with
+// `models = "gorm"` only those GORM would map to a table:
+//   - a struct that the package's code hands to GORM (see
+//     findHandedModels.h: db.AutoMigrate(&T{}), db.Create(&t), gorm.G[T]),
 //   - a struct with a `gorm` tag on any field,
 //   - one that embeds gorm.Model (gorm.io/gorm under any local name) or
-//     another model,
-//   - one with a TableName method,
+//     another model, unless that model is one the code hands to GORM (then
+//     the embedding struct is a view of a table, such as a response),
+//   - one with a TableName method of GORM's signature, TableName() string,
 //   - one that a model's field refers to as a relation (a field of the
 //     struct's type, a pointer to it, or a slice or array of either, that
 //     GORM would not map to a column).
-// The last two rules make models of more structs: the selection spreads
-// from model to model.
+// The last rules make models of more structs: the selection spreads from
+// model to model. Types declared in functions are candidates like the
+// package's, and a name is looked up where it is written (packageTypes.h).
 //
 // Ownership: views the pass's syntax trees; one pass, one thread.
 
@@ -23,6 +27,7 @@
 
 #include "analysis/pass.h"
 #include "gofront/ast.h"
+#include "gormschema/packageBodies.h"
 #include "gormschema/packageTypes.h"
 #include "gormschema/structTypes.h"
 
@@ -44,12 +49,18 @@ class GormModelSelection {
                const gofront::ast::File& file) const;
   // Adds the package's structs that `st`'s fields (and those of its
   // embedded structs) refer to as relations.
+  // (By their StructSource::key.)
   void addRelated(const gofront::ast::StructType& st,
                   const gofront::ast::File& file,
-                  std::vector<const gofront::ast::TypeSpec*>* work, int depth);
+                  std::vector<const void*>* work, int depth);
+  // Whether `source` is one of the package's struct type declarations.
+  bool declared(const StructSource& source) const;
 
   const GormPackage& package_;
   std::unordered_set<const gofront::ast::TypeSpec*> selected_;
+  // Each struct type declaration's place in walk order, by its key (the
+  // TypeSpec).
+  std::unordered_map<const void*, size_t> index_;
 };
 
 // The models of a pass, as its configuration selects them: every struct
@@ -57,8 +68,9 @@ class GormModelSelection {
 // configuration asks for GORM's models.
 class ModelFilter {
  public:
-  // `package`, when given, is the pass's own GormPackage, which must
-  // outlive the filter; else the filter makes one when it needs one.
+  // `package`, when given, is the pass's own GormPackage (made with the
+  // files' bodies), which must outlive the filter; else the filter makes
+  // one when it needs one.
   explicit ModelFilter(const analysis::Pass& pass,
                        const GormPackage* package = nullptr);
   ModelFilter(const ModelFilter&) = delete;
@@ -69,6 +81,7 @@ class ModelFilter {
   }
 
  private:
+  std::optional<PackageBodies> own_bodies_;
   std::optional<GormPackage> own_package_;
   std::optional<GormModelSelection> selection_;
 };

@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstring>
+#include <unordered_set>
 
 #include "gofront/exprString.h"
 #include "gofront/parser.h"
 #include "gofront/sourceFile.h"
+#include "gofront/walk.h"
 #include "support/arena.h"
 #include "support/goUnquote.h"
 #include "support/utf8.h"
@@ -169,8 +171,9 @@ bool IsExportedName(std::string_view name) {
          UTF8PROC_CATEGORY_LU;
 }
 
-GormPackage::GormPackage(std::span<const ast::File* const> files)
-    : files_(files) {
+GormPackage::GormPackage(std::span<const ast::File* const> files,
+                         std::span<const ast::File* const> bodies)
+    : files_(files), bodies_(bodies) {
   for (const ast::File* file : files) {
     if (package_name_.empty() && file->name != nullptr) {
       package_name_ = file->name->name();
@@ -209,6 +212,103 @@ GormPackage::GormPackage(std::span<const ast::File* const> files)
                                           countFields(fn->type->results), fn});
     }
   }
+  for (size_t i = 0; i < files.size(); ++i) {
+    addLocals(*files[i], i < bodies.size() ? bodies[i] : nullptr);
+  }
+}
+
+void GormPackage::addLocals(const ast::File& file, const ast::File* body) {
+  std::unordered_set<const ast::TypeSpec*> top_level;
+  for (const ast::Decl* decl : file.decls) {
+    const auto* gen = ast::As<ast::GenDecl>(decl);
+    if (gen == nullptr || gen->tok != gofront::TokenKind::kType) continue;
+    for (const ast::Spec* s : gen->specs) {
+      if (const auto* spec = ast::As<ast::TypeSpec>(s)) {
+        top_level.insert(spec);
+      }
+    }
+  }
+  if (top_level.size() == file.type_specs.size()) return;  // none local
+  // With the bodies: each type declared in a block is visible to the end of
+  // that block. The body's specifications are the file's, one for one.
+  if (body != nullptr && body->type_specs.size() == file.type_specs.size()) {
+    std::unordered_map<gofront::Pos, const ast::TypeSpec*> by_pos;
+    for (const ast::TypeSpec* spec : file.type_specs) {
+      by_pos.emplace(spec->Pos(), spec);
+    }
+    auto declare = [&](std::span<ast::Stmt* const> list, gofront::Pos end) {
+      for (const ast::Stmt* stmt : list) {
+        const auto* ds = ast::As<ast::DeclStmt>(stmt);
+        const auto* gen = ds != nullptr ? ast::As<ast::GenDecl>(ds->decl)
+                                        : nullptr;
+        if (gen == nullptr || gen->tok != gofront::TokenKind::kType) continue;
+        for (const ast::Spec* s : gen->specs) {
+          const auto* spec = ast::As<ast::TypeSpec>(s);
+          if (spec == nullptr) continue;
+          auto it = by_pos.find(spec->Pos());
+          if (it != by_pos.end()) addLocal(*it->second, file, end);
+        }
+      }
+    };
+    gofront::Walk(body, [&](const ast::Node* node) {
+      if (const auto* block = ast::As<ast::BlockStmt>(node)) {
+        declare(block->list, block->End());
+      } else if (const auto* clause = ast::As<ast::CaseClause>(node)) {
+        declare(clause->body, clause->End());
+      } else if (const auto* comm = ast::As<ast::CommClause>(node)) {
+        declare(comm->body, comm->End());
+      }
+      return true;
+    });
+    return;
+  }
+  // Without them: to the end of the top-level declaration that holds it,
+  // which ends before the next one begins.
+  size_t next = 0;
+  for (const ast::TypeSpec* spec : file.type_specs) {
+    if (top_level.contains(spec)) continue;
+    while (next < file.decls.size() && file.decls[next]->Pos() <= spec->Pos()) {
+      ++next;
+    }
+    addLocal(*spec, file,
+             next < file.decls.size() ? file.decls[next]->Pos()
+                                      : file.file_end);
+  }
+}
+
+void GormPackage::addLocal(const ast::TypeSpec& spec, const ast::File& file,
+                           gofront::Pos end) {
+  if (spec.name == nullptr || spec.name->name() == "_") return;
+  locals_by_name_.emplace(spec.name->name(), locals_.size());
+  locals_.push_back(
+      Local{spec.name->Pos(), end, Named{&spec, &file, {}, {}, true}});
+}
+
+const GormPackage::Named* GormPackage::lookup(const ast::Ident& id) const {
+  const std::string_view name = id.name();
+  if (!locals_.empty()) {
+    const Named* best = nullptr;
+    gofront::Pos best_begin = gofront::kNoPos;
+    const gofront::Pos at = id.Pos();
+    auto [first, last] = locals_by_name_.equal_range(name);
+    for (auto it = first; it != last; ++it) {
+      const Local& l = locals_[it->second];
+      // The innermost scope that holds `at` begins last.
+      if (l.begin <= at && at < l.end &&
+          (best == nullptr || l.begin > best_begin)) {
+        best = &l.named;
+        best_begin = l.begin;
+      }
+    }
+    if (best != nullptr) return best;
+  }
+  auto it = named_.find(name);
+  return it != named_.end() ? &it->second : nullptr;
+}
+
+const ast::TypeSpec* GormPackage::TypeDeclaration(const ast::Ident& name) const {
+  const Named* named = lookup(name);
+  return named != nullptr ? named->spec : nullptr;
 }
 
 const GormPackage::Imports& GormPackage::importsOf(
@@ -331,9 +431,9 @@ TypeInfo GormPackage::resolve(TypeRef ref, int depth) const {
       TypeInfo known = resolveKnown(kGormPath, name);
       return known.kind != GoKind::kUnknown ? known : predeclared(name);
     }
-    if (auto it = named_.find(name); it != named_.end()) {
+    if (const Named* found = lookup(*id)) {
       // A named type's facts do not depend on where it is used.
-      const Named& named = it->second;
+      const Named& named = *found;
       if (named.resolved.has_value()) return *named.resolved;
       TypeInfo info = resolveNamed(named, depth + 1);
       // A type that refers to itself may have been cached on the way.
@@ -415,7 +515,8 @@ TypeInfo GormPackage::resolveNamed(const Named& named, int depth) const {
   info.name = spec->name->name();
   info.package_path = {};
   if (info.kind == GoKind::kStruct) {
-    info.source = StructSource{info.name, spec, st, st_file, spec, {}};
+    info.source = StructSource{info.name, spec, st, st_file,
+                               named.local ? nullptr : spec, {}};
   }
   methodFacts(&named, st, st_file, &info, depth + 1);
   return info;
@@ -521,6 +622,16 @@ bool GormPackage::HasMethod(std::string_view type_name,
   return false;
 }
 
+const ast::FuncDecl* GormPackage::MethodDecl(std::string_view type_name,
+                                             std::string_view method) const {
+  auto it = named_.find(type_name);
+  if (it == named_.end()) return nullptr;
+  for (const Method& m : it->second.methods) {
+    if (m.name == method) return m.decl;
+  }
+  return nullptr;
+}
+
 bool GormPackage::ElemIsByte(const TypeInfo& info) const {
   if (info.known == KnownType::kRawBytes ||
       info.known == KnownType::kRawMessage) {
@@ -531,7 +642,7 @@ bool GormPackage::ElemIsByte(const TypeInfo& info) const {
   // another type.
   const auto* id = ast::As<ast::Ident>(stripParens(info.elem.expr));
   return id != nullptr && (id->name() == "byte" || id->name() == "uint8") &&
-         !named_.contains(id->name());
+         lookup(*id) == nullptr;
 }
 
 const std::string* GormPackage::TableName(std::string_view type_name,
@@ -572,8 +683,26 @@ bool GormPackage::IsGormModel(TypeRef ref) const {
            importedPath(ref.file, pkg->name()) == kGormPath;
   }
   if (const auto* id = ast::As<ast::Ident>(e)) {
-    if (id->name() != "Model" || named_.contains("Model")) return false;
+    if (id->name() != "Model" || lookup(*id) != nullptr) return false;
     for (std::string_view path : importsOf(ref.file).dot_known) {
+      if (path == kGormPath) return true;
+    }
+  }
+  return false;
+}
+
+bool GormPackage::IsGormImport(const ast::File* file,
+                               std::string_view local) const {
+  return importedPath(file, local) == kGormPath;
+}
+
+bool GormPackage::ImportsGorm() const {
+  for (const ast::File* file : files_) {
+    const Imports& imports = importsOf(file);
+    for (const auto& [name, path] : imports.known) {
+      if (path == kGormPath) return true;
+    }
+    for (std::string_view path : imports.dot_known) {
       if (path == kGormPath) return true;
     }
   }
@@ -594,7 +723,7 @@ void GormPackage::appendTypeString(std::string* out, TypeRef ref,
     const std::string_view name = id->name();
     if (ref.file == gormModel().file && IsExportedName(name)) {
       out->append("gorm.");
-    } else if (named_.contains(name)) {
+    } else if (lookup(*id) != nullptr) {
       out->append(package_name_);
       out->push_back('.');
     } else if (name == "byte") {

@@ -12,6 +12,12 @@
 // Packages are recognised by import path through each file's imports, under
 // any local name, dot imports included.
 //
+// A type declared in a function shadows the package's type of that name
+// from its declaration to the end of its block: a name is looked up where
+// it is written. The block is known when the package is given its files'
+// function bodies; without them the scope runs to the end of the
+// enclosing top-level declaration.
+//
 // Ownership: a GormPackage views the pass's syntax trees, which outlive it;
 // it is built and used by one pass on one thread.
 
@@ -111,9 +117,21 @@ struct TypeInfo {
 // The facts of one package.
 class GormPackage {
  public:
-  explicit GormPackage(std::span<const gofront::ast::File* const> files);
+  // `bodies`, when not empty, holds for each of `files`, in order, the same
+  // file parsed with its function bodies at the same positions (nullptr
+  // where there is none); it too must outlive the package.
+  explicit GormPackage(std::span<const gofront::ast::File* const> files,
+                       std::span<const gofront::ast::File* const> bodies = {});
 
   std::span<const gofront::ast::File* const> files() const { return files_; }
+  // The files with their bodies, as given (maybe empty).
+  std::span<const gofront::ast::File* const> bodies() const { return bodies_; }
+
+  // The declaration, in `files`, of the type that `name` denotes where it is
+  // written (a type declared in a function, or one of the package), or
+  // nullptr. `name` may be an identifier of `files` or of `bodies`.
+  const gofront::ast::TypeSpec* TypeDeclaration(
+      const gofront::ast::Ident& name) const;
 
   // The type `ref` denotes after its pointers are stripped.
   TypeInfo Resolve(TypeRef ref) const;
@@ -140,6 +158,9 @@ class GormPackage {
 
   // Whether the named type has a method `method` declared in the package.
   bool HasMethod(std::string_view type_name, std::string_view method) const;
+  // The declaration of that method, or nullptr.
+  const gofront::ast::FuncDecl* MethodDecl(std::string_view type_name,
+                                           std::string_view method) const;
 
   // The string literal a `func (T) TableName() string { return "x" }`
   // returns, when its body was parsed and is that simple; nullptr when the
@@ -154,6 +175,11 @@ class GormPackage {
 
   // Whether the file imports gorm.io/gorm and `expr` names its Model.
   bool IsGormModel(TypeRef ref) const;
+  // Whether `local` names gorm.io/gorm in `file`.
+  bool IsGormImport(const gofront::ast::File* file,
+                    std::string_view local) const;
+  // Whether some file of the package imports gorm.io/gorm.
+  bool ImportsGorm() const;
 
   // reflect.Type.String() for `ref` ("[]string", "*models.Base"), as far as
   // syntax tells; `package_name` is the package's own name.
@@ -175,6 +201,7 @@ class GormPackage {
     std::vector<Method> methods;
     // What it resolves to, once asked (a cache: one pass, one thread).
     mutable std::optional<TypeInfo> resolved;
+    bool local = false;  // declared in a function: it has no methods
   };
   struct Imports {
     // Local name -> import path, for the paths we know.
@@ -183,6 +210,19 @@ class GormPackage {
     bool dot_unknown = false;                 // a dot import of another path
   };
 
+  // A type declared in a function, visible in [begin, end).
+  struct Local {
+    gofront::Pos begin = gofront::kNoPos;
+    gofront::Pos end = gofront::kNoPos;
+    Named named;
+  };
+
+  void addLocals(const gofront::ast::File& file,
+                 const gofront::ast::File* body);
+  void addLocal(const gofront::ast::TypeSpec& spec,
+                const gofront::ast::File& file, gofront::Pos end);
+  // The type `id` names where it is written, or nullptr.
+  const Named* lookup(const gofront::ast::Ident& id) const;
   TypeInfo resolve(TypeRef ref, int depth) const;
   TypeInfo resolveNamed(const Named& named, int depth) const;
   TypeInfo resolveKnown(std::string_view path, std::string_view name) const;
@@ -195,7 +235,10 @@ class GormPackage {
   void appendTypeString(std::string* out, TypeRef ref, int depth) const;
 
   std::span<const gofront::ast::File* const> files_;
+  std::span<const gofront::ast::File* const> bodies_;
   std::string_view package_name_;
+  std::vector<Local> locals_;  // filled once, before any look-up
+  std::unordered_multimap<std::string_view, size_t> locals_by_name_;
   std::unordered_map<std::string_view, Named> named_;
   std::vector<StructSource> structs_;
   std::unordered_map<std::string_view, size_t> struct_index_;

@@ -12,6 +12,7 @@
 
 #include "analysis/pass.h"
 #include "gormschema/modelSelection.h"
+#include "gormschema/packageBodies.h"
 #include "gormschema/packageTypes.h"
 #include "gormschema/schema.h"
 
@@ -37,6 +38,9 @@ struct GormView {
                  });
   }
 
+  // The bodies, only where GORM's models are asked for: the models the
+  // code hands to GORM are found in them.
+  const PackageBodies bodies;
   const GormPackage package;
   const ModelFilter is_model;
   GormSchemaParser parser;

@@ -296,8 +296,12 @@ void mergeCompiled(std::vector<ListedPackage>& listed,
 // modules, and queues the files of the roots for parsing as it goes.
 class PackageMaker {
  public:
-  PackageMaker(LoadResult& result, FileParser& parser, const fs::path& cwd)
-      : result_(result), parser_(parser), cwd_(cwd) {}
+  PackageMaker(LoadResult& result, FileParser& parser, const fs::path& cwd,
+               std::function<bool(const Package&)> keep_bodies)
+      : result_(result),
+        parser_(parser),
+        cwd_(cwd),
+        keep_bodies_(std::move(keep_bodies)) {}
 
   // Makes one package per listed record, in the listing's order, and
   // describes each that does not use cgo. Returns the indexes of those
@@ -354,6 +358,8 @@ class PackageMaker {
     if (pkg.root) {
       root_files_.insert(root_files_.end(), pkg.compiled_go_files.begin(),
                          pkg.compiled_go_files.end());
+      root_keep_bodies_.resize(root_files_.size(),
+                               keep_bodies_ && keep_bodies_(pkg) ? 1 : 0);
       if (root_files_.size() - queued_ >= kQueueBatch) QueueRootFiles();
     }
   }
@@ -361,7 +367,8 @@ class PackageMaker {
   const PackagesByID& by_id() const { return by_id_; }
 
   void QueueRootFiles() {
-    parser_.Queue(std::span<const std::string>(root_files_).subspan(queued_));
+    parser_.Queue(std::span<const std::string>(root_files_).subspan(queued_),
+                  std::span<const uint8_t>(root_keep_bodies_).subspan(queued_));
     queued_ = root_files_.size();
   }
 
@@ -450,7 +457,9 @@ class PackageMaker {
   // Parse each distinct root file once; a package and its test variant
   // share the tree.
   std::vector<std::string> root_files_;
+  std::vector<uint8_t> root_keep_bodies_;  // for each of root_files_
   size_t queued_ = 0;  // root_files_[0, queued_) are queued
+  std::function<bool(const Package&)> keep_bodies_;
 };
 
 // Runs go list -compiled for the packages at `uses_cgo` and takes over
@@ -503,7 +512,9 @@ Result<LoadResult> Load(std::span<const std::string> patterns,
   result.warnings = nonEmptyLines(run.value().stderr_text);
   run = GoListOutput();  // freed for the parse and the analysis
 
-  PackageMaker maker(result, parser, cwd);
+  PackageMaker maker(result, parser, cwd,
+                     options.drop_function_bodies ? options.keep_bodies
+                                                  : nullptr);
   const std::vector<size_t> uses_cgo = maker.Make(listed);
   if (!uses_cgo.empty()) {
     // While go list -compiled runs, the other roots' files are parsed.

@@ -29,6 +29,7 @@
 #ifndef MODELWARDEN_LOADER_LOAD_H_
 #define MODELWARDEN_LOADER_LOAD_H_
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -75,6 +76,11 @@ struct LoadOptions {
   // Parse without keeping function bodies (see gofront::ParseOptions), for
   // callers that read declarations only. Errors in bodies still count.
   bool drop_function_bodies = false;
+  // With drop_function_bodies: the root packages whose files keep their
+  // bodies all the same (asked once per root package, on the calling
+  // thread, when its module is known; a file that a package shares with its
+  // test variant follows the first of them). Empty: none.
+  std::function<bool(const Package&)> keep_bodies = nullptr;
 };
 
 // Lists and parses. Fails as a whole only when there is no listing: go cannot

@@ -31,12 +31,15 @@ FileParser::FileParser(gofront::FileSet& fset, TaskPool& pool,
 
 FileParser::~FileParser() { group_.Wait(); }
 
-void FileParser::Queue(std::span<const std::string> names) {
+void FileParser::Queue(std::span<const std::string> names,
+                       std::span<const uint8_t> keep_bodies) {
   auto batch = std::make_shared<Batch>();
-  for (const std::string& name : names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     if (by_name_.find(name) != by_name_.end()) continue;
     ParsedFile& file = files_.emplace_back();
     file.name = name;
+    file.keep_bodies = i < keep_bodies.size() && keep_bodies[i] != 0;
     by_name_.emplace(file.name, &file);
     batch->order.push_back(&file);
   }
@@ -111,16 +114,23 @@ void FileParser::parseOne(ParsedFile& file, Arena& arena) {
     return;
   }
   file.source = std::move(read).value();
+  gofront::ParseOptions own_options;
+  const gofront::ParseOptions* options = &options_;
+  if (file.keep_bodies && options_.drop_function_bodies) {
+    own_options = options_;
+    own_options.drop_function_bodies = false;
+    options = &own_options;
+  }
   gofront::SyntaxError syntax_error;
   if (file.file != nullptr && file.file->size() == file.source.size()) {
     file.tree = gofront::ParseFile(*file.file, arena, file.source.text(),
-                                   &syntax_error, options_);
+                                   &syntax_error, *options);
   } else {
     // The file changed size since it was sized (or did not fit): it gets a
     // range after all others. Positions then depend on when it is parsed,
     // but only while the sources change under the load.
     file.tree = gofront::ParseFile(fset_, arena, file.name, file.source.text(),
-                                   &syntax_error, options_);
+                                   &syntax_error, *options);
   }
   if (file.tree != nullptr) return;
   file.failed = true;

@@ -49,6 +49,7 @@ struct ParsedFile {
   gofront::File* file = nullptr;
   gofront::SourceFile source;
   const gofront::ast::File* tree = nullptr;  // nullptr when failed
+  bool keep_bodies = false;  // parsed with its bodies whatever the options
   bool failed = false;
   PackageError error;  // when failed: the read or syntax error
 };
@@ -64,8 +65,11 @@ class FileParser {
 
   // Adds every file of `names` not queued before to the file set, in that
   // order, and starts parsing them; returns once they are added, before
-  // they are parsed.
-  void Queue(std::span<const std::string> names);
+  // they are parsed. `keep_bodies`, when not empty, says for each name
+  // whether its file keeps its function bodies although the options drop
+  // them.
+  void Queue(std::span<const std::string> names,
+             std::span<const uint8_t> keep_bodies = {});
 
   // Returns when every queued file is parsed (or failed).
   void Wait();

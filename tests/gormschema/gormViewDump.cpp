@@ -3,7 +3,9 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gormschema/packageTypes.h"
@@ -158,9 +160,9 @@ JsonValue dumpRelation(const GormRelation& r) {
 
 // What GORM's oracle records when schema.Parse panics: the panic, and no
 // schema.
-JsonValue dumpPanic(const GormSchema& s, const std::string& panic) {
+JsonValue dumpPanic(const std::string& label, const std::string& panic) {
   JsonValue out = JsonValue::Object();
-  out.Add("name", JsonValue::String(s.name));
+  out.Add("name", JsonValue::String(label));
   out.Add("error", JsonValue::String("panic: " + panic));
   out.Add("table", JsonValue());
   out.Add("fields", JsonValue::Array());
@@ -170,10 +172,13 @@ JsonValue dumpPanic(const GormSchema& s, const std::string& panic) {
   return out;
 }
 
+// `label`: the record's name (the type's, or "<function>.<type>" for a
+// type declared in a function).
 JsonValue dumpSchema(const GormPackage& package, const GormSchema& s,
+                     const std::string& label,
                      const analysis::GormVersion& release) {
   JsonValue out = JsonValue::Object();
-  out.Add("name", JsonValue::String(s.name));
+  out.Add("name", JsonValue::String(label));
   const bool certain = !verdictUnknown(package, s, release);
   out.Add("error", certain ? optionalString(s.error) : unknown());
   out.Add("table",
@@ -267,23 +272,54 @@ std::string compare(simdjson::dom::element ours, simdjson::dom::element gorm,
 JsonValue DumpGormView(std::span<const gofront::ast::File* const> files,
                        std::string_view package_path,
                        analysis::GormVersion release) {
-  GormPackage package(files);
-  std::vector<const StructSource*> structs;
-  for (const StructSource& s : package.structs()) structs.push_back(&s);
+  // The files were parsed with their bodies: the types declared in
+  // functions are scoped to their blocks.
+  GormPackage package(files, files);
+  std::vector<std::pair<std::string, StructSource>> structs;
+  for (const StructSource& s : package.structs()) {
+    structs.emplace_back(std::string(s.name), s);
+  }
+  // As tools/gormoracle labels them: the struct types that open the body
+  // of a function (not a method).
+  for (const gofront::ast::File* file : files) {
+    for (const gofront::ast::Decl* decl : file->decls) {
+      const auto* fn = gofront::ast::As<gofront::ast::FuncDecl>(decl);
+      if (fn == nullptr || fn->recv != nullptr || fn->body == nullptr) continue;
+      for (const gofront::ast::Stmt* stmt : fn->body->list) {
+        const auto* ds = gofront::ast::As<gofront::ast::DeclStmt>(stmt);
+        const auto* gen =
+            ds != nullptr ? gofront::ast::As<gofront::ast::GenDecl>(ds->decl)
+                          : nullptr;
+        if (gen == nullptr || gen->tok != gofront::TokenKind::kType) break;
+        for (const gofront::ast::Spec* s : gen->specs) {
+          const auto* spec = gofront::ast::As<gofront::ast::TypeSpec>(s);
+          const auto* st =
+              spec != nullptr
+                  ? gofront::ast::As<gofront::ast::StructType>(spec->type)
+                  : nullptr;
+          if (st == nullptr) continue;
+          if (std::optional<StructSource> source =
+                  package.SourceOf(*spec, *st, *file)) {
+            structs.emplace_back(std::string(fn->name->name()) + "." +
+                                     std::string(spec->name->name()),
+                                 *source);
+          }
+        }
+      }
+    }
+  }
   std::sort(structs.begin(), structs.end(),
-            [](const StructSource* a, const StructSource* b) {
-              return a->name < b->name;
-            });
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   JsonValue out = JsonValue::Array();
-  for (const StructSource* source : structs) {
+  for (const auto& [label, source] : structs) {
     // A parser of its own per model: GORM's first use of the model, with
     // an empty cache.
     GormSchemaParser parser(package, GormSchemaParser::Mode::kExact,
                             std::string(package_path), release);
-    const GormSchema* schema = parser.Parse(*source);
+    const GormSchema* schema = parser.Parse(source);
     out.Append(parser.panic().empty()
-                   ? dumpSchema(package, *schema, release)
-                   : dumpPanic(*schema, parser.panic()));
+                   ? dumpSchema(package, *schema, label, release)
+                   : dumpPanic(label, parser.panic()));
   }
   return out;
 }

@@ -21,10 +21,12 @@ namespace mw::gormschema {
 
 inline constexpr std::string_view kUnknownValue = "?unknown?";
 
-// One record per package-level, non-generic struct type of `files`, sorted
-// by name, each parsed as GORM parses a model on its first use (a cache of
-// its own). `package_path` is what GORM's error texts call the package;
-// `release` the gorm.io/gorm release whose parsing is followed.
+// One record per package-level, non-generic struct type of `files`, and per
+// struct type that opens a function's body (named "<function>.<type>"),
+// sorted by name, each parsed as GORM parses a model on its first use (a
+// cache of its own). `package_path` is what GORM's error texts call the
+// package; `release` the gorm.io/gorm release whose parsing is followed.
+// The files must have been parsed with their bodies.
 JsonValue DumpGormView(
     std::span<const gofront::ast::File* const> files,
     std::string_view package_path,

@@ -134,6 +134,41 @@ TEST(Load, ModuleWithTestVariants) {
   EXPECT_TRUE(testing_pkg->syntax.empty());
 }
 
+// Bodies are dropped except in the root packages the caller names: there
+// each function keeps its body, elsewhere none does.
+TEST(Load, KeepsBodiesWhereAsked) {
+  const std::filesystem::path root = GoListTestdata() / "module";
+  ScopedChdir cd(root);
+  FakeGoListRunner runner(listing(CapturedStream("module")));
+  LoadOptions options;
+  options.drop_function_bodies = true;
+  std::vector<std::string> asked;
+  options.keep_bodies = [&asked](const Package& pkg) {
+    asked.push_back(pkg.id);
+    return pkg.name == "models_test";
+  };
+  Result<LoadResult> r =
+      Load(std::vector<std::string>{"./..."}, options, runner);
+  ASSERT_TRUE(r.ok()) << r.status().message();
+  // Asked once per root package, and only about roots.
+  EXPECT_EQ(asked, ids(r.value().roots));
+  auto bodies = [&](std::string_view id) {
+    const Package* p = find(r.value(), id);
+    int with = 0, without = 0;
+    for (const gofront::ast::File* f : p->syntax) {
+      for (const gofront::ast::Decl* d : f->decls) {
+        if (const auto* fn = gofront::ast::As<gofront::ast::FuncDecl>(d)) {
+          (fn->body != nullptr ? with : without)++;
+        }
+      }
+    }
+    return std::pair(with, without);
+  };
+  const std::string m = "example.com/shop/models";
+  EXPECT_EQ(bodies(m + "_test [" + m + ".test]"), std::pair(1, 0));
+  EXPECT_EQ(bodies(m + " [" + m + ".test]"), std::pair(0, 1));
+}
+
 // Every way a package can be broken, and how its importers learn of it.
 // Positions go list prints relative to the working directory become
 // absolute; a syntax error that go list already reported is not repeated

@@ -16,7 +16,12 @@
 // as the error "panic: <value>" and no schema.
 //
 // Generic struct types are left out (they cannot be named without type
-// arguments); so are struct types declared inside functions.
+// arguments). A struct type declared at the top of a function's body is
+// described as "<function>.<Type>": the copy of its file gets a function
+// that declares the same types in the same order (so that they shadow the
+// package's as the originals do) and hands back a pointer to each. Types
+// declared in methods, in nested blocks or after a statement that they
+// could depend on are left out.
 package main
 
 import (
@@ -54,7 +59,7 @@ func run(out, gorm string, keep bool, args []string) error {
 	if err != nil {
 		return err
 	}
-	pkg, types, err := structTypes(files)
+	pkg, types, locals, err := structTypes(files)
 	if err != nil {
 		return err
 	}
@@ -88,11 +93,16 @@ func run(out, gorm string, keep bool, args []string) error {
 		if err != nil {
 			return err
 		}
+		for _, l := range locals {
+			if l.file == f {
+				data = append(data, l.redeclare()...)
+			}
+		}
 		if err := os.WriteFile(filepath.Join(pkgDir, filepath.Base(f)), data, 0o644); err != nil {
 			return err
 		}
 	}
-	if err := os.WriteFile(filepath.Join(pkgDir, "zz_gormoracle_test.go"), generatedTest(pkg, types), 0o644); err != nil {
+	if err := os.WriteFile(filepath.Join(pkgDir, "zz_gormoracle_test.go"), generatedTest(pkg, types, locals), 0o644); err != nil {
 		return err
 	}
 
@@ -136,36 +146,100 @@ func goFiles(args []string) ([]string, error) {
 	return files, nil
 }
 
-// structTypes gives the package name and the names of the package-level,
-// non-generic struct types that the files declare, sorted.
-func structTypes(files []string) (string, []string, error) {
+// localTypes are the struct types declared at the top of one function's
+// body, with the text of every type declaration there, in order.
+type localTypes struct {
+	file  string
+	fn    string
+	decls []string
+	names []string
+}
+
+// redeclare is the function appended to the copy of the file: the same
+// declarations, and a pointer to each struct type with its label.
+func (l localTypes) redeclare() string {
+	var b strings.Builder
+	fmt.Fprintf(&b, "\nfunc gormoracleLocals_%s() (labels []string, values []any) {\n", l.fn)
+	for _, d := range l.decls {
+		fmt.Fprintf(&b, "\t%s\n", d)
+	}
+	for _, n := range l.names {
+		fmt.Fprintf(&b, "\tlabels = append(labels, %q)\n\tvalues = append(values, &%s{})\n", l.fn+"."+n, n)
+	}
+	b.WriteString("\treturn labels, values\n}\n")
+	return b.String()
+}
+
+func isPlainStruct(ts *ast.TypeSpec) bool {
+	_, isStruct := ts.Type.(*ast.StructType)
+	return isStruct && ts.TypeParams == nil && !ts.Assign.IsValid()
+}
+
+// structTypes gives the package name, the names of the package-level,
+// non-generic struct types that the files declare, sorted, and the struct
+// types declared at the top of the functions' bodies.
+func structTypes(files []string) (string, []string, []localTypes, error) {
 	fset := token.NewFileSet()
 	pkg := ""
 	var names []string
+	var locals []localTypes
 	for _, path := range files {
-		f, err := parser.ParseFile(fset, path, nil, parser.SkipObjectResolution)
+		src, err := os.ReadFile(path)
 		if err != nil {
-			return "", nil, err
+			return "", nil, nil, err
+		}
+		f, err := parser.ParseFile(fset, path, src, parser.SkipObjectResolution)
+		if err != nil {
+			return "", nil, nil, err
 		}
 		if pkg != "" && f.Name.Name != pkg {
-			return "", nil, fmt.Errorf("%s: package %s, not %s", path, f.Name.Name, pkg)
+			return "", nil, nil, fmt.Errorf("%s: package %s, not %s", path, f.Name.Name, pkg)
 		}
 		pkg = f.Name.Name
 		for _, decl := range f.Decls {
+			if fn, ok := decl.(*ast.FuncDecl); ok && fn.Recv == nil && fn.Body != nil {
+				if l := localsOf(fset, src, path, fn); len(l.names) > 0 {
+					locals = append(locals, l)
+				}
+				continue
+			}
 			gen, ok := decl.(*ast.GenDecl)
 			if !ok || gen.Tok != token.TYPE {
 				continue
 			}
 			for _, spec := range gen.Specs {
-				ts := spec.(*ast.TypeSpec)
-				if _, isStruct := ts.Type.(*ast.StructType); isStruct && ts.TypeParams == nil && !ts.Assign.IsValid() {
+				if ts := spec.(*ast.TypeSpec); isPlainStruct(ts) {
 					names = append(names, ts.Name.Name)
 				}
 			}
 		}
 	}
 	sort.Strings(names)
-	return pkg, names, nil
+	return pkg, names, locals, nil
+}
+
+// localsOf reads the type declarations that open fn's body: those before
+// its first other statement, which they cannot depend on.
+func localsOf(fset *token.FileSet, src []byte, path string, fn *ast.FuncDecl) localTypes {
+	l := localTypes{file: path, fn: fn.Name.Name}
+	for _, stmt := range fn.Body.List {
+		ds, ok := stmt.(*ast.DeclStmt)
+		if !ok {
+			break
+		}
+		gen, ok := ds.Decl.(*ast.GenDecl)
+		if !ok || gen.Tok != token.TYPE {
+			break
+		}
+		from, to := fset.Position(gen.Pos()).Offset, fset.Position(gen.End()).Offset
+		l.decls = append(l.decls, string(src[from:to]))
+		for _, spec := range gen.Specs {
+			if ts := spec.(*ast.TypeSpec); isPlainStruct(ts) {
+				l.names = append(l.names, ts.Name.Name)
+			}
+		}
+	}
+	return l
 }
 
 // sourceDir is this tool's own directory, whose go.mod and go.sum pin GORM.
@@ -206,7 +280,7 @@ func writeModule(work, toolDir, gorm string) error {
 	return os.WriteFile(filepath.Join(work, "go.sum"), sum, 0o644)
 }
 
-func generatedTest(pkg string, types []string) []byte {
+func generatedTest(pkg string, types []string, locals []localTypes) []byte {
 	var b bytes.Buffer
 	fmt.Fprintf(&b, "package %s\n\n", pkg)
 	b.WriteString("import (\n\t\"os\"\n\t\"testing\"\n\n\t\"modelwarden/tools/gormoracle/describe\"\n)\n\n")
@@ -214,6 +288,11 @@ func generatedTest(pkg string, types []string) []byte {
 	for _, name := range types {
 		fmt.Fprintf(&b, "\t\tdescribe.Parse(%q, &%s{}),\n", name, name)
 	}
-	b.WriteString("\t}\n\tif err := describe.Write(os.Getenv(\"GORMORACLE_OUT\"), models); err != nil {\n\t\tt.Fatal(err)\n\t}\n}\n")
+	b.WriteString("\t}\n")
+	for _, l := range locals {
+		fmt.Fprintf(&b, "\t{\n\t\tlabels, values := gormoracleLocals_%s()\n", l.fn)
+		b.WriteString("\t\tfor i, v := range values {\n\t\t\tmodels = append(models, describe.Parse(labels[i], v))\n\t\t}\n\t}\n")
+	}
+	b.WriteString("\tif err := describe.Write(os.Getenv(\"GORMORACLE_OUT\"), models); err != nil {\n\t\tt.Fatal(err)\n\t}\n}\n")
 	return b.Bytes()
 }
