@@ -181,6 +181,12 @@ TEST_F(GormOracle, FixturesAtOlderReleases) {
   for (const fs::path& dir : fixtureDirs()) {
     if (dir.filename() == "releases") continue;
     for (const analysis::GormVersion& release : kStretches) {
+      // The functions fixture hands models to gorm.G, the generics API
+      // that v1.30.0 brought.
+      if (dir.filename() == "functions" &&
+          release < analysis::GormVersion{1, 30, 0}) {
+        continue;
+      }
       expectAgreement(goFiles(dir), dir.filename().string(), release);
     }
   }
