@@ -622,6 +622,27 @@ bool GormPackage::HasMethod(std::string_view type_name,
   return false;
 }
 
+bool GormPackage::ReadsFieldSettings(std::string_view type_name) const {
+  auto it = named_.find(type_name);
+  if (it == named_.end()) return false;
+  for (const Method& m : it->second.methods) {
+    const ast::FuncType* type = m.decl != nullptr ? m.decl->type : nullptr;
+    if (type == nullptr || type->params == nullptr) continue;
+    for (const ast::Field* param : type->params->list) {
+      const auto* star = ast::As<ast::StarExpr>(param->type);
+      const auto* sel =
+          star != nullptr ? ast::As<ast::SelectorExpr>(star->x) : nullptr;
+      const auto* pkg = sel != nullptr ? ast::As<ast::Ident>(sel->x) : nullptr;
+      // gorm.io/gorm/schema under its own name, as such hooks write it.
+      if (pkg != nullptr && pkg->name() == "schema" &&
+          sel->sel->name() == "Field") {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 const ast::FuncDecl* GormPackage::MethodDecl(std::string_view type_name,
                                              std::string_view method) const {
   auto it = named_.find(type_name);

@@ -158,6 +158,11 @@ class GormPackage {
 
   // Whether the named type has a method `method` declared in the package.
   bool HasMethod(std::string_view type_name, std::string_view method) const;
+
+  // Whether a method of the named type takes a *schema.Field: the hooks
+  // through which a type (a plugin's, say) reads its field's tag settings
+  // (QueryClauses, UpdateClauses, ... of gorm.io/gorm's schema interfaces).
+  bool ReadsFieldSettings(std::string_view type_name) const;
   // The declaration of that method, or nullptr.
   const gofront::ast::FuncDecl* MethodDecl(std::string_view type_name,
                                            std::string_view method) const;

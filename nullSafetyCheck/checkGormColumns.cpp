@@ -268,7 +268,8 @@ class Checker {
       if (field != nullptr && tag.gorm.has_value()) checkField(s, *field, pos);
       return;
     }
-    tag_found_ = used_extra_ = false;
+    tag_found_ = used_extra_ = used_type_ = false;
+    type_reads_settings_ = field != nullptr && typeReadsSettings(*field);
     const std::vector<std::string>& keys = tag.keys.keys;
     const auto gorm_keys = std::count(keys.begin(), keys.end(), "gorm");
     if (gorm_keys == 0 && tag.keys.malformed &&
@@ -290,9 +291,21 @@ class Checker {
         checkItem(s, name, pos, item, settings);
       }
     }
-    if (exported && !tag_found_ && !used_extra_) quiet_.insert(&tag);
+    if (exported && !tag_found_ && !used_extra_ && !used_type_) {
+      quiet_.insert(&tag);
+    }
     if (!tag.gorm.has_value()) return;
     if (field != nullptr) checkField(s, *field, pos);
+  }
+
+  // Whether the field's type may read tag settings that GORM does not: a
+  // type of another package that is not one GORM treats specially (whose
+  // methods we do not read), or one of this package with a method that
+  // takes the *schema.Field.
+  bool typeReadsSettings(const GormField& f) const {
+    if (f.info.kind == gormschema::GoKind::kUnknown) return true;
+    return f.info.named && !f.info.name.empty() &&
+           package_.ReadsFieldSettings(f.info.name);
   }
 
   // The field that the declaration gave the schema (its first name), when
@@ -381,6 +394,12 @@ class Checker {
                     why.replacement);
           break;
         case gormschema::UnknownSetting::Kind::kUnknown:
+          // A setting that is no near miss of GORM's may be the field
+          // type's own (soft_delete.DeletedAt reads softDelete:flag).
+          if (type_reads_settings_) {
+            used_type_ = true;
+            break;
+          }
           reportTag(pos, kUnknownSetting, name, s.name, item.written);
           break;
       }
@@ -581,6 +600,8 @@ class Checker {
   const analysis::GormVersion release_;  // the module's gorm.io/gorm
   bool tag_found_ = false;   // the tag being judged gave a finding
   bool used_extra_ = false;  // an extra setting accepted one of its keys
+  bool type_reads_settings_ = false;  // the field's type may read settings
+  bool used_type_ = false;  // that let a setting GORM does not read pass
   // The model's own fields by declaration, and its defaults GORM cannot
   // read by field; sorted by key, kept in schema order within one.
   SortedPairs<ast::Field, GormField> own_fields_;

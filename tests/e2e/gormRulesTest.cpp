@@ -371,6 +371,24 @@ type A struct {
 }
 type B struct{ ID uint }
 )"},
+      {"settings that the field's type reads", R"(package m
+import (
+	"gorm.io/gorm/schema"
+	"gorm.io/plugin/soft_delete"
+)
+type Stamp int64
+func (Stamp) QueryClauses(f *schema.Field) []int { return nil }
+type Plain int64
+func (Plain) String() string { return "" }
+type A struct {
+	ID      uint                  `gorm:"primaryKey"`
+	Deleted soft_delete.DeletedAt `gorm:"softDelete:flag"`
+	Made    Stamp                 `gorm:"timeScale:ms"`
+	Typo    soft_delete.DeletedAt `gorm:"uniqe"` // want 'GORM does not read the setting "uniqe"'
+	Other   Plain                 `gorm:"timeScale:ms"` // want 'GORM does not read the setting "timeScale:ms"'
+	Flag    int64                 `gorm:"softDelete:flag"` // want 'GORM does not read the setting "softDelete:flag"'
+}
+)"},
       {"types of other packages are not judged", R"(package m
 import (
 	"github.com/google/uuid"
