@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,17 +45,39 @@ std::string sha256Hex(std::string_view data) {
   return hex;
 }
 
-// A key for a list of texts (a finding's analyzer, position and message,
-// say): each with its length in front, so that no two different lists
-// give the same key.
-std::string keyOf(std::initializer_list<std::string_view> parts) {
-  std::string key;
-  for (std::string_view part : parts) {
-    key += std::to_string(part.size());
-    key += ':';
-    key += part;
+// Three texts that together identify a finding (analyzer, position and
+// message; or analyzer, path and message), viewed where they are kept.
+struct Triple {
+  std::string_view a, b, c;
+  bool operator==(const Triple&) const = default;
+};
+
+struct TripleHash {
+  size_t operator()(const Triple& t) const {
+    const std::hash<std::string_view> h;
+    size_t seed = h(t.a);
+    for (std::string_view part : {t.b, t.c}) {
+      seed ^= h(part) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    }
+    return seed;
   }
-  return key;
+};
+
+// Whether an absolute path is already what lexically_normal would make
+// of it: no empty, "." or ".." segment, no slash at the end.
+bool isNormalAbsolute(std::string_view p) {
+  if (p.empty() || p[0] != '/') return false;
+  if (p.size() == 1) return true;
+  if (p.back() == '/') return false;
+  size_t at = 1;
+  while (at <= p.size()) {
+    size_t slash = p.find('/', at);
+    if (slash == std::string_view::npos) slash = p.size();
+    const std::string_view seg = p.substr(at, slash - at);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    at = slash + 1;
+  }
+  return true;
 }
 
 // Each part goes in with its length in front, so that no two different
@@ -144,12 +167,14 @@ Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
 
   const std::string root_prefix =
       options.root == "/" ? "/" : options.root + "/";
-  std::unordered_set<std::string> seen;
-  std::unordered_map<std::string, size_t> occurrences;
+  // Views into `results` and into the kept findings: `report.findings`
+  // is reserved whole, so its elements do not move.
+  std::unordered_set<Triple, TripleHash> seen;
+  std::unordered_map<Triple, size_t, TripleHash> occurrences;
   seen.reserve(results.findings.size());
   report.findings.reserve(results.findings.size());
   for (const Finding& f : results.findings) {
-    if (!seen.insert(keyOf({f.analyzer, f.posn, f.message})).second) continue;
+    if (!seen.insert({f.analyzer, f.posn, f.message}).second) continue;
     noteRule(f.analyzer);
     ReportFinding r;
     r.analyzer = f.analyzer;
@@ -157,9 +182,13 @@ Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
     r.message = f.message;
     r.pos = ParsePosition(f.posn);
     if (!r.pos.file.empty()) {
-      std::filesystem::path file(r.pos.file);
-      if (file.is_absolute()) {
-        const std::string normal = file.lexically_normal().generic_string();
+      if (r.pos.file.starts_with('/')) {
+        const std::string normal =
+            isNormalAbsolute(r.pos.file)
+                ? r.pos.file
+                : std::filesystem::path(r.pos.file)
+                      .lexically_normal()
+                      .generic_string();
         if (normal.starts_with(root_prefix) &&
             normal.size() > root_prefix.size()) {
           r.path = normal.substr(root_prefix.size());
@@ -172,10 +201,11 @@ Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
       }
     }
     r.help_uri = helpUri(TemplateKind::kMessage, r.message, r.analyzer);
-    const size_t n = occurrences[keyOf({r.analyzer, r.path, r.message})]++;
-    r.fingerprint = fingerprint(
-        {"finding", r.analyzer, r.path, r.message, std::to_string(n)});
-    report.findings.push_back(std::move(r));
+    ReportFinding& kept = report.findings.emplace_back(std::move(r));
+    const size_t n =
+        occurrences[{kept.analyzer, kept.path, kept.message}]++;
+    kept.fingerprint = fingerprint(
+        {"finding", kept.analyzer, kept.path, kept.message, std::to_string(n)});
   }
   for (const ActionError& e : results.errors) {
     noteRule(e.analyzer);

@@ -91,37 +91,65 @@ void WriteSarif(const Report& report, ReportSink& sink) {
   }
 
   const Utf16Columns columns(report.findings);
-  auto result = [&](const ReportFinding& f) {
-    JsonValue r = JsonValue::Object();
-    r.Add("ruleId", JsonValue::String(f.analyzer));
-    r.Add("ruleIndex", JsonValue::Int(ruleIndex(report, f.analyzer)));
-    r.Add("level", JsonValue::String("error"));
-    r.Add("message", text(f.message));
+  // Written straight as text, one result at a time (the results are most
+  // of the document), at the depth where they stand.
+  auto appendResult = [&](std::string* out, const ReportFinding& f) {
+    JsonStream r(out, 4);
+    r.BeginObject();
+    r.Key("ruleId");
+    r.String(f.analyzer);
+    r.Key("ruleIndex");
+    r.Int(ruleIndex(report, f.analyzer));
+    r.Key("level");
+    r.String("error");
+    r.Key("message");
+    r.BeginObject();
+    r.Key("text");
+    r.String(f.message);
+    r.EndObject();
     if (!f.path.empty()) {
-      JsonValue& physical = r.Add("locations", JsonValue::Array())
-                                .Append(JsonValue::Object())
-                                .Add("physicalLocation", JsonValue::Object());
-      JsonValue& artifact =
-          physical.Add("artifactLocation", JsonValue::Object());
+      r.Key("locations");
+      r.BeginArray();
+      r.BeginObject();
+      r.Key("physicalLocation");
+      r.BeginObject();
+      r.Key("artifactLocation");
+      r.BeginObject();
+      r.Key("uri");
       if (f.outside_root) {
-        artifact.Add("uri", JsonValue::String("file://" + uriPath(f.path)));
+        r.String("file://" + uriPath(f.path));
       } else {
-        artifact.Add("uri", JsonValue::String(uriPath(f.path)));
-        artifact.Add("uriBaseId", JsonValue::String(std::string(kRootBase)));
+        r.String(uriPath(f.path));
+        r.Key("uriBaseId");
+        r.String(kRootBase);
       }
+      r.EndObject();
       if (f.pos.line > 0) {
-        JsonValue& region = physical.Add("region", JsonValue::Object());
-        region.Add("startLine", JsonValue::Int(f.pos.line));
+        r.Key("region");
+        r.BeginObject();
+        r.Key("startLine");
+        r.Int(f.pos.line);
         if (f.pos.column > 0) {
-          region.Add("startColumn", JsonValue::Int(columns.Of(
-                                        f.pos.file, f.pos.line, f.pos.column)));
+          r.Key("startColumn");
+          r.Int(columns.Of(f.pos.file, f.pos.line, f.pos.column));
         }
+        r.EndObject();
       }
+      r.EndObject();
+      r.EndObject();
+      r.EndArray();
     }
-    r.Add("fingerprints", JsonValue::Object())
-        .Add(kFingerprintKey, JsonValue::String(f.fingerprint));
-    r.Add("properties", helpProperties(f.help_uri));
-    return r;
+    r.Key("fingerprints");
+    r.BeginObject();
+    r.Key(kFingerprintKey);
+    r.String(f.fingerprint);
+    r.EndObject();
+    r.Key("properties");
+    r.BeginObject();
+    r.Key("helpUri");
+    r.String(f.help_uri);
+    r.EndObject();
+    r.EndObject();
   };
 
   JsonValue run = JsonValue::Object();
@@ -155,7 +183,7 @@ void WriteSarif(const Report& report, ReportSink& sink) {
     sink.Step();
     out += first ? "[\n\t\t\t\t" : ",\n\t\t\t\t";
     first = false;
-    AppendJson(&out, result(f), JsonStyle::kIndented, 4);
+    appendResult(&out, f);
   }
   out += first ? "[]" : "\n\t\t\t]";
   out.append(doc, at + placeholder.size());

@@ -173,6 +173,56 @@ std::string JsonText(const JsonValue& v, JsonStyle style) {
   return out;
 }
 
+void JsonStream::newline(size_t extra) {
+  out_->push_back('\n');
+  out_->append(static_cast<size_t>(depth_) + extra, '\t');
+}
+
+void JsonStream::beforeValue() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (levels_.empty()) return;
+  Level& level = levels_.back();
+  if (!level.empty) out_->push_back(',');
+  level.empty = false;
+  newline(levels_.size());
+}
+
+void JsonStream::begin(char open, bool object) {
+  beforeValue();
+  out_->push_back(open);
+  levels_.push_back(Level{object});
+}
+
+void JsonStream::end(char close) {
+  const bool empty = levels_.back().empty;
+  levels_.pop_back();
+  if (!empty) newline(levels_.size());
+  out_->push_back(close);
+}
+
+void JsonStream::Key(std::string_view key) {
+  Level& level = levels_.back();
+  if (!level.empty) out_->push_back(',');
+  level.empty = false;
+  newline(levels_.size());
+  AppendJsonString(out_, key);
+  out_->append(": ");
+  after_key_ = true;
+}
+
+void JsonStream::String(std::string_view s) {
+  beforeValue();
+  AppendJsonString(out_, s);
+}
+
+void JsonStream::Int(int64_t v) {
+  beforeValue();
+  out_->append(std::to_string(v));
+}
+
 void AppendJsonString(std::string* out, std::string_view s) {
   out->push_back('"');
   size_t start = 0;  // first byte not yet copied

@@ -81,6 +81,40 @@ void AppendJson(std::string* out, const JsonValue& v,
 std::string JsonText(const JsonValue& v,
                      JsonStyle style = JsonStyle::kIndented);
 
+// Indented JSON text written straight into a string, for a document too
+// large to build as a JsonValue first: the same bytes as AppendJson of the
+// tree the calls describe (kIndented). Objects and arrays are opened and
+// closed, members named with Key before their value; `depth` is where the
+// first value stands in an enclosing document. One thread at a time.
+class JsonStream {
+ public:
+  explicit JsonStream(std::string* out, int depth = 0)
+      : out_(out), depth_(depth) {}
+
+  void BeginObject() { begin('{', true); }
+  void EndObject() { end('}'); }
+  void BeginArray() { begin('[', false); }
+  void EndArray() { end(']'); }
+  void Key(std::string_view key);
+  void String(std::string_view s);
+  void Int(int64_t v);
+
+ private:
+  struct Level {
+    bool object;
+    bool empty = true;
+  };
+  void beforeValue();
+  void begin(char open, bool object);
+  void end(char close);
+  void newline(size_t extra);
+
+  std::string* out_;
+  int depth_;
+  std::vector<Level> levels_;
+  bool after_key_ = false;
+};
+
 // Appends s in double quotes with Go's escapes: \" \\ \b \f \n \r \t, other
 // bytes below 0x20 as \u00xx, < > & as \u003c \u003e \u0026, U+2028 and
 // U+2029 as \u2028 \u2029, and \ufffd for each byte of invalid UTF-8.

@@ -153,3 +153,53 @@ TEST(JsonValue, ObjectKeysKeepOrderAndSortByBytes) {
 
 }  // namespace
 }  // namespace mw
+
+namespace mw {
+namespace {
+
+// A stream writes the bytes AppendJson writes for the tree its calls
+// describe, nested containers, empty ones and a starting depth included.
+TEST(JsonStream, WritesWhatTheTreeWouldBe) {
+  for (int depth : {0, 4}) {
+    SCOPED_TRACE(depth);
+    JsonValue tree = JsonValue::Object();
+    tree.Add("name", JsonValue::String("a\"b<"));
+    tree.Add("count", JsonValue::Int(-3));
+    tree.Add("none", JsonValue::Object());
+    JsonValue& list = tree.Add("list", JsonValue::Array());
+    list.Append(JsonValue::Int(1));
+    list.Append(JsonValue::Array());
+    JsonValue& inner = list.Append(JsonValue::Object());
+    inner.Add("x", JsonValue::Array()).Append(JsonValue::String(""));
+    std::string want;
+    AppendJson(&want, tree, JsonStyle::kIndented, depth);
+
+    std::string got;
+    JsonStream s(&got, depth);
+    s.BeginObject();
+    s.Key("name");
+    s.String("a\"b<");
+    s.Key("count");
+    s.Int(-3);
+    s.Key("none");
+    s.BeginObject();
+    s.EndObject();
+    s.Key("list");
+    s.BeginArray();
+    s.Int(1);
+    s.BeginArray();
+    s.EndArray();
+    s.BeginObject();
+    s.Key("x");
+    s.BeginArray();
+    s.String("");
+    s.EndArray();
+    s.EndObject();
+    s.EndArray();
+    s.EndObject();
+    EXPECT_EQ(got, want);
+  }
+}
+
+}  // namespace
+}  // namespace mw
