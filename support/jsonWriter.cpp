@@ -174,8 +174,7 @@ std::string JsonText(const JsonValue& v, JsonStyle style) {
 }
 
 void JsonStream::newline(size_t extra) {
-  out_->push_back('\n');
-  out_->append(static_cast<size_t>(depth_) + extra, '\t');
+  mw::newline(out_, depth_ + static_cast<int>(extra));
 }
 
 void JsonStream::beforeValue() {
