@@ -242,10 +242,11 @@ TEST(GormRules, JudgedByTheModulesRelease) {
   struct Case {
     std::string_view name;
     analysis::GormVersion before, from;
+    size_t findings_before;  // how many the older release gives
     std::string_view src;
   };
   const Case kCases[] = {
-      {"foreignKey spelled as its column", {1, 31, 0}, {1, 31, 1},
+      {"foreignKey spelled as its column", {1, 31, 0}, {1, 31, 1}, 1,
        R"(package m
 type Basket struct {
 	ID    uint   `gorm:"primaryKey"`
@@ -256,7 +257,7 @@ type Item struct {
 	BasketID uint
 }
 )"},
-      {"polymorphicType and polymorphicId", {1, 25, 5}, {1, 25, 6},
+      {"polymorphicType and polymorphicId", {1, 25, 5}, {1, 25, 6}, 3,
        R"(package m
 type Toy struct {
 	ID   uint
@@ -268,7 +269,7 @@ type Shelf struct {
 	Toys []Toy `gorm:"polymorphic:;polymorphicType:Kind;polymorphicId:Ref"` // want-before "finds no foreign key ShelfID in Toy" "v1.25.5 does not read the setting \"polymorphicType:Kind\" .GORM reads it from v1.25.6 on" "v1.25.5 does not read the setting \"polymorphicId:Ref\""
 }
 )"},
-      {"the auto-increment key of two", {1, 24, 6}, {1, 25, 0},
+      {"the auto-increment key of two", {1, 24, 6}, {1, 25, 0}, 1,
        R"(package m
 type Ledger struct {
 	Code  string `gorm:"primaryKey"`
@@ -280,14 +281,14 @@ type Line struct {
 	LedgerRef uint
 }
 )"},
-      {"a tag value that ends in a backslash", {1, 31, 0}, {1, 31, 1},
+      {"a tag value that ends in a backslash", {1, 31, 0}, {1, 31, 1}, 1,
        R"(package m
 type Path struct {
 	ID  uint   `gorm:"primaryKey"`
 	Dir string `gorm:"default:C:\\"` // want-before "gorm.io/gorm v1.31.0 panics reading this tag"
 }
 )"},
-      {"an empty type", {1, 25, 10}, {1, 25, 11},
+      {"an empty type", {1, 25, 10}, {1, 25, 11}, 1,
        R"(package m
 type Memo struct {
 	ID   uint   `gorm:"primaryKey"`
@@ -310,7 +311,7 @@ type Memo struct {
     config.gorm_version = c.before;
     Outcome before = analyze(
         {{"m.go", replaced(c.src, "// want-before ", "// want ")}}, config);
-    EXPECT_FALSE(before.wants.empty());
+    EXPECT_EQ(before.wants.size(), c.findings_before);
     expectWanted(before);
     const std::string clean = replaced(c.src, "// want-before ", "// was ");
     config.gorm_version = c.from;
