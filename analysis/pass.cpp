@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gofront/ast.h"
 #include "support/writeAll.h"
 
 namespace mw::analysis {
@@ -27,6 +28,7 @@ void BufferedTraceOutput::Flush() {
 bool Pass::ReportArgs(gofront::Pos pos, std::string_view format,
                       std::span<const FormatArg> args) {
   if (silenced(pos)) return false;
+  if (imported_ != nullptr && !ownPosition(pos)) return false;
   std::string message = GoSprintf(format, args);
   auto [first, last] = made_at_.equal_range(pos);
   for (auto it = first; it != last; ++it) {
@@ -37,6 +39,13 @@ bool Pass::ReportArgs(gofront::Pos pos, std::string_view format,
   d.pos = pos;
   d.message = std::move(message);
   return true;
+}
+
+bool Pass::ownPosition(gofront::Pos pos) const {
+  for (const gofront::ast::File* file : files_) {
+    if (file->file_start <= pos && pos <= file->file_end) return true;
+  }
+  return false;
 }
 
 void* Pass::resultOf(const Analyzer& prerequisite) const {

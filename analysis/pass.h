@@ -114,6 +114,14 @@ class BufferedTraceOutput : public TraceOutput {
 class Pass;
 class IgnoreDirectives;  // analysis/ignoreDirectives.h
 
+// What a standalone run knows of the packages its roots import, shared by
+// every pass of the run (GORM's registry of their types,
+// gormschema/importedTypes.h). Vet-tool mode has none.
+class ImportedPackages {
+ public:
+  virtual ~ImportedPackages() = default;
+};
+
 // An analyzer's run operation. It always returns OK for our analyzers; a
 // non-OK status becomes the action's error.
 using RunFunc = Status (*)(Pass& pass);
@@ -205,6 +213,14 @@ class Pass {
   // Report.
   void SetIgnoreDirectives(const IgnoreDirectives* d) { ignores_ = d; }
 
+  // The run's imported packages (nullptr: none are read). With them, a
+  // finding at a position outside the package's own files (in a struct of
+  // an imported package) is dropped: that package is judged on its own.
+  void SetImportedPackages(const ImportedPackages* imported) {
+    imported_ = imported;
+  }
+  const ImportedPackages* imported_packages() const { return imported_; }
+
   // The results of the analyzer's prerequisites for this package.
   void SetPrerequisiteResults(std::span<const PrerequisiteResult> results) {
     prerequisite_results_ = results;
@@ -227,6 +243,8 @@ class Pass {
 
  private:
   void* resultOf(const Analyzer& prerequisite) const;
+  // Whether pos lies in one of the package's files.
+  bool ownPosition(gofront::Pos pos) const;
   // Whether a directive silences this analyzer's findings at pos.
   bool silenced(gofront::Pos pos) const;
 
@@ -236,6 +254,7 @@ class Pass {
   std::vector<Diagnostic>* diagnostics_;
   TraceOutput* trace_;
   const Config* config_;
+  const ImportedPackages* imported_ = nullptr;
   ReportedPositions* reported_;
   std::optional<ReportedPositions> own_reported_;
   const IgnoreDirectives* ignores_ = nullptr;

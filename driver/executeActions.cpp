@@ -84,6 +84,7 @@ class Executor {
                           buffered.has_value() ? &*buffered : nullptr,
                           action.config, &reported_);
       pass.SetIgnoreDirectives(action.ignores);
+      pass.SetImportedPackages(options_.imported);
       pass.SetPrerequisiteResults(inputs);
       Status s = action.analyzer->run(pass);
       if (!s.ok()) action.error = s.message();

@@ -41,6 +41,8 @@ struct ExecuteOptions {
   bool sequential = false;                 // debug letter p
   analysis::TraceOutput* trace = nullptr;  // the analyzers' trace lines
   TraceRecorder* recorder = nullptr;       // a span per action
+  // Standalone under GORM's configuration: the imported packages' types.
+  const analysis::ImportedPackages* imported = nullptr;
 };
 
 // Runs the graph. An action on an ill-typed package fails with

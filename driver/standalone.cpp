@@ -13,6 +13,7 @@
 #include "driver/profiling.h"
 #include "driver/runSettings.h"
 #include "driver/timing.h"
+#include "gormschema/importedTypes.h"
 #include "support/goFormat.h"
 #include "support/goStrings.h"
 
@@ -142,6 +143,37 @@ Result<loader::LoadResult> load(const Console& console,
   return loaded;
 }
 
+// The registry of imported packages' types, when some root package's
+// configuration asks for GORM's models or rules (their view reads it);
+// nullptr otherwise, so that other runs pay nothing.
+std::unique_ptr<gormschema::ImportedTypes> importedTypes(
+    const RunSettings& settings, const loader::LoadResult& pkgs) {
+  bool gorm = false;
+  for (const loader::Package* root : settings.roots()) {
+    const analysis::Config* config = settings.ConfigOf(*root);
+    if (config != nullptr &&
+        (config->models == analysis::Config::Models::kGorm ||
+         config->rules == analysis::Config::Rules::kGorm)) {
+      gorm = true;
+      break;
+    }
+  }
+  if (!gorm) return nullptr;
+  std::vector<gormschema::ListedPackage> listed;
+  listed.reserve(pkgs.packages.size());
+  for (const std::unique_ptr<loader::Package>& pkg : pkgs.packages) {
+    // Test variants import what their package does; the package is read.
+    if (pkg->id != pkg->pkg_path) continue;
+    gormschema::ListedPackage& out = listed.emplace_back();
+    out.path = pkg->pkg_path;
+    out.name = pkg->name;
+    out.files = pkg->compiled_go_files;
+    if (pkg->root) out.syntax = pkg->syntax;
+  }
+  return std::make_unique<gormschema::ImportedTypes>(std::move(listed),
+                                                     *pkgs.fset);
+}
+
 // The timing report of the debug letter t, on standard error.
 void printTimes(const Console& console, const StandaloneOptions& options,
                 std::span<const Action> actions) {
@@ -197,7 +229,11 @@ int loadAnalyzeAndPrint(const Console& console,
   // where standard output must hold nothing but the JSON document.
   analysis::FdTraceOutput trace(options.json ? console.err_fd()
                                              : console.out_fd());
+  std::shared_ptr<gormschema::ImportedTypes> imported =
+      importedTypes(settings, *pkgs);
+  if (imported != nullptr) keepUntilExit(imported);
   ExecuteOptions execute;
+  execute.imported = imported.get();
   execute.sequential = hasLetter(options.debug, 'p');
   execute.trace = &trace;
   execute.recorder = recorder;

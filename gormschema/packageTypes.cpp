@@ -172,8 +172,17 @@ bool IsExportedName(std::string_view name) {
 }
 
 GormPackage::GormPackage(std::span<const ast::File* const> files,
-                         std::span<const ast::File* const> bodies)
-    : files_(files), bodies_(bodies) {
+                         std::span<const ast::File* const> bodies,
+                         const ImportedPackageTypes* imported,
+                         std::string_view path, bool shared)
+    : files_(files), bodies_(bodies), imported_(imported), path_(path) {
+  if (shared) cache_mu_ = std::make_unique<std::mutex>();
+  if (imported_ != nullptr) {
+    own_files_.insert(files.begin(), files.end());
+    for (const ast::File* body : bodies) {
+      if (body != nullptr) own_files_.insert(body);
+    }
+  }
   for (const ast::File* file : files) {
     if (package_name_.empty() && file->name != nullptr) {
       package_name_ = file->name->name();
@@ -311,10 +320,18 @@ const ast::TypeSpec* GormPackage::TypeDeclaration(const ast::Ident& name) const 
   return named != nullptr ? named->spec : nullptr;
 }
 
+std::unique_lock<std::mutex> GormPackage::cacheLock() const {
+  return cache_mu_ != nullptr ? std::unique_lock<std::mutex>(*cache_mu_)
+                              : std::unique_lock<std::mutex>();
+}
+
 const GormPackage::Imports& GormPackage::importsOf(
     const ast::File* file) const {
-  auto it = imports_.find(file);
-  if (it != imports_.end()) return it->second;
+  {
+    auto lock = cacheLock();
+    auto it = imports_.find(file);
+    if (it != imports_.end()) return it->second;
+  }
   Imports imports;
   for (const ast::ImportSpec* spec : file->imports) {
     const std::optional<std::string> path =
@@ -335,14 +352,62 @@ const GormPackage::Imports& GormPackage::importsOf(
       }
       continue;
     }
-    if (known.empty()) continue;
+    if (known.empty()) {
+      if (imported_ == nullptr || !path.has_value()) continue;
+      // Without a name of its own an import is named by the package clause
+      // of the package it imports.
+      const std::string_view local = spec->name != nullptr
+                                         ? spec->name->name()
+                                         : imported_->PackageName(*path);
+      if (!local.empty() && local != "_") {
+        imports.others.emplace_back(local, *path);
+      }
+      continue;
+    }
     const std::string_view local =
         spec->name != nullptr ? spec->name->name() : knownPackageName(known);
     imports.known.emplace_back(local, known);
   }
-  // The map is a cache of the files' own facts: one pass, one thread.
+  // The map is a cache of the files' own facts; its entries never move.
+  auto lock = cacheLock();
   auto& self = const_cast<GormPackage&>(*this);
   return self.imports_.emplace(file, std::move(imports)).first->second;
+}
+
+const GormPackage* GormPackage::ownerOf(const ast::File* file) const {
+  if (imported_ == nullptr || file == nullptr || file == gormModel().file ||
+      own_files_.contains(file)) {
+    return nullptr;
+  }
+  return imported_->Owner(file);
+}
+
+const GormPackage* GormPackage::importedPackage(const ast::File* file,
+                                                std::string_view local) const {
+  if (imported_ == nullptr) return nullptr;
+  for (const auto& [name, path] : importsOf(file).others) {
+    if (name == local) return imported_->Imported(path);
+  }
+  return nullptr;
+}
+
+TypeInfo GormPackage::resolveExported(std::string_view name, int depth) const {
+  if (!IsExportedName(name)) return TypeInfo{};
+  auto it = named_.find(name);
+  return it != named_.end() ? resolveCached(it->second, depth) : TypeInfo{};
+}
+
+TypeInfo GormPackage::resolveCached(const Named& named, int depth) const {
+  // A named type's facts do not depend on where it is used.
+  {
+    auto lock = cacheLock();
+    if (named.resolved.has_value()) return *named.resolved;
+  }
+  TypeInfo info = resolveNamed(named, depth + 1);
+  auto lock = cacheLock();
+  // A type that refers to itself may have been cached on the way.
+  if (!named.resolved.has_value()) named.resolved = info;
+  return info;
 }
 
 std::string_view GormPackage::importedPath(const ast::File* file,
@@ -422,6 +487,13 @@ TypeInfo GormPackage::Resolve(TypeRef ref) const { return resolve(ref, 0); }
 
 TypeInfo GormPackage::resolve(TypeRef ref, int depth) const {
   if (depth > kMaxDepth || ref.expr == nullptr) return TypeInfo{};
+  if (imported_ != nullptr && ref.file != nullptr &&
+      ref.file != gormModel().file && !own_files_.contains(ref.file)) {
+    // Written in another package's file: resolved through its scope.
+    const GormPackage* owner = imported_->Owner(ref.file);
+    return owner != nullptr && owner != this ? owner->resolve(ref, depth)
+                                             : TypeInfo{};
+  }
   const ast::Expr* e = stripParens(ref.expr);
   while (const auto* star = ast::As<ast::StarExpr>(e)) e = stripParens(star->x);
 
@@ -431,15 +503,7 @@ TypeInfo GormPackage::resolve(TypeRef ref, int depth) const {
       TypeInfo known = resolveKnown(kGormPath, name);
       return known.kind != GoKind::kUnknown ? known : predeclared(name);
     }
-    if (const Named* found = lookup(*id)) {
-      // A named type's facts do not depend on where it is used.
-      const Named& named = *found;
-      if (named.resolved.has_value()) return *named.resolved;
-      TypeInfo info = resolveNamed(named, depth + 1);
-      // A type that refers to itself may have been cached on the way.
-      if (!named.resolved.has_value()) named.resolved = info;
-      return info;
-    }
+    if (const Named* found = lookup(*id)) return resolveCached(*found, depth);
     if (IsExportedName(name)) {
       const Imports& imports = importsOf(ref.file);
       for (std::string_view path : imports.dot_known) {
@@ -454,8 +518,11 @@ TypeInfo GormPackage::resolve(TypeRef ref, int depth) const {
     const auto* pkg = ast::As<ast::Ident>(sel->x);
     if (pkg == nullptr) return TypeInfo{};
     const std::string_view path = importedPath(ref.file, pkg->name());
-    if (path.empty()) return TypeInfo{};
-    return resolveKnown(path, sel->sel->name());
+    if (!path.empty()) return resolveKnown(path, sel->sel->name());
+    if (const GormPackage* other = importedPackage(ref.file, pkg->name())) {
+      return other->resolveExported(sel->sel->name(), depth + 1);
+    }
+    return TypeInfo{};
   }
   if (const auto* arr = ast::As<ast::ArrayType>(e)) {
     TypeInfo info =
@@ -513,10 +580,13 @@ TypeInfo GormPackage::resolveNamed(const Named& named, int depth) const {
   }
   info.named = true;
   info.name = spec->name->name();
-  info.package_path = {};
+  // Empty for the package being checked; an imported package's types have
+  // no declaration whose methods the checked package's look-ups would find.
+  info.package_path = path_;
   if (info.kind == GoKind::kStruct) {
-    info.source = StructSource{info.name, spec, st, st_file,
-                               named.local ? nullptr : spec, {}};
+    info.source =
+        StructSource{info.name, spec, st, st_file,
+                     named.local || !path_.empty() ? nullptr : spec, path_};
   }
   methodFacts(&named, st, st_file, &info, depth + 1);
   return info;
@@ -622,6 +692,16 @@ bool GormPackage::HasMethod(std::string_view type_name,
   return false;
 }
 
+bool GormPackage::ReadsFieldSettings(const TypeInfo& info) const {
+  if (!info.named || info.name.empty()) return false;
+  if (imported_ != nullptr && !info.package_path.empty() &&
+      knownPackageName(info.package_path).empty()) {
+    const GormPackage* other = imported_->Imported(info.package_path);
+    return other == nullptr || other->ReadsFieldSettings(info.name);
+  }
+  return ReadsFieldSettings(info.name);
+}
+
 bool GormPackage::ReadsFieldSettings(std::string_view type_name) const {
   auto it = named_.find(type_name);
   if (it == named_.end()) return false;
@@ -659,6 +739,9 @@ bool GormPackage::ElemIsByte(const TypeInfo& info) const {
     return true;
   }
   if (info.kind != GoKind::kSlice && info.kind != GoKind::kArray) return false;
+  if (const GormPackage* owner = ownerOf(info.elem.file)) {
+    return owner->ElemIsByte(info);
+  }
   // reflect compares the element with uint8 itself: a defined byte type is
   // another type.
   const auto* id = ast::As<ast::Ident>(stripParens(info.elem.expr));
@@ -674,6 +757,7 @@ const std::string* GormPackage::TableName(std::string_view type_name,
   for (const Method& m : it->second.methods) {
     if (m.name != "TableName") continue;
     if (m.params != 0 || m.results != 1) return &kUnknownTableName;
+    auto lock = cacheLock();
     auto cached = table_names_.find(type_name);
     if (cached != table_names_.end()) return &cached->second;
     std::optional<std::string> lit = literalReturn(*m.decl);
@@ -687,7 +771,18 @@ const std::string* GormPackage::TableName(std::string_view type_name,
     if (!f->names.empty()) continue;
     const TypeInfo embedded = Resolve(TypeRef{f->type, it->second.file});
     if (embedded.kind == GoKind::kUnknown) return &kUnknownTableName;
-    if (embedded.source.spec == nullptr) continue;
+    if (embedded.source.spec == nullptr) {
+      // A struct of an imported package: its own methods, in its package.
+      if (imported_ != nullptr && !embedded.package_path.empty() &&
+          embedded.known == KnownType::kNone) {
+        const GormPackage* other = imported_->Imported(embedded.package_path);
+        if (other == nullptr ||
+            other->TableName(embedded.name, depth + 1) != nullptr) {
+          return &kUnknownTableName;
+        }
+      }
+      continue;
+    }
     if (TableName(embedded.name, depth + 1) != nullptr) {
       return &kUnknownTableName;
     }
@@ -740,6 +835,10 @@ void GormPackage::appendTypeString(std::string* out, TypeRef ref,
                                    int depth) const {
   const ast::Expr* e = stripParens(ref.expr);
   if (depth > kMaxDepth || e == nullptr) return;
+  if (const GormPackage* owner = ownerOf(ref.file)) {
+    owner->appendTypeString(out, ref, depth);
+    return;
+  }
   if (const auto* id = ast::As<ast::Ident>(e)) {
     const std::string_view name = id->name();
     if (ref.file == gormModel().file && IsExportedName(name)) {
@@ -763,8 +862,16 @@ void GormPackage::appendTypeString(std::string* out, TypeRef ref,
     const std::string_view path = pkg != nullptr
                                       ? importedPath(ref.file, pkg->name())
                                       : std::string_view();
+    const GormPackage* other =
+        path.empty() && pkg != nullptr ? importedPackage(ref.file, pkg->name())
+                                       : nullptr;
     if (!path.empty()) {
       out->append(knownPackageName(path));
+      out->push_back('.');
+      out->append(sel->sel->name());
+    } else if (other != nullptr) {
+      // reflect names a package by its package clause, however imported.
+      out->append(other->package_name());
       out->push_back('.');
       out->append(sel->sel->name());
     } else {

@@ -5,9 +5,11 @@
 // an embedded field leads to, and how reflect would print the type.
 //
 // What syntax cannot tell is said so (Tri::kUnknown, GoKind::kUnknown):
-// a type of another package that is not one of the few well-known ones
-// (time, database/sql, gorm.io/gorm, encoding/json), an alias, a generic
-// type. Callers stay silent about such fields.
+// an alias, a generic type, and a type of another package that is not one
+// of the few well-known ones (time, database/sql, gorm.io/gorm,
+// encoding/json) unless the package is given the run's imported packages
+// (ImportedPackageTypes), which read it from that package's own files.
+// Callers stay silent about such fields.
 //
 // Packages are recognised by import path through each file's imports, under
 // any local name, dot imports included.
@@ -19,17 +21,21 @@
 // enclosing top-level declaration.
 //
 // Ownership: a GormPackage views the pass's syntax trees, which outlive it;
-// it is built and used by one pass on one thread.
+// it is built and used by one pass on one thread. One that the imported
+// packages' registry built is shared by every pass: its caches are locked.
 
 #ifndef MODELWARDEN_GORMSCHEMA_PACKAGETYPES_H_
 #define MODELWARDEN_GORMSCHEMA_PACKAGETYPES_H_
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gofront/ast.h"
@@ -114,14 +120,35 @@ struct TypeInfo {
   std::string_view package_path;  // a known type's import path
 };
 
+class GormPackage;
+
+// The types of the packages a run's root packages import, read from their
+// files on demand (importedTypes.h). Safe for concurrent use.
+class ImportedPackageTypes {
+ public:
+  virtual ~ImportedPackageTypes() = default;
+  // The package of import path `path`, or nullptr when it is not listed or
+  // its files cannot be read or parsed.
+  virtual const GormPackage* Imported(std::string_view path) const = 0;
+  // The name its package clause gives `path` (without reading its files),
+  // or "" when it is not listed.
+  virtual std::string_view PackageName(std::string_view path) const = 0;
+  // The imported package that `file` belongs to, or nullptr.
+  virtual const GormPackage* Owner(const gofront::ast::File* file) const = 0;
+};
+
 // The facts of one package.
 class GormPackage {
  public:
   // `bodies`, when not empty, holds for each of `files`, in order, the same
   // file parsed with its function bodies at the same positions (nullptr
-  // where there is none); it too must outlive the package.
+  // where there is none); it too must outlive the package. `imported`, when
+  // given, reads the types of the packages the files import; `shared`: the
+  // package is used by several threads at once.
   explicit GormPackage(std::span<const gofront::ast::File* const> files,
-                       std::span<const gofront::ast::File* const> bodies = {});
+                       std::span<const gofront::ast::File* const> bodies = {},
+                       const ImportedPackageTypes* imported = nullptr,
+                       std::string_view path = {}, bool shared = false);
 
   std::span<const gofront::ast::File* const> files() const { return files_; }
   // The files with their bodies, as given (maybe empty).
@@ -163,6 +190,8 @@ class GormPackage {
   // through which a type (a plugin's, say) reads its field's tag settings
   // (QueryClauses, UpdateClauses, ... of gorm.io/gorm's schema interfaces).
   bool ReadsFieldSettings(std::string_view type_name) const;
+  // The same for a resolved type, in the package that declares it.
+  bool ReadsFieldSettings(const TypeInfo& info) const;
   // The declaration of that method, or nullptr.
   const gofront::ast::FuncDecl* MethodDecl(std::string_view type_name,
                                            std::string_view method) const;
@@ -213,6 +242,9 @@ class GormPackage {
     std::vector<std::pair<std::string_view, std::string_view>> known;
     std::vector<std::string_view> dot_known;  // dot-imported known paths
     bool dot_unknown = false;                 // a dot import of another path
+    // Local name -> import path of the others, when the run's imported
+    // packages are read.
+    std::vector<std::pair<std::string_view, std::string>> others;
   };
 
   // A type declared in a function, visible in [begin, end).
@@ -235,6 +267,18 @@ class GormPackage {
                    const gofront::ast::File* st_file, TypeInfo* info,
                    int depth) const;
   const Imports& importsOf(const gofront::ast::File* file) const;
+  // The package that declares the types of `file` when it is not one of
+  // ours (another package of the run's registry), else nullptr.
+  const GormPackage* ownerOf(const gofront::ast::File* file) const;
+  // The imported package whose types `local` names in `file`, or nullptr.
+  const GormPackage* importedPackage(const gofront::ast::File* file,
+                                     std::string_view local) const;
+  // The package-level type `name` of this package, as another package
+  // sees it.
+  TypeInfo resolveExported(std::string_view name, int depth) const;
+  TypeInfo resolveCached(const Named& named, int depth) const;
+  // Held while a shared package's caches are read or written.
+  std::unique_lock<std::mutex> cacheLock() const;
   std::string_view importedPath(const gofront::ast::File* file,
                                 std::string_view local) const;
   void appendTypeString(std::string* out, TypeRef ref, int depth) const;
@@ -249,6 +293,12 @@ class GormPackage {
   std::unordered_map<std::string_view, size_t> struct_index_;
   std::unordered_map<const gofront::ast::File*, Imports> imports_;
   std::unordered_map<std::string_view, std::string> table_names_;
+  const ImportedPackageTypes* imported_ = nullptr;
+  std::string_view path_;
+  std::unordered_set<const gofront::ast::File*> own_files_;  // with imported_
+  // Guards the caches (Named::resolved, imports_, table_names_) of a shared
+  // package; never held while resolving.
+  std::unique_ptr<std::mutex> cache_mu_;
 };
 
 // Whether a Go name is exported (begins with an upper-case letter).

@@ -1,6 +1,7 @@
 #include "gormschema/view.h"
 
 #include "gormschema/findHandedModels.h"
+#include "gormschema/importedTypes.h"
 
 namespace mw::gormschema {
 namespace {
@@ -33,7 +34,7 @@ PackageBodies bodiesFor(const analysis::Pass& pass) {
 
 GormView::GormView(const analysis::Pass& pass)
     : bodies(bodiesFor(pass)),
-      package(pass.files(), bodies.files()),
+      package(pass.files(), bodies.files(), ImportedTypesOf(pass)),
       is_model(pass, &package),
       parser(package, GormSchemaParser::Mode::kCheck, {},
              pass.config().GormRelease()) {}

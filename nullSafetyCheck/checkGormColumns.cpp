@@ -299,13 +299,11 @@ class Checker {
   }
 
   // Whether the field's type may read tag settings that GORM does not: a
-  // type of another package that is not one GORM treats specially (whose
-  // methods we do not read), or one of this package with a method that
-  // takes the *schema.Field.
+  // type whose methods are not known (of a package that was not read), or
+  // one with a method that takes the *schema.Field.
   bool typeReadsSettings(const GormField& f) const {
     if (f.info.kind == gormschema::GoKind::kUnknown) return true;
-    return f.info.named && !f.info.name.empty() &&
-           package_.ReadsFieldSettings(f.info.name);
+    return package_.ReadsFieldSettings(f.info);
   }
 
   // The field that the declaration gave the schema (its first name), when
