@@ -28,7 +28,9 @@ void BufferedTraceOutput::Flush() {
 bool Pass::ReportArgs(gofront::Pos pos, std::string_view format,
                       std::span<const FormatArg> args) {
   if (silenced(pos)) return false;
-  if (imported_ != nullptr && !ownPosition(pos)) return false;
+  if (imported_ != nullptr && pos != gofront::kNoPos && !ownPosition(pos)) {
+    return false;
+  }
   std::string message = GoSprintf(format, args);
   auto [first, last] = made_at_.equal_range(pos);
   for (auto it = first; it != last; ++it) {

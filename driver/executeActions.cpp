@@ -84,7 +84,12 @@ class Executor {
                           buffered.has_value() ? &*buffered : nullptr,
                           action.config, &reported_);
       pass.SetIgnoreDirectives(action.ignores);
-      pass.SetImportedPackages(options_.imported);
+      // Only the passes under GORM's configuration read them.
+      const analysis::Config& config = pass.config();
+      if (config.models == analysis::Config::Models::kGorm ||
+          config.rules == analysis::Config::Rules::kGorm) {
+        pass.SetImportedPackages(options_.imported);
+      }
       pass.SetPrerequisiteResults(inputs);
       Status s = action.analyzer->run(pass);
       if (!s.ok()) action.error = s.message();
