@@ -10,8 +10,9 @@ type Base struct {
 	UpdatedAt time.Time
 }
 
-// Audited embeds Base one level further down.
+// Audited embeds Base one level further down. Its tag's mistake is this
+// package's: reported here, not through the models that embed it.
 type Audited struct {
 	Base
-	CreatedBy string
+	CreatedBy string `gorm:"index,size:64"`
 }
