@@ -41,7 +41,7 @@ void ImportedTypes::read(Entry& entry) const {
   auto package = std::make_unique<GormPackage>(
       entry.files, std::span<const gofront::ast::File* const>(), this,
       listed.path, /*shared=*/true);
-  std::unique_lock lock(owners_mu_);
+  MutexLock lock(owners_mu_);
   for (const gofront::ast::File* file : entry.files) {
     owners_.try_emplace(file, package.get());
   }
@@ -64,13 +64,13 @@ std::string_view ImportedTypes::PackageName(std::string_view path) const {
 }
 
 const GormPackage* ImportedTypes::Owner(const gofront::ast::File* file) const {
-  std::shared_lock lock(owners_mu_);
+  MutexLock lock(owners_mu_);
   auto it = owners_.find(file);
   return it != owners_.end() ? it->second : nullptr;
 }
 
 size_t ImportedTypes::ReadCount() const {
-  std::shared_lock lock(owners_mu_);
+  MutexLock lock(owners_mu_);
   return read_count_;
 }
 

@@ -20,7 +20,6 @@
 
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +32,7 @@
 #include "gofront/sourceFile.h"
 #include "gormschema/packageTypes.h"
 #include "support/arena.h"
+#include "support/threadSafety.h"
 
 namespace mw::gormschema {
 
@@ -74,10 +74,11 @@ class ImportedTypes final : public analysis::ImportedPackages,
 
   gofront::FileSet& fset_;
   std::unordered_map<std::string_view, std::unique_ptr<Entry>> by_path_;
-  mutable std::shared_mutex owners_mu_;
+  // Which package each file read so far belongs to.
+  mutable Mutex owners_mu_;
   mutable std::unordered_map<const gofront::ast::File*, const GormPackage*>
-      owners_;  // under owners_mu_
-  mutable size_t read_count_ = 0;  // under owners_mu_
+      owners_ MW_GUARDED_BY(owners_mu_);
+  mutable size_t read_count_ MW_GUARDED_BY(owners_mu_) = 0;
 };
 
 // The ImportedTypes of a pass, or nullptr (vet-tool mode, a test).

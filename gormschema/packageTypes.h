@@ -297,7 +297,9 @@ class GormPackage {
   std::string_view path_;
   std::unordered_set<const gofront::ast::File*> own_files_;  // with imported_
   // Guards the caches (Named::resolved, imports_, table_names_) of a shared
-  // package; never held while resolving.
+  // package; never held while resolving. Null for a pass's own package,
+  // which one thread uses: it takes no lock at all (hence not a Mutex,
+  // whose analysis cannot follow a lock taken on a condition).
   std::unique_ptr<std::mutex> cache_mu_;
 };
 
