@@ -192,6 +192,11 @@ class GormPackage {
   bool ReadsFieldSettings(std::string_view type_name) const;
   // The same for a resolved type, in the package that declares it.
   bool ReadsFieldSettings(const TypeInfo& info) const;
+  // Whether `file` is one of another package's, read through the run's
+  // imported packages.
+  bool DeclaredElsewhere(const gofront::ast::File* file) const {
+    return ownerOf(file) != nullptr;
+  }
   // The declaration of that method, or nullptr.
   const gofront::ast::FuncDecl* MethodDecl(std::string_view type_name,
                                            std::string_view method) const;

@@ -171,7 +171,10 @@ void GormSchemaParser::parseRelations(std::vector<Pending>* pending) {
       // A model met for the first time is pushed, and this relation waits
       // for its relations; one in the cache (parsed, or being parsed
       // further down the stack) is used as it is, as GORM does.
-      GormSchema* fs = parse(related, p.cache, false, nullptr, 0, pending);
+      const bool far = package_.DeclaredElsewhere(s->source.file) &&
+                       package_.DeclaredElsewhere(related.file);
+      GormSchema* fs =
+          parse(related, p.cache, false, nullptr, 0, pending, far);
       if (pending->size() > top + 1) {
         (*pending)[top].waiting = rel;
         (*pending)[top].related = fs;
@@ -234,9 +237,17 @@ std::vector<GormSchemaParser::FieldInput> GormSchemaParser::inputsOf(
 GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
                                     bool embedded,
                                     const std::optional<std::string>* table,
-                                    int depth, std::vector<Pending>* pending) {
+                                    int depth, std::vector<Pending>* pending,
+                                    bool far) {
   if (auto it = cache->schemas.find(source.key); it != cache->schemas.end()) {
-    return it->second;
+    GormSchema* s = it->second;
+    if (!far && !unresolved_.empty()) {
+      if (auto held = unresolved_.find(s); held != unresolved_.end()) {
+        pending->push_back(Pending{s, cache, std::move(held->second)});
+        unresolved_.erase(held);
+      }
+    }
+    return s;
   }
   GormSchema* s = schemas_.New();
   s->name = std::string(source.name);
@@ -279,7 +290,10 @@ GormSchema* GormSchemaParser::parse(const StructSource& source, Cache* cache,
     }
   }
   cache->schemas[source.key] = s;
-  if (!embedded) {
+  if (embedded) return s;
+  if (far && mode_ == Mode::kCheck) {
+    unresolved_.emplace(s, std::move(relation_fields));
+  } else {
     pending->push_back(Pending{s, cache, std::move(relation_fields)});
   }
   return s;

@@ -338,9 +338,15 @@ class GormSchemaParser {
   // The schema of `source` with its fields; a model that is not in the
   // cache yet also gets its entry on `pending` for its relations (none for
   // an embedded struct, whose relations are those of the model it is in).
+  // In kCheck mode, a model of an imported package that another imported
+  // model leads to (`far`) is kept with its fields only: its relations
+  // cannot change a verdict on this package's models, and resolving them
+  // would walk the whole graph of every package it reaches, once per
+  // package checked. They are resolved when one of this package's models,
+  // or a model it leads to directly, reaches the model.
   GormSchema* parse(const StructSource& source, Cache* cache, bool embedded,
                     const std::optional<std::string>* table, int depth,
-                    std::vector<Pending>* pending);
+                    std::vector<Pending>* pending, bool far = false);
   // Resolves the relations of the models on `pending`, and of the models
   // they lead to, until none is left.
   void parseRelations(std::vector<Pending>* pending);
@@ -387,6 +393,8 @@ class GormSchemaParser {
   Chunks<GormField> fields_;
   Chunks<GormRelation> relations_;
   std::forward_list<Cache> caches_;
+  // The relation fields of the far models kept with their fields only.
+  std::unordered_map<const GormSchema*, std::vector<GormField*>> unresolved_;
   std::forward_list<std::string> texts_;  // names made here, which fields view
 };
 

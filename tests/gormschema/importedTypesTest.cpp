@@ -14,6 +14,7 @@
 
 #include "gofront/parser.h"
 #include "gormschema/packageTypes.h"
+#include "gormschema/schema.h"
 #include "support/arena.h"
 #include "tests/testing/tempDir.h"
 
@@ -232,6 +233,104 @@ TEST_F(ImportedTypesTest, PassesOnSeveralThreadsShareThePackages) {
                                     GoKind::kUnknown};
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(kinds[t], want) << t;
   EXPECT_EQ(registry_->ReadCount(), 2u);  // each package read once
+}
+
+// Relations across packages: a checking parser resolves the relations of
+// this package's models and of the models they lead to, but keeps a model
+// that only another package's model leads to with its fields; it resolves
+// that one too once one of the package's own models reaches it.
+constexpr char kShop[] = R"(package shop
+
+import "example.com/m/crm"
+
+type Customer struct {
+	ID        uint
+	AccountID uint
+	Account   crm.Account
+}
+)";
+
+constexpr char kCrm[] = R"(package crm
+
+type Account struct {
+	ID       uint
+	RegionID uint
+	Region   Region
+}
+
+type Region struct {
+	ID uint
+}
+)";
+
+constexpr char kOrders[] = R"(package app
+
+import (
+	"example.com/m/crm"
+	"example.com/m/shop"
+)
+
+type Order struct {
+	ID         uint
+	CustomerID uint
+	Customer   shop.Customer
+}
+
+type Invoice struct {
+	ID        uint
+	AccountID uint
+	Account   crm.Account
+}
+)";
+
+TEST(ImportedSchemas, FarModelsKeepTheirFieldsUntilReached) {
+  testing::TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  std::vector<ListedPackage> packages(2);
+  packages[0].path = "example.com/m/shop";
+  packages[0].name = "shop";
+  packages[0].files = {dir.Write("shop.go", kShop)};
+  packages[1].path = "example.com/m/crm";
+  packages[1].name = "crm";
+  packages[1].files = {dir.Write("crm.go", kCrm)};
+  gofront::FileSet fset;
+  Arena arena;
+  const ImportedTypes registry(std::move(packages), fset);
+  const ast::File* app =
+      gofront::ParseFile(fset, arena, "app.go", kOrders, nullptr);
+  ASSERT_NE(app, nullptr);
+  const ast::File* files[] = {app};
+  const GormPackage pkg(files, {}, &registry);
+
+  auto relatedOf = [](const GormSchema& s, std::string_view field) {
+    for (const GormRelation* rel : s.relations) {
+      if (rel->field->name == field) return rel->field_schema;
+    }
+    return static_cast<GormSchema*>(nullptr);
+  };
+  for (const GormSchemaParser::Mode mode :
+       {GormSchemaParser::Mode::kCheck, GormSchemaParser::Mode::kExact}) {
+    const bool check = mode == GormSchemaParser::Mode::kCheck;
+    SCOPED_TRACE(check ? "check" : "exact");
+    GormSchemaParser parser(pkg, mode);
+    const GormSchema* order = parser.Parse(*pkg.Struct("Order"));
+    const GormSchema* customer = relatedOf(*order, "Customer");
+    ASSERT_NE(customer, nullptr);
+    const GormSchema* account = relatedOf(*customer, "Account");
+    ASSERT_NE(account, nullptr);
+    ASSERT_EQ(account->fields.size(), 3u);
+    // Only an exact parse, which follows GORM to the end, goes further.
+    EXPECT_EQ(relatedOf(*account, "Region") != nullptr, !check);
+
+    // Invoice leads to Account itself: now its relations count.
+    const GormSchema* invoice = parser.Parse(*pkg.Struct("Invoice"));
+    EXPECT_EQ(relatedOf(*invoice, "Account"), account);
+    const GormSchema* region = relatedOf(*account, "Region");
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(account->relations.size(), 1u);
+    EXPECT_TRUE(account->faults.empty());
+    EXPECT_EQ(region->fields.size(), 1u);
+  }
 }
 
 }  // namespace
