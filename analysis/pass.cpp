@@ -28,7 +28,7 @@ void BufferedTraceOutput::Flush() {
 bool Pass::ReportArgs(gofront::Pos pos, std::string_view format,
                       std::span<const FormatArg> args) {
   if (silenced(pos)) return false;
-  if (imported_ != nullptr && pos != gofront::kNoPos && !ownPosition(pos)) {
+  if (imported_ != nullptr && pos != gofront::kNoPos && !OwnsPosition(pos)) {
     return false;
   }
   std::string message = GoSprintf(format, args);
@@ -43,7 +43,7 @@ bool Pass::ReportArgs(gofront::Pos pos, std::string_view format,
   return true;
 }
 
-bool Pass::ownPosition(gofront::Pos pos) const {
+bool Pass::OwnsPosition(gofront::Pos pos) const {
   for (const gofront::ast::File* file : files_) {
     if (file->file_start <= pos && pos <= file->file_end) return true;
   }

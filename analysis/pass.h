@@ -176,6 +176,8 @@ class Pass {
   // package's configuration asks for GORM's models; every type
   // specification, those of bodies too, is in File::type_specs.
   std::span<const gofront::ast::File* const> files() const { return files_; }
+  // Whether pos lies in one of the package's files.
+  bool OwnsPosition(gofront::Pos pos) const;
   const gofront::FileSet& fset() const { return fset_; }
   // The configuration that governs the package (the built-in behaviour
   // unless the driver found a configuration file for it).
@@ -243,8 +245,6 @@ class Pass {
 
  private:
   void* resultOf(const Analyzer& prerequisite) const;
-  // Whether pos lies in one of the package's files.
-  bool ownPosition(gofront::Pos pos) const;
   // Whether a directive silences this analyzer's findings at pos.
   bool silenced(gofront::Pos pos) const;
 

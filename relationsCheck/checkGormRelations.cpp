@@ -396,7 +396,13 @@ class Checker {
       if (fk.decl != nullptr && !mismatched_.emplace(fk.decl, pk_type).second) {
         continue;
       }
-      const Spelling fk_at = spell(fk);
+      Spelling fk_at = spell(fk);
+      if (!reports_.OwnsPosition(fk_at.pos)) {
+        // The key is another package's, whose own run never meets this
+        // relation: the mistake is shown at the relation field.
+        fk_at.pos = spell(*rel.field).pos;
+        fk_at.owner = "model " + qualified(*fk.schema);
+      }
       reports_.Report(fk_at.pos, kKeyTypeMismatch, fk_at.name, fk_at.owner,
                       fk_type, spell(pk).path, pk_type, pk_type, fk.name,
                       pk_type);
@@ -494,6 +500,13 @@ class Checker {
     std::string path;   // "User.CompanyID", "Base.CompanyID"
     std::string in;     // the struct that declares it; "" for a model's own
   };
+
+  // A model of another package, as its package calls it: billing.Refund.
+  static std::string qualified(const GormSchema& s) {
+    const ast::File* file = s.source.file;
+    if (file == nullptr || file->name == nullptr) return s.name;
+    return std::string(file->name->name()) + "." + s.name;
+  }
 
   Spelling spell(const GormField& f) {
     if (f.owner_schema != nullptr && f.decl != nullptr) {

@@ -25,3 +25,11 @@ type Return struct {
 	Tags       types.Tags
 	Refunds    []billing.Refund
 }
+
+// Shipment's refunds refer to it by OrderID, which billing.Refund declares
+// as a string while the shipment's key is a uint: billing's own run never
+// meets this relation, so the finding is here.
+type Shipment struct {
+	c.Base
+	Refunds []billing.Refund `gorm:"foreignKey:OrderID"`
+}
