@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -16,14 +17,17 @@
 #include "driver/printFindings.h"
 #include "driver/runSettings.h"
 #include "driver/vetConfig.h"
+#include "driver/vetFacts.h"
 #include "gofront/ast.h"
 #include "gofront/parser.h"
 #include "gofront/sourceFile.h"
+#include "gormschema/importedTypes.h"
 #include "support/arena.h"
 #include "support/goFormat.h"
 #include "support/goUnquote.h"
 #include "support/readWholeFile.h"
 #include "support/uniqueFd.h"
+#include "support/writeAll.h"
 
 namespace mw::driver {
 namespace {
@@ -168,12 +172,10 @@ Result<std::vector<std::string>> checkImports(const VetConfig& config,
   return imported;
 }
 
-// Reads the facts files of the direct imports. Every facts file that this
-// tool writes is empty, and an empty file holds no facts; a non-empty one
-// was written by a tool whose fact types we do not declare, so we cannot
-// decode it.
+// Reads the facts files of the direct imports into *records (vetFacts.h).
 Status readImportFacts(const VetConfig& config,
-                       const std::vector<std::string>& imported) {
+                       const std::vector<std::string>& imported,
+                       PackageRecords* records) {
   for (const std::string& packagePath : imported) {
     auto vetx = config.PackageVetx.find(packagePath);
     if (vetx == config.PackageVetx.end()) continue;  // no facts
@@ -182,35 +184,57 @@ Status readImportFacts(const VetConfig& config,
       return Status::IoError(GoFormat("in %s, can't import facts for package %q: %v",
                                       config.ImportPath, packagePath, s.message()));
     }
-    if (data.empty()) continue;
-    return Status::InvalidArgument(GoFormat(
-        "decoding facts for %q: %v", packagePath,
-        GoFormat("%d bytes of facts, but no analyzer of this tool declares fact types",
-                 data.size())));
+    if (Status s = records->Decode(packagePath, data); !s.ok()) return s;
   }
   return Status::Ok();
 }
 
-// Writes the unit's facts: none, so the file is empty.
-Status writeFacts(const VetConfig& config) {
+// Writes the unit's facts file.
+Status writeFacts(const VetConfig& config, const PackageRecords& records) {
   int fd = -1;
   if (Status s = createFile(config.VetxOutput).get(fd); !s.ok()) {
     return Status::IoError(GoFormat("failed to export analysis facts: %v", s.message()));
   }
-  if (::close(fd) != 0) {
+  const std::string text = records.Encode();
+  int err = WriteAll(fd, text) ? 0 : errno;
+  const char* op = "write";
+  if (::close(fd) != 0 && err == 0) {
+    err = errno;
+    op = "close";
+  }
+  if (err != 0) {
     return Status::IoError(GoFormat("failed to export analysis facts: %v",
-                                    PathErrorText("close", config.VetxOutput, errno)));
+                                    PathErrorText(op, config.VetxOutput, err)));
   }
   return Status::Ok();
+}
+
+// The packages that a unit under GORM's configuration reads types from:
+// those its imports' facts list (never its own).
+std::unique_ptr<gormschema::ImportedTypes> importedTypes(
+    const VetConfig& config, const PackageRecords& records, Unit* unit) {
+  std::vector<gormschema::ListedPackage> listed;
+  listed.reserve(records.records().size());
+  for (const PackageRecord& r : records.records()) {
+    if (r.path == config.ImportPath) continue;
+    gormschema::ListedPackage& out = listed.emplace_back();
+    out.path = r.path;
+    out.name = r.name;
+    out.files = r.files;
+  }
+  return std::make_unique<gormschema::ImportedTypes>(std::move(listed),
+                                                     unit->fset);
 }
 
 // Everything up to the printing: steps that can end the run with a log line.
 // On success *findings holds what to print (nothing when the analysis ended
 // quietly on a parse or type error, or ran no analyzer).
+// `gorm`: the unit is under GORM's configuration (its facts list it, and
+// its analysis reads the types of the packages its imports' facts list).
 Status analyseUnit(const VetConfig& config,
                    std::span<const analysis::Analyzer* const> selected,
                    std::span<const analysis::Analyzer* const> suite,
-                   const config::ConfigFile* governing,
+                   const config::ConfigFile* governing, bool gorm,
                    analysis::TraceOutput* trace, Unit* unit,
                    std::vector<FindingGroup>* findings) {
   Status parsed = parseUnit(
@@ -228,7 +252,10 @@ Status analyseUnit(const VetConfig& config,
   // With VetxOnly only analyzers that produce facts run; ours produce none.
   std::span<const analysis::Analyzer* const> running =
       config.VetxOnly ? std::span<const analysis::Analyzer* const>() : selected;
-  if (Status s = readImportFacts(config, imported); !s.ok()) return s;
+  PackageRecords records;
+  if (Status s = readImportFacts(config, imported, &records); !s.ok()) {
+    return s;
+  }
   // One root package, named as the go command names the unit.
   loader::Package& pkg = unit->package;
   pkg.id = config.ID;
@@ -238,13 +265,35 @@ Status analyseUnit(const VetConfig& config,
   pkg.root = true;
   loader::Package* const roots[] = {&pkg};
   if (!running.empty()) {
+    std::unique_ptr<gormschema::ImportedTypes> imported_types;
+    if (gorm) imported_types = importedTypes(config, records, unit);
     const RunSettings settings(roots, suite, governing);
     ExecuteOptions execute;
     execute.trace = trace;
+    execute.imported = imported_types.get();
     *findings =
         AnalyzePackages(running, settings, unit->fset, execute).findings;
   }
-  return writeFacts(config);
+  if (gorm) {
+    records.Add(PackageRecord{config.ImportPath,
+                              std::string(unit->files.front()->name->name()),
+                              config.GoFiles});
+  }
+  return writeFacts(config, records);
+}
+
+// Whether the unit's configuration is GORM's: then its facts list it. A
+// unit analysed for facts only looks its configuration up for this alone,
+// and a broken one gives no facts (the units that report are told).
+bool underGorm(const VetConfig& config, const config::ConfigFile* governing,
+               config::ConfigFiles* files) {
+  if (config.VetxOnly) {
+    const config::ConfigEntry* e = files->ForUnit(config.Dir);
+    governing = e != nullptr && e->error.ok() ? &*e->file : nullptr;
+  }
+  return governing != nullptr &&
+         (governing->analysis.models == analysis::Config::Models::kGorm ||
+          governing->analysis.rules == analysis::Config::Rules::kGorm);
 }
 
 }  // namespace
@@ -305,7 +354,8 @@ int RunVetToolUnit(const std::string& cfgPath,
   std::vector<FindingGroup> findings;
   if (Status s = analyseUnit(
           config, selected, options.suite.empty() ? selected : options.suite,
-          governing, &trace, &unit, &findings);
+          governing, underGorm(config, governing, &config_files), &trace,
+          &unit, &findings);
       !s.ok()) {
     return fail(s);
   }

@@ -621,5 +621,88 @@ TEST_F(VetToolTest, UnusableConfigurationFileFailsTheUnit) {
   EXPECT_TRUE(Exists("vet.out"));
 }
 
+
+// Under GORM's configuration a unit's facts list its package and pass on
+// the packages its imports' facts list; a unit without it passes them on
+// and adds nothing, so without any GORM configuration every file is empty.
+TEST_F(VetToolTest, FactsListThePackagesBelowUnderGormsConfiguration) {
+  Write("go.mod", "module example.com/p\n");
+  const std::string below =
+      "modelwarden facts 1\n"
+      "package \"example.com/p/base\" \"base\"\n"
+      "file \"/src/base/a b.go\"\n"
+      "file \"/src/base/\\\"q\\\".go\"\n";
+  const std::string own = Expand(
+      "package \"example.com/p\" \"p\"\n"
+      "file \"$D/a.go\"\n"
+      "file \"$D/b.go\"\n");
+  const std::string config =
+      withKey(kGoodConfig, "PackageVetx",
+              R"({"fmt": "$D/fmt.vetx", "example.com/p/base": "$D/base.vetx"})");
+  struct Case {
+    std::string_view name;
+    std::string_view toml;  // "" for none
+    std::string_view base_facts;
+    bool vetx_only;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"built-in rules, nothing below", "", "", false, ""},
+      {"facts only, nothing below", "", "", true, ""},
+      {"built-in rules pass on", "", below, false, below},
+      {"gorm rules", "rules = \"gorm\"\n", "", false,
+       "modelwarden facts 1\n" + own},
+      {"gorm models, facts only", "models = \"gorm\"\n", below, true,
+       below + own},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.toml.empty()) {
+      std::filesystem::remove(Path("modelwarden.toml"));
+    } else {
+      Write("modelwarden.toml", c.toml);
+    }
+    Write("base.vetx", c.base_facts);
+    std::filesystem::remove(Path("vet.out"));
+    Outcome o = Run(c.vetx_only ? withKey(config, "VetxOnly", "true") : config,
+                    {});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(Read("vet.out"), c.want);
+  }
+}
+
+// Facts that are not ours, or ours cut or mangled, end the unit with an
+// error that names the package.
+TEST_F(VetToolTest, FactsOfAnotherFormatAreAnError) {
+  const std::string config = withKey(kGoodConfig, "PackageVetx",
+                                     R"({"example.com/p/base": "$D/base.vetx"})");
+  struct Case {
+    std::string_view facts;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {"\x89gob",
+       "modelwarden: decoding facts for \"example.com/p/base\": 4 bytes of "
+       "facts, but no analyzer of this tool declares fact types\n"},
+      {"modelwarden facts 1\nfile \"/a.go\"\n",
+       "modelwarden: decoding facts for \"example.com/p/base\": line 2: "
+       "malformed record\n"},
+      {"modelwarden facts 1\npackage \"x\" \"x\"\npackage \"y\n",
+       "modelwarden: decoding facts for \"example.com/p/base\": line 3: "
+       "malformed record\n"},
+      {"modelwarden facts 1\npackage \"\" \"x\"\n",
+       "modelwarden: decoding facts for \"example.com/p/base\": line 2: "
+       "malformed record\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.facts);
+    Write("base.vetx", c.facts);
+    Outcome o = Run(config, {});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, c.want);
+  }
+}
+
 }  // namespace
 }  // namespace mw::driver
