@@ -15,11 +15,14 @@ constexpr int kMaxDepth = 32;
 
 // Whether a field's tag has a gorm key, or was meant to: a tag reflect
 // cannot read that still spells one.
+// Whether the field's tag tells GORM something: `gorm:"-"` alone only
+// keeps a field from GORM, which a struct GORM never sees has often "just
+// in case", so it is no sign of a model.
 bool hasGormTag(const ast::Field& f) {
   if (f.tag == nullptr) return false;
   const TagReading& tag = ReadTagLiteral(f.tag->value());
-  return tag.gorm.has_value() ||
-         (tag.keys.malformed && tag.decoded.find("gorm:") != std::string::npos);
+  if (tag.gorm.has_value()) return TrimSpace(*tag.gorm) != "-";
+  return tag.keys.malformed && tag.decoded.find("gorm:") != std::string::npos;
 }
 
 // Whether GORM's settings make the field something other than a relation:

@@ -66,6 +66,11 @@ TEST(GormModelSelection, Rules) {
        "package p\ntype A struct { ID uint; N string `gorm:\"size:9\"` }\n"
        "type B struct { N string `json:\"n\"` }",
        {"A"}},
+      {"gorm:\"-\" alone keeps fields from GORM and is no sign",
+       "package p\ntype A struct { N string `gorm:\"-\"`; M int `gorm:\" - \"` }\n"
+       "type B struct { N string `gorm:\"-\"`; M int `gorm:\"-:all\"` }\n"
+       "type C struct { B; N string `gorm:\"-\"` }",
+       {"B", "C"}},
       {"a tag GORM cannot read still counts",
        "package p\ntype A struct { N string `gorm: \"size:9\"` }",
        {"A"}},
