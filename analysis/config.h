@@ -33,6 +33,10 @@ struct Config {
   // rules follow; nullopt when it is not known (judged as the newest
   // release ported, kNewestGormVersion). Set by the driver, not by the file.
   std::optional<GormVersion> gorm_version;
+  // The module builds with GORM v1 (github.com/jinzhu/gorm) and not with
+  // gorm.io/gorm: GORM's rules, which follow gorm.io/gorm, report nothing
+  // about its models. Set by the driver.
+  bool gorm_v1_only = false;
 
   // The release GORM's rules judge the package's models by.
   GormVersion GormRelease() const {

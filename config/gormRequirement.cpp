@@ -12,6 +12,7 @@ namespace mw::config {
 namespace {
 
 constexpr std::string_view kGorm = "gorm.io/gorm";
+constexpr std::string_view kGormV1 = "github.com/jinzhu/gorm";
 
 // The words of one go.mod line, comments dropped; a quoted word is
 // unquoted (go.mod quotes paths only with plain double quotes).
@@ -51,20 +52,10 @@ bool isDirectory(std::string_view path) {
          path.starts_with("/") || path == "." || path == "..";
 }
 
-}  // namespace
-
-std::optional<analysis::GormVersion> GormRequirementOf(
-    std::string_view go_mod) {
-  std::string_view required;  // the required version's text
-  bool has_require = false;
-  // The replacement that applies: one for the required version beats one
-  // for every version, as the go command has it.
-  struct Replacement {
-    bool found = false;
-    std::string_view version;  // empty: a directory
-  } any_version, this_version;
-  std::vector<std::pair<std::string_view, Replacement>> versioned;
-
+// Calls f(verb, words) for each directive of a go.mod text, the words
+// after the verb; a block's lines take the block's verb.
+template <typename F>
+void forEachDirective(std::string_view go_mod, F f) {
   std::string_view block;  // the verb of the block we are in, if any
   while (!go_mod.empty()) {
     const size_t nl = go_mod.find('\n');
@@ -84,7 +75,27 @@ std::optional<analysis::GormVersion> GormRequirementOf(
       block = {};
       continue;
     }
-    if (w.empty() || w.front() != kGorm) continue;
+    f(verb, w);
+  }
+}
+
+}  // namespace
+
+std::optional<analysis::GormVersion> GormRequirementOf(
+    std::string_view go_mod) {
+  std::string_view required;  // the required version's text
+  bool has_require = false;
+  // The replacement that applies: one for the required version beats one
+  // for every version, as the go command has it.
+  struct Replacement {
+    bool found = false;
+    std::string_view version;  // empty: a directory
+  } any_version, this_version;
+  std::vector<std::pair<std::string_view, Replacement>> versioned;
+
+  forEachDirective(go_mod, [&](std::string_view verb,
+                               const std::vector<std::string_view>& w) {
+    if (w.empty() || w.front() != kGorm) return;
     if (verb == "require" && w.size() >= 2) {
       required = w[1];
       has_require = true;
@@ -92,7 +103,7 @@ std::optional<analysis::GormVersion> GormRequirementOf(
       // gorm.io/gorm [version] => target [version]
       size_t arrow = 1;
       while (arrow < w.size() && w[arrow] != "=>") ++arrow;
-      if (arrow + 1 >= w.size() || arrow > 2) continue;
+      if (arrow + 1 >= w.size() || arrow > 2) return;
       Replacement r;
       r.found = true;
       if (!isDirectory(w[arrow + 1]) && arrow + 2 < w.size()) {
@@ -104,7 +115,7 @@ std::optional<analysis::GormVersion> GormRequirementOf(
         any_version = r;
       }
     }
-  }
+  });
   if (!has_require) return std::nullopt;
   for (const auto& [version, r] : versioned) {
     if (version == required) this_version = r;
@@ -117,24 +128,35 @@ std::optional<analysis::GormVersion> GormRequirementOf(
   return analysis::ParseGormVersion(required);
 }
 
-std::optional<analysis::GormVersion> FindGormRequirement(std::string_view dir) {
+bool RequiresOnlyGormV1(std::string_view go_mod) {
+  bool v1 = false, v2 = false;
+  forEachDirective(go_mod, [&](std::string_view verb,
+                               const std::vector<std::string_view>& w) {
+    if (verb != "require" || w.empty()) return;
+    v1 = v1 || w.front() == kGormV1;
+    v2 = v2 || w.front() == kGorm;
+  });
+  return v1 && !v2;
+}
+
+GormRequirement FindGormRequirement(std::string_view dir) {
   namespace fs = std::filesystem;
-  if (dir.empty()) return std::nullopt;
+  if (dir.empty()) return {};
   std::error_code ec;
   fs::path d = fs::absolute(fs::path(dir), ec);
-  if (ec) return std::nullopt;
+  if (ec) return {};
   d = d.lexically_normal();
   for (;;) {
     const fs::path go_mod = d / "go.mod";
     struct stat st;
     if (::stat(go_mod.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
       std::string text;
-      if (!ReadWholeFile(go_mod.string()).get(text).ok()) return std::nullopt;
-      return GormRequirementOf(text);
+      if (!ReadWholeFile(go_mod.string()).get(text).ok()) return {};
+      return {GormRequirementOf(text), RequiresOnlyGormV1(text)};
     }
-    if (!d.has_relative_path()) return std::nullopt;
+    if (!d.has_relative_path()) return {};
     fs::path parent = d.parent_path();
-    if (parent == d) return std::nullopt;
+    if (parent == d) return {};
     d = std::move(parent);
   }
 }

@@ -22,11 +22,22 @@ namespace mw::config {
 // file requires no gorm.io/gorm, or its version is not a release.
 std::optional<analysis::GormVersion> GormRequirementOf(std::string_view go_mod);
 
-// GormRequirementOf the go.mod of the module that holds `dir`: the nearest
+// Whether the go.mod text requires GORM v1 (github.com/jinzhu/gorm) and no
+// gorm.io/gorm: the program is one of GORM v1, whose reading of models
+// GORM's rules do not follow (v1 reads unique_index, AUTO_INCREMENT, ...).
+bool RequiresOnlyGormV1(std::string_view go_mod);
+
+// What the go.mod of a module says of its GORM.
+struct GormRequirement {
+  std::optional<analysis::GormVersion> release;  // GormRequirementOf
+  bool only_v1 = false;                          // RequiresOnlyGormV1
+};
+
+// Both answers for the go.mod of the module that holds `dir`: the nearest
 // go.mod from `dir` upwards (a relative `dir` is taken from the current
-// directory). nullopt when `dir` is empty, there is no go.mod or it cannot
+// directory). Neither when `dir` is empty, there is no go.mod or it cannot
 // be read.
-std::optional<analysis::GormVersion> FindGormRequirement(std::string_view dir);
+GormRequirement FindGormRequirement(std::string_view dir);
 
 }  // namespace mw::config
 

@@ -32,7 +32,7 @@ const config::ConfigEntry* entryOf(config::ConfigFiles& files,
 
 template <typename Find>
 void RunSettings::stampGormVersion(Find find) {
-  std::optional<std::optional<analysis::GormVersion>> version;
+  std::optional<config::GormRequirement> version;
   for (const auto& [pkg, g] : governing_) {
     if (g.file == nullptr || !needsGormVersion(g.file->analysis) ||
         stamped_.contains(g.file)) {
@@ -41,7 +41,8 @@ void RunSettings::stampGormVersion(Find find) {
     if (!version.has_value()) version = find(*pkg);
     analysis::Config& c =
         stamped_.emplace(g.file, g.file->analysis).first->second;
-    c.gorm_version = *version;
+    c.gorm_version = version->release;
+    c.gorm_v1_only = version->only_v1;
   }
 }
 
@@ -67,10 +68,10 @@ RunSettings::RunSettings(
   // One listing is one build list: every package of it builds with the
   // same gorm.io/gorm.
   stampGormVersion([&](const loader::Package& governed)
-                       -> std::optional<analysis::GormVersion> {
+                       -> config::GormRequirement {
     for (const std::unique_ptr<loader::Package>& p : listed) {
       if (p->module != nullptr && p->module->path == kGormModule) {
-        return analysis::ParseGormVersion(p->module->version);
+        return {analysis::ParseGormVersion(p->module->version), false};
       }
     }
     // The models' package need not import gorm.io/gorm; its module's

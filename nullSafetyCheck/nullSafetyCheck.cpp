@@ -87,7 +87,8 @@ void checkModel(analysis::Pass& pass, const ast::TypeSpec* spec,
 
 Status run(analysis::Pass& pass) {
   if (pass.config().rules == analysis::Config::Rules::kGorm) {
-    CheckGormColumns(pass);
+    // A GORM v1 program reads its models in v1's own way.
+    if (!pass.config().gorm_v1_only) CheckGormColumns(pass);
     return Status::Ok();
   }
   // Only a struct type written directly as the type spec's own type is a

@@ -46,7 +46,8 @@ constexpr std::string_view kWrongElementType =
 
 Status run(analysis::Pass& pass) {
   if (pass.config().rules == analysis::Config::Rules::kGorm) {
-    CheckGormRelations(pass);
+    // A GORM v1 program reads its models in v1's own way.
+    if (!pass.config().gorm_v1_only) CheckGormRelations(pass);
     return Status::Ok();
   }
   common::ModelTable models;

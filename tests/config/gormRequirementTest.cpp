@@ -60,6 +60,33 @@ TEST(GormRequirementOf, RequireWithReplacesApplied) {
   }
 }
 
+// GORM v1 alone: required without gorm.io/gorm, in or out of a block; a
+// module that requires both, or only replaces v1, is a gorm.io/gorm one.
+TEST(RequiresOnlyGormV1, RequiredWithoutGormIo) {
+  struct Case {
+    std::string_view name, go_mod;
+    bool want;
+  };
+  const Case cases[] = {
+      {"one line", "module m\nrequire github.com/jinzhu/gorm v1.9.16\n", true},
+      {"in a block",
+       "module m\nrequire (\n\tgithub.com/jinzhu/gorm v1.9.16 // indirect\n)\n",
+       true},
+      {"with gorm.io/gorm",
+       "module m\nrequire (\n\tgithub.com/jinzhu/gorm v1.9.16\n"
+       "\tgorm.io/gorm v1.25.0\n)\n",
+       false},
+      {"replaced only",
+       "module m\nreplace github.com/jinzhu/gorm => ./gorm\n", false},
+      {"neither", "module m\n", false},
+      {"in a comment", "module m\n// require github.com/jinzhu/gorm v1.9.16\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RequiresOnlyGormV1(c.go_mod), c.want) << c.name;
+  }
+}
+
 // The go.mod of the module that holds a directory, found upwards.
 TEST(FindGormRequirement, ReadsTheNearestGoMod) {
   namespace fs = std::filesystem;
@@ -71,13 +98,20 @@ TEST(FindGormRequirement, ReadsTheNearestGoMod) {
       << "module o\nrequire gorm.io/gorm v1.24.0\n";
   std::ofstream(root / "outer" / "inner" / "go.mod")
       << "module i\nrequire gorm.io/gorm v1.25.6\n";
-  EXPECT_EQ(FindGormRequirement((root / "outer" / "inner" / "pkg").string()),
-            (GormVersion{1, 25, 6}));
-  EXPECT_EQ(FindGormRequirement((root / "outer").string()),
+  EXPECT_EQ(
+      FindGormRequirement((root / "outer" / "inner" / "pkg").string()).release,
+      (GormVersion{1, 25, 6}));
+  EXPECT_EQ(FindGormRequirement((root / "outer").string()).release,
             (GormVersion{1, 24, 0}));
   fs::remove(root / "outer" / "inner" / "go.mod");
-  EXPECT_EQ(FindGormRequirement((root / "outer" / "inner" / "pkg").string()),
-            (GormVersion{1, 24, 0}));
+  EXPECT_EQ(
+      FindGormRequirement((root / "outer" / "inner" / "pkg").string()).release,
+      (GormVersion{1, 24, 0}));
+  std::ofstream(root / "outer" / "go.mod")
+      << "module o\nrequire github.com/jinzhu/gorm v1.9.16\n";
+  const GormRequirement v1 = FindGormRequirement((root / "outer").string());
+  EXPECT_EQ(v1.release, std::nullopt);
+  EXPECT_TRUE(v1.only_v1);
   fs::remove_all(root);
 }
 
