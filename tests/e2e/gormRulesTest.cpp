@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "analysis/config.h"
+#include "gormschema/importedTypes.h"
 #include "gormschema/viewAnalyzer.h"
 #include "config/configFile.h"
 #include "driver/action.h"
@@ -84,11 +86,39 @@ using SourceFiles = std::vector<std::pair<std::string, std::string>>;
 // Runs both analyzers over one package of (name, text) files; `shared`:
 // they share the prerequisites' results, as the driver's passes over one
 // package do.
+// The packages in the folders below a fixture's folder, which its files
+// import as oracle/<package>/<folder> (as tools/gormoracle lays them out).
+std::vector<gormschema::ListedPackage> packagesBelow(const fs::path& dir,
+                                                     std::string_view name) {
+  std::vector<gormschema::ListedPackage> out;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_directory()) continue;
+    gormschema::ListedPackage pkg;
+    pkg.path = "oracle/" + std::string(name) + "/" +
+               fs::relative(entry.path(), dir).generic_string();
+    pkg.name = entry.path().filename().string();
+    for (const auto& file : fs::directory_iterator(entry.path())) {
+      if (file.path().extension() == ".go") {
+        pkg.files.push_back(file.path().string());
+      }
+    }
+    std::sort(pkg.files.begin(), pkg.files.end());
+    if (!pkg.files.empty()) out.push_back(std::move(pkg));
+  }
+  return out;
+}
+
 Outcome analyze(const SourceFiles& package, const analysis::Config& config,
-                bool shared = false) {
+                bool shared = false,
+                std::vector<gormschema::ListedPackage> below = {}) {
   testing::PackageResults results;
   Outcome out;
   testing::Sources sources;
+  std::optional<gormschema::ImportedTypes> imported;
+  if (!below.empty()) {
+    imported.emplace(std::move(below), sources.mutable_fset());
+    sources.SetImported(&*imported);
+  }
   std::vector<const gofront::ast::File*> files;
   for (const auto& [name, text] : package) {
     files.push_back(sources.Parse(name, text));
@@ -162,9 +192,11 @@ TEST(GormRules, Fixtures) {
     SCOPED_TRACE(dir.filename().string());
     const SourceFiles package = readPackage(dir);
     const analysis::Config config = gormConfig(analysis::Config::Models::kGorm);
-    Outcome out = analyze(package, config);
+    const std::string name = dir.filename().string();
+    Outcome out = analyze(package, config, false, packagesBelow(dir, name));
     // The analyzers find the same when they share the package's view.
-    EXPECT_EQ(analyze(package, config, true).diags, out.diags);
+    EXPECT_EQ(analyze(package, config, true, packagesBelow(dir, name)).diags,
+              out.diags);
     expectWanted(out);
     // GORM's rules write no trace lines.
     EXPECT_EQ(out.trace, std::vector<std::string>{});

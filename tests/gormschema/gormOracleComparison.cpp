@@ -32,6 +32,7 @@
 #include "gofront/sourceFile.h"
 #include "support/arena.h"
 #include "support/jsonWriter.h"
+#include "gormschema/importedTypes.h"
 #include "tests/gormschema/gormViewDump.h"
 #include "tests/testing/runShell.h"
 
@@ -48,6 +49,18 @@ std::string readFile(const fs::path& path) {
 }
 
 // Our dump of the files, as GORM's error texts would name their package.
+std::vector<fs::path> goFiles(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".go") && !name.ends_with("_test.go")) {
+      out.push_back(entry.path());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 std::string ourDump(const std::vector<fs::path>& paths,
                     const analysis::GormVersion& release) {
   gofront::FileSet fset;
@@ -68,19 +81,26 @@ std::string ourDump(const std::vector<fs::path>& paths,
   }
   const std::string package_path =
       "oracle/" + std::string(files.front()->name->name());
-  return JsonText(DumpGormView(files, package_path, release));
-}
-
-std::vector<fs::path> goFiles(const fs::path& dir) {
-  std::vector<fs::path> out;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".go") && !name.ends_with("_test.go")) {
-      out.push_back(entry.path());
-    }
+  // The packages in the folders below the fixture's, as tools/gormoracle
+  // copies them: oracle/<package>/<folder>.
+  std::vector<ListedPackage> below;
+  const fs::path root = paths.front().parent_path();
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_directory()) continue;
+    std::vector<fs::path> go = goFiles(entry.path());
+    if (go.empty()) continue;
+    ListedPackage& pkg = below.emplace_back();
+    pkg.path = package_path + "/" +
+               fs::relative(entry.path(), root).generic_string();
+    static const std::regex kClause(R"(^package\s+(\w+))",
+                                    std::regex::multiline);
+    std::smatch m;
+    const std::string text = readFile(go.front());
+    if (std::regex_search(text, m, kClause)) pkg.name = m[1];
+    for (const fs::path& f : go) pkg.files.push_back(f.string());
   }
-  std::sort(out.begin(), out.end());
-  return out;
+  const ImportedTypes imported(std::move(below), fset);
+  return JsonText(DumpGormView(files, package_path, release, &imported));
 }
 
 std::vector<fs::path> fixtureDirs() {
@@ -122,7 +142,18 @@ class GormOracle : public ::testing::Test {
                             ".json";
     std::string cmd = "GOTOOLCHAIN=local '" + tool_ + "' -o '" + out +
                       "' -gorm " + release.String();
-    for (const fs::path& f : files) cmd += " '" + f.string() + "'";
+    // A fixture with packages in folders below it is named as its folder,
+    // which the tool copies with them.
+    const fs::path dir = files.front().parent_path();
+    bool below = false;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      below = below || entry.is_directory();
+    }
+    if (below) {
+      cmd += " '" + dir.string() + "'";
+    } else {
+      for (const fs::path& f : files) cmd += " '" + f.string() + "'";
+    }
     cmd += " 2>&1";
     std::string log;
     EXPECT_TRUE(testing::RunShell(cmd, &log)) << cmd << "\n" << log;

@@ -271,10 +271,11 @@ std::string compare(simdjson::dom::element ours, simdjson::dom::element gorm,
 
 JsonValue DumpGormView(std::span<const gofront::ast::File* const> files,
                        std::string_view package_path,
-                       analysis::GormVersion release) {
+                       analysis::GormVersion release,
+                       const ImportedPackageTypes* imported) {
   // The files were parsed with their bodies: the types declared in
   // functions are scoped to their blocks.
-  GormPackage package(files, files);
+  GormPackage package(files, files, imported, package_path);
   std::vector<std::pair<std::string, StructSource>> structs;
   for (const StructSource& s : package.structs()) {
     structs.emplace_back(std::string(s.name), s);

@@ -15,6 +15,7 @@
 
 #include "analysis/gormVersion.h"
 #include "gofront/ast.h"
+#include "gormschema/packageTypes.h"
 #include "support/jsonWriter.h"
 
 namespace mw::gormschema {
@@ -27,10 +28,12 @@ inline constexpr std::string_view kUnknownValue = "?unknown?";
 // cache of its own). `package_path` is what GORM's error texts call the
 // package; `release` the gorm.io/gorm release whose parsing is followed.
 // The files must have been parsed with their bodies.
+// `imported`, when given, reads the types of the packages the files import.
 JsonValue DumpGormView(
     std::span<const gofront::ast::File* const> files,
     std::string_view package_path,
-    analysis::GormVersion release = analysis::kNewestGormVersion);
+    analysis::GormVersion release = analysis::kNewestGormVersion,
+    const ImportedPackageTypes* imported = nullptr);
 
 // Compares our dump with GORM's (both as JSON text). Empty when they agree;
 // else the path of the first difference and the two values. kUnknownValue in

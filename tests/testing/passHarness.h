@@ -57,12 +57,14 @@ class PackageResults {
   // `files` the first time, found after.
   void* Get(const analysis::Analyzer& prerequisite,
             std::span<const gofront::ast::File* const> files,
-            const gofront::FileSet& fset, const analysis::Config* config) {
+            const gofront::FileSet& fset, const analysis::Config* config,
+            const analysis::ImportedPackages* imported = nullptr) {
     for (const auto& [a, result] : made_) {
       if (a == &prerequisite) return result.get();
     }
     std::vector<analysis::Diagnostic> diags;
     analysis::Pass pass(prerequisite, files, fset, &diags, nullptr, config);
+    pass.SetImportedPackages(imported);
     EXPECT_TRUE(prerequisite.run(pass).ok());
     EXPECT_TRUE(diags.empty()) << prerequisite.name << " reported";
     made_.emplace_back(&prerequisite, pass.TakeResult());
@@ -105,6 +107,13 @@ class Sources {
   }
 
   const gofront::FileSet& fset() const { return fset_; }
+  // The file set, for a registry of imported packages to parse into.
+  gofront::FileSet& mutable_fset() { return fset_; }
+  // The packages the files import, read through a registry (nullptr:
+  // none), which every later Run hands its passes.
+  void SetImported(const analysis::ImportedPackages* imported) {
+    imported_ = imported;
+  }
 
   // Runs `analyzer` over `files`, under `config` (the built-in behaviour
   // when null), after the prerequisites that the configuration needs;
@@ -125,11 +134,12 @@ class Sources {
       const analysis::Config& c =
           config != nullptr ? *config : analysis::Config::Default();
       if (p->needed != nullptr && !p->needed(c)) continue;
-      inputs.push_back({p, results.Get(*p, files, fset_, config)});
+      inputs.push_back({p, results.Get(*p, files, fset_, config, imported_)});
     }
     std::vector<analysis::Diagnostic> diags;
     analysis::Pass pass(analyzer, files, fset_, &diags, trace, config,
                         reported);
+    pass.SetImportedPackages(imported_);
     pass.SetPrerequisiteResults(inputs);
     EXPECT_TRUE(analyzer.run(pass).ok());
     std::vector<std::string> out;
@@ -149,6 +159,7 @@ class Sources {
   }
 
   gofront::FileSet fset_;
+  const analysis::ImportedPackages* imported_ = nullptr;
   Arena arena_;
   std::vector<std::unique_ptr<gofront::SourceFile>> sources_;
 };

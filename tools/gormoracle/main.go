@@ -5,7 +5,9 @@
 // Usage: gormoracle -o OUT.json [-gorm VERSION] [-keep] FILE_OR_DIR...
 //
 // The .go files named (directories: their .go files, test files excluded)
-// must form one package. They are copied into a temporary module that
+// must form one package. The packages in the folders below a directory
+// named are copied with it, below the package, whose files import them as
+// oracle/<package>/<folder>. They are copied into a temporary module that
 // requires gorm.io/gorm through this tool's go.mod (or at VERSION, such as
 // v1.25.5, when -gorm names one), next to a generated test
 // that calls schema.Parse on a pointer to each struct type (each with a
@@ -102,6 +104,11 @@ func run(out, gorm string, keep bool, args []string) error {
 			return err
 		}
 	}
+	for _, a := range args {
+		if err := copyPackagesBelow(a, pkgDir); err != nil {
+			return err
+		}
+	}
 	if err := os.WriteFile(filepath.Join(pkgDir, "zz_gormoracle_test.go"), generatedTest(pkg, types, locals), 0o644); err != nil {
 		return err
 	}
@@ -116,6 +123,36 @@ func run(out, gorm string, keep bool, args []string) error {
 		return fmt.Errorf("go test: %v\n%s", err, output.String())
 	}
 	return nil
+}
+
+// copyPackagesBelow copies the packages in the folders below dir (when dir
+// is a folder), their non-test .go files, to the same places below
+// pkgDir: the package's files import them as oracle/<package>/<folder>.
+func copyPackagesBelow(dir, pkgDir string) error {
+	if st, err := os.Stat(dir); err != nil || !st.IsDir() {
+		return err
+	}
+	return filepath.WalkDir(dir, func(path string, d os.DirEntry, err error) error {
+		if err != nil || d.IsDir() || path == dir {
+			return err
+		}
+		rel, err := filepath.Rel(dir, path)
+		if err != nil {
+			return err
+		}
+		if filepath.Dir(rel) == "." || !strings.HasSuffix(rel, ".go") || strings.HasSuffix(rel, "_test.go") {
+			return nil
+		}
+		data, err := os.ReadFile(path)
+		if err != nil {
+			return err
+		}
+		to := filepath.Join(pkgDir, rel)
+		if err := os.MkdirAll(filepath.Dir(to), 0o755); err != nil {
+			return err
+		}
+		return os.WriteFile(to, data, 0o644)
+	})
 }
 
 // goFiles expands directories to their non-test .go files.
