@@ -76,7 +76,7 @@ Result<std::string> ApplyEdits(std::string_view filename, std::string_view text,
 }
 
 Status ApplyFixes(std::span<const FindingGroup> groups,
-                  const gofront::FileSet& fset) {
+                  const gofront::FileSet& fset, const AnalysedText& analysed) {
   std::map<std::string, std::vector<FileEdit>> by_file;
   for (const FindingGroup& g : groups) {
     for (const analysis::Diagnostic& d : g.diagnostics) {
@@ -100,6 +100,13 @@ Status ApplyFixes(std::span<const FindingGroup> groups,
   for (auto& [name, edits] : by_file) {
     std::string text;
     if (Status s = ReadWholeFile(name).get(text); !s.ok()) return s;
+    if (analysed) {
+      const std::optional<std::string_view> was = analysed(name);
+      if (was.has_value() && *was != text) {
+        return Status::InvalidArgument(GoFormat(
+            "%s changed since it was analysed; no fix was applied", name));
+      }
+    }
     std::string fixed;
     if (Status s = ApplyEdits(name, text, std::move(edits)).get(fixed);
         !s.ok()) {

@@ -15,6 +15,8 @@
 #define MODELWARDEN_DRIVER_APPLYFIXES_H_
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,9 +43,18 @@ struct FileEdit {
 Result<std::string> ApplyEdits(std::string_view filename, std::string_view text,
                                std::vector<FileEdit> edits);
 
-// Applies the fixes of the groups' findings (see above).
+// The text a file had when it was analysed, by its name; nullopt when it
+// is not known.
+using AnalysedText =
+    std::function<std::optional<std::string_view>(const std::string& name)>;
+
+// Applies the fixes of the groups' findings (see above). With `analysed`,
+// a file whose text is no longer the one analysed (it was edited since
+// the run read it) is an error, and no file is written: the fixes'
+// offsets would land in other text.
 Status ApplyFixes(std::span<const FindingGroup> groups,
-                  const gofront::FileSet& fset);
+                  const gofront::FileSet& fset,
+                  const AnalysedText& analysed = {});
 
 }  // namespace mw::driver
 

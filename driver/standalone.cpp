@@ -242,7 +242,11 @@ int loadAnalyzeAndPrint(const Console& console,
   keepUntilExit(analysis);
 
   if (options.fix) {
-    if (Status s = ApplyFixes(analysis->findings, *pkgs->fset); !s.ok()) {
+    const AnalysedText analysed = [&](const std::string& name) {
+      return pkgs->SourceText(name);
+    };
+    if (Status s = ApplyFixes(analysis->findings, *pkgs->fset, analysed);
+        !s.ok()) {
       console.Log(s.message());
       return kExitError;
     }

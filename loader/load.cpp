@@ -32,6 +32,14 @@ LoadMemory LoadResult::MemoryUsage() const {
   return storage->parser->MemoryUsage();
 }
 
+std::optional<std::string_view> LoadResult::SourceText(
+    const std::string& name) const {
+  if (storage == nullptr || storage->parser == nullptr) return std::nullopt;
+  const ParsedFile* f = storage->parser->Find(name);
+  if (f == nullptr || f->failed) return std::nullopt;
+  return f->source.text();
+}
+
 namespace {
 
 namespace fs = std::filesystem;

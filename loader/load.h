@@ -31,8 +31,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gofront/position.h"
@@ -63,6 +65,9 @@ struct LoadResult {
 
   // Bytes held by the syntax trees' arenas and by the source buffers.
   LoadMemory MemoryUsage() const;
+  // The text of the parsed file `name` (absolute) as it was read; nullopt
+  // for a file that was not parsed.
+  std::optional<std::string_view> SourceText(const std::string& name) const;
 
   // Source buffers, arenas and modules behind the pointers above.
   struct Storage;

@@ -106,6 +106,35 @@ TEST_F(ApplyFixesTest, UnreadableFileIsAnError) {
   EXPECT_EQ(s.message(), "open " + path_ + ": no such file or directory");
 }
 
+// A file edited after the run read it keeps the edit; no file is written,
+// not even one that did not change.
+TEST_F(ApplyFixesTest, FileChangedSinceAnalysedIsLeftAlone) {
+  const std::string other = dir_.Write("b.go", "package b\n");
+  gofront::File* b = fset_.AddFile(other, 10);
+  std::vector<FindingGroup> groups;
+  groups.push_back(WithFix({{file_->PosAt(8), file_->PosAt(9), "x"},
+                            {b->PosAt(8), b->PosAt(9), "y"}}));
+  const AnalysedText analysed = [&](const std::string& name)
+      -> std::optional<std::string_view> {
+    if (name == other) return "package b\n";
+    return "package q\n";  // a.go read then; it says package a now
+  };
+  Status s = ApplyFixes(groups, fset_, analysed);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.message(),
+            path_ + " changed since it was analysed; no fix was applied");
+  EXPECT_EQ(Read(), "package a\n");
+  EXPECT_EQ(dir_.Read("b.go"), "package b\n");
+  // Unchanged, both are written.
+  const AnalysedText same = [&](const std::string& name)
+      -> std::optional<std::string_view> {
+    return name == other ? "package b\n" : "package a\n";
+  };
+  ASSERT_TRUE(ApplyFixes(groups, fset_, same).ok());
+  EXPECT_EQ(Read(), "package x\n");
+  EXPECT_EQ(dir_.Read("b.go"), "package y\n");
+}
+
 TEST_F(ApplyFixesTest, NoFixesTouchesNothing) {
   FindingGroup g = WithFix({});
   g.diagnostics[0].suggested_fixes.clear();
