@@ -12,9 +12,9 @@
 #   simdjson.cpp/simdjson.h of MW_SIMDJSON_SOURCE_DIR is compiled here
 #   (scripts/release.sh fetches Debian's source of the same version,
 #   checked against its SHA-256, into the build folder);
-# - utf8proc, libcrypto, gperftools' tcmalloc and profiler: Debian's .a
-#   files, found by preferring the .a suffix in find_library, which
-#   pkg_check_modules and FindOpenSSL use;
+# - utf8proc, libcrypto, gperftools' tcmalloc and profiler (with libunwind
+#   and liblzma): Debian's .a files, found by preferring the .a suffix in
+#   find_library, which pkg_check_modules and FindOpenSSL use;
 # - toml++ is header-only; the C++ runtime and libgcc come static with
 #   -static.
 #
@@ -50,8 +50,20 @@ target_link_libraries(mw_simdjson PUBLIC Threads::Threads)
 add_library(simdjson::simdjson ALIAS mw_simdjson)
 
 # The private dependencies that a shared library records itself but a
-# static archive leaves to whoever links it (the .pc files' Libs.private).
+# static archive leaves to whoever links it: threads for all, and for
+# gperftools the libunwind its stack traces use (which reads compressed
+# debug sections with liblzma). libunwind.a also defines the _Unwind_*
+# functions of C++ exceptions, as libgcc_eh.a does, which gcc links last
+# under -static: naming gcc_eh before it has the exception calls resolved
+# by gcc's own unwinder, so libunwind.a gives only its _ULx86_64_* stack
+# walker and the two never both define one symbol.
 function(mw_static_add_private_deps)
+  find_library(MW_UNWIND_STATIC unwind REQUIRED)
+  find_library(MW_LZMA_STATIC lzma REQUIRED)
+  foreach(target PkgConfig::PROFILER PkgConfig::TCMALLOC)
+    set_property(TARGET ${target} APPEND PROPERTY
+      INTERFACE_LINK_LIBRARIES gcc_eh ${MW_UNWIND_STATIC} ${MW_LZMA_STATIC})
+  endforeach()
   foreach(target PkgConfig::PROFILER PkgConfig::TCMALLOC PkgConfig::UTF8PROC)
     set_property(TARGET ${target} APPEND PROPERTY
       INTERFACE_LINK_LIBRARIES Threads::Threads)
