@@ -10,7 +10,8 @@
 # built here when missing) run outside on the same folder, for plain
 # output, -json, modelwarden-report -format sarif, -cpuprofile with
 # -memprofile (whose heap profile must also have its stacks) and
-# go vet -vettool.
+# go vet -vettool. Last, SHA-256 must work under an OpenSSL configuration
+# that loads a missing provider module.
 #
 # Usage: scripts/check-release.sh TARBALL     (as root: it uses unshare)
 # MW_KEEP_SCRATCH=1 keeps the scratch folder (the runs' outputs in out/).
@@ -83,13 +84,15 @@ common_env=(PATH="$goroot/bin:/usr/bin:/bin" GOTOOLCHAIN=local GOFLAGS=-mod=mod
 
 # in_bare DIR COMMAND...: runs COMMAND (paths inside the bare root) in DIR.
 # The mounts live in a mount namespace of their own and vanish with it.
+# extra_env: more VAR=value settings for the run.
+extra_env=()
 unshare_bin=$(command -v unshare)
 mount_bin=$(command -v mount)
 in_bare() {
   local dir=$1
   shift
   # shellcheck disable=SC2016  # the inner shell expands its arguments
-  env -i "${common_env[@]}" "${inside_env[@]}" PATH="$goroot/bin:/mw/bin" \
+  env -i "${common_env[@]}" "${inside_env[@]}" PATH="$goroot/bin:/mw/bin" "${extra_env[@]}" \
     "$unshare_bin" -m --propagation private /bin/sh -c '
       unshare=$1 mount=$2 bare=$3 dist=$4 goroot=$5 work=$6 dir=$7
       shift 7
@@ -172,6 +175,30 @@ check "gormshop: the heap profile has stacks" test "$stacks" -ge 100
 # go vet prints each package's findings as its run ends.
 check "gormshop: go vet -vettool" run_pair gormshop.vet "$work/gormshop" /dev/null "stdout stderr" \
   go vet -vettool=@BIN@/modelwarden ./...
+
+# OpenSSL's configuration is not read: one that loads a provider module
+# the static programs cannot load must not cost them SHA-256 (the build ID
+# of -V=full, which go vet asks for, and report fingerprints).
+cat >"$work/openssl.cnf" <<'EOF_CNF'
+openssl_conf = openssl_init
+[openssl_init]
+providers = provider_sect
+[provider_sect]
+broken = broken_sect
+[broken_sect]
+module = /nonexistent/broken.so
+activate = 1
+EOF_CNF
+extra_env=(OPENSSL_CONF="$work/openssl.cnf")
+check "-V=full under an OpenSSL configuration that loads a missing module" \
+  in_bare "$work" /mw/bin/modelwarden -V=full
+gitlab_report() {
+  in_bare "$work" /mw/bin/modelwarden-report -format gitlab \
+    <"$scratch/out/gormshop.json.release.stdout" >"$scratch/out/gitlab.json"
+}
+check "gitlab report under that configuration" gitlab_report
+check "the fingerprints are there" grep -q '"fingerprint": "[0-9a-f]' "$scratch/out/gitlab.json"
+extra_env=()
 
 if [ "$fail" = 0 ]; then
   echo "check-release: all passed"
