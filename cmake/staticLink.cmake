@@ -21,11 +21,9 @@
 # The linker warns that libcrypto.a uses dlopen, getaddrinfo and
 # gethostbyname, which a static glibc can serve only with the shared
 # libraries of its own version: they belong to OpenSSL's module loading
-# and socket code, which SHA-256 (all we use) never calls. OpenSSL does
-# read its configuration file at start-up when the machine has one
-# (/usr/lib/ssl/openssl.cnf); one that asks to load a provider module from
-# a shared library would fail to load it, and the built-in providers serve
-# SHA-256 all the same.
+# and socket code, which SHA-256 (all we use) never calls. The one way in,
+# a configuration file that loads provider modules, is closed by
+# cmd/staticOpenssl.cpp.
 #
 # Include this file before the project's find_package and
 # pkg_check_modules calls, and call mw_static_add_private_deps() after them.
