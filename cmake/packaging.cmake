@@ -8,6 +8,24 @@
 install(TARGETS modelwarden modelwarden-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES docs/checks.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The copyright file Debian requires (share/doc/modelwarden/copyright), from
+# the repository's LICENSE; cmake/debianCopyright.cmake says what it holds
+# while there is none.
+set(MW_LICENSE_NAME "" CACHE STRING
+  "Short name of the license in LICENSE for the Debian copyright file, e.g. MIT")
+include(cmake/debianCopyright.cmake)
+set(mw_license_file ${PROJECT_SOURCE_DIR}/LICENSE)
+mw_write_debian_copyright(${mw_license_file} "${MW_LICENSE_NAME}"
+  ${PROJECT_BINARY_DIR}/copyright)
+# Configure again when LICENSE changes (one added later takes a new cmake
+# run, as the build does not watch for files that do not exist).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/cmake/debianCopyright.cmake)
+if(EXISTS ${mw_license_file})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${mw_license_file})
+endif()
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(MW_PACKAGE_VERSION "0.1.0" CACHE STRING "Version of the Debian package")
 
 set(CPACK_GENERATOR DEB)

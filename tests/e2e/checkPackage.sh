@@ -34,6 +34,20 @@ for f in "$bin/modelwarden" "$bin/modelwarden-report" "$tmp/root/usr/share/doc/m
 done
 cmp -s "$tmp/root/usr/share/doc/modelwarden/checks.md" "$src/docs/checks.md" ||
   fail "the packaged checks page differs from docs/checks.md"
+# Debian's copyright file, in its machine-readable format, with the
+# repository's license or the word that none is chosen yet.
+copyright=$tmp/root/usr/share/doc/modelwarden/copyright
+[ -f "$copyright" ] || fail "the package does not hold /usr/share/doc/modelwarden/copyright"
+[ "$(sed -n 1p "$copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "the copyright file does not start with the format's Format line"
+if [ -f "$src/LICENSE" ]; then
+  first=$(grep -m1 -v '^[[:space:]]*$' "$src/LICENSE")
+  grep -qF " $first" "$copyright" || fail "the copyright file does not carry LICENSE ($first)"
+else
+  grep -q '^License: not-yet-chosen$' "$copyright" ||
+    fail "without LICENSE the copyright file must say that no license is chosen"
+fi
 # Every library the programs need resolves on this system.
 for prog in "$bin/modelwarden" "$bin/modelwarden-report"; do
   libs=$(ldd "$prog")
