@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 // Folders that hold no analyzer's messages, and folders that are not part
 // of the product.
 const std::set<std::string> kFrameworkFolders = {
-    "support", "gofront", "loader", "analysis", "config",
+    "support", "checks", "gofront", "loader", "analysis", "config",
     "driver",  "report",  "cmd"};
 const std::set<std::string> kNotProduct = {"tests", "fuzz",  "bench",
                                            "tools", "docs",  "examples",
