@@ -189,8 +189,9 @@ IgnoreDirectives IgnoreDirectives::Find(
   for (const ast::File* file : files) {
     if (file == nullptr) continue;
     const auto gorm = gorm_rules.find(file);
-    const Config* config = gorm != gorm_rules.end() ? gorm->second : nullptr;
-    if (!hasDirective(*file, gorm != gorm_rules.end())) continue;
+    const bool gorm_file = gorm != gorm_rules.end();
+    const Config* config = gorm_file ? gorm->second : nullptr;
+    if (!hasDirective(*file, gorm_file)) continue;
     d.files_.insert(file);
     const Attached attached = attachedComments(*file);
     std::vector<Diagnostic>& problems = d.problems_[file];
@@ -202,7 +203,7 @@ IgnoreDirectives IgnoreDirectives::Find(
       Diagnostic& diag = problems.emplace_back();
       diag.pos = pos;
       diag.message = std::move(message);
-      if (gorm != gorm_rules.end()) {
+      if (gorm_file) {
         diag.category = std::string(checks::InfoOf(check).name);
         diag.url = checks::CheckUrl(
             config != nullptr ? std::string_view(config->checks_url) : "",
@@ -212,14 +213,13 @@ IgnoreDirectives IgnoreDirectives::Find(
     for (const ast::CommentGroup* g : file->comments) {
       auto where = attached.find(g);
       for (const ast::Comment* c : g->list) {
-        if (gorm != gorm_rules.end() && isSpacedDirective(c->text())) {
+        if (gorm_file && isSpacedDirective(c->text())) {
           addProblem(c->Pos(), std::string(kIgnoreSpaced),
                      checks::Check::kIgnoreDirectiveSpaced);
           continue;
         }
         if (!isDirective(c->text())) continue;
-        Parsed p =
-            parseDirective(c->text(), analyzers, gorm != gorm_rules.end());
+        Parsed p = parseDirective(c->text(), analyzers, gorm_file);
         if (p.problem.empty() && where == attached.end()) {
           p.problem = std::string(kIgnoreAlone);
           p.check = checks::Check::kIgnoreDirectiveNoDeclaration;
