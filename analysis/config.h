@@ -8,12 +8,14 @@
 #ifndef MODELWARDEN_ANALYSIS_CONFIG_H_
 #define MODELWARDEN_ANALYSIS_CONFIG_H_
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/gormVersion.h"
+#include "checks/check.h"
 
 namespace mw::analysis {
 
@@ -37,6 +39,17 @@ struct Config {
   // gorm.io/gorm: GORM's rules, which follow gorm.io/gorm, report nothing
   // about its models. Set by the driver.
   bool gorm_v1_only = false;
+
+  // The checks of GORM's rules that the `checks` key turns off (by
+  // checks::Check); none by default.
+  std::bitset<checks::kCheckCount> disabled_checks;
+  // The page that a finding's URL points into (`checks_url`); empty: the
+  // published one, checks::kDefaultChecksUrl.
+  std::string checks_url;
+
+  bool CheckEnabled(checks::Check c) const {
+    return !disabled_checks.test(static_cast<size_t>(c));
+  }
 
   // The release GORM's rules judge the package's models by.
   GormVersion GormRelease() const {

@@ -60,46 +60,60 @@ std::string joinNames(std::span<const std::string_view> names) {
   return out;
 }
 
-// A directive's analyzer names, or the problem that makes it silence
-// nothing (empty names then).
+// A directive's names, or the problem that makes it silence nothing (empty
+// names then) and the check it is a finding of under GORM's rules.
 struct Parsed {
   std::vector<std::string_view> names;
   std::string problem;
+  checks::Check check = checks::Check::kIgnoreDirectiveMalformed;
 };
 
-Parsed parseDirective(std::string_view text,
-                      std::span<const std::string_view> analyzers) {
+Parsed problemOf(std::string problem, checks::Check check) {
   Parsed p;
+  p.problem = std::move(problem);
+  p.check = check;
+  return p;
+}
+
+// `gorm_rules`: the directive's file is under GORM's rules, where a name
+// may also be a check's.
+Parsed parseDirective(std::string_view text,
+                      std::span<const std::string_view> analyzers,
+                      bool gorm_rules) {
   std::string_view rest = trimBlanks(text.substr(kIgnoreDirective.size()));
   size_t blank = 0;
   while (blank < rest.size() && !isBlank(rest[blank])) ++blank;
   std::string_view list = rest.substr(0, blank);
   std::string_view reason = trimBlanks(rest.substr(blank));
   if (list.empty()) {
-    p.problem = std::string(kIgnoreMalformed);
-    return p;
+    return problemOf(std::string(kIgnoreMalformed),
+                     checks::Check::kIgnoreDirectiveMalformed);
   }
   std::vector<std::string_view> names;
   for (std::string_view l = list;;) {
     size_t comma = l.find(',');
     std::string_view name = l.substr(0, comma);
     if (name.empty()) {
-      p.problem = GoFormat(kIgnoreEmptyName, list);
-      return p;
+      return problemOf(GoFormat(kIgnoreEmptyName, list),
+                       checks::Check::kIgnoreDirectiveEmptyName);
     }
-    if (std::find(analyzers.begin(), analyzers.end(), name) ==
-        analyzers.end()) {
-      p.problem = GoFormat(kIgnoreUnknownAnalyzer, name, joinNames(analyzers));
-      return p;
+    const bool analyzer =
+        std::find(analyzers.begin(), analyzers.end(), name) != analyzers.end();
+    if (!analyzer && !(gorm_rules && checks::CheckByName(name).has_value())) {
+      return problemOf(
+          GoFormat(gorm_rules ? kIgnoreUnknownName : kIgnoreUnknownAnalyzer,
+                   name, joinNames(analyzers)),
+          checks::Check::kIgnoreDirectiveUnknownName);
     }
     names.push_back(name);
     if (comma == std::string_view::npos) break;
     l.remove_prefix(comma + 1);
   }
   if (reason.empty()) {
-    p.problem = std::string(kIgnoreNoReason);
-    return p;
+    return problemOf(std::string(kIgnoreNoReason),
+                     checks::Check::kIgnoreDirectiveNoReason);
   }
+  Parsed p;
   p.names = std::move(names);
   return p;
 }
@@ -170,33 +184,48 @@ void merge(std::vector<Range>& ranges) {
 IgnoreDirectives IgnoreDirectives::Find(
     std::span<const ast::File* const> files,
     std::span<const std::string_view> analyzers,
-    const std::unordered_set<const ast::File*>& spaced_checked) {
+    const GormRuleFiles& gorm_rules) {
   IgnoreDirectives d;
   for (const ast::File* file : files) {
     if (file == nullptr) continue;
-    const bool spaced = spaced_checked.contains(file);
-    if (!hasDirective(*file, spaced)) continue;
+    const auto gorm = gorm_rules.find(file);
+    const bool gorm_file = gorm != gorm_rules.end();
+    const Config* config = gorm_file ? gorm->second : nullptr;
+    if (!hasDirective(*file, gorm_file)) continue;
     d.files_.insert(file);
     const Attached attached = attachedComments(*file);
     std::vector<Diagnostic>& problems = d.problems_[file];
+    // Under GORM's rules a problem is a finding of its check, which the
+    // configuration may turn off.
+    auto addProblem = [&](gofront::Pos pos, std::string message,
+                          checks::Check check) {
+      if (config != nullptr && !config->CheckEnabled(check)) return;
+      Diagnostic& diag = problems.emplace_back();
+      diag.pos = pos;
+      diag.message = std::move(message);
+      if (gorm_file) {
+        diag.category = std::string(checks::InfoOf(check).name);
+        diag.url = checks::CheckUrl(
+            config != nullptr ? std::string_view(config->checks_url) : "",
+            check);
+      }
+    };
     for (const ast::CommentGroup* g : file->comments) {
       auto where = attached.find(g);
       for (const ast::Comment* c : g->list) {
-        if (spaced && isSpacedDirective(c->text())) {
-          Diagnostic& diag = problems.emplace_back();
-          diag.pos = c->Pos();
-          diag.message = std::string(kIgnoreSpaced);
+        if (gorm_file && isSpacedDirective(c->text())) {
+          addProblem(c->Pos(), std::string(kIgnoreSpaced),
+                     checks::Check::kIgnoreDirectiveSpaced);
           continue;
         }
         if (!isDirective(c->text())) continue;
-        Parsed p = parseDirective(c->text(), analyzers);
+        Parsed p = parseDirective(c->text(), analyzers, gorm_file);
         if (p.problem.empty() && where == attached.end()) {
           p.problem = std::string(kIgnoreAlone);
+          p.check = checks::Check::kIgnoreDirectiveNoDeclaration;
         }
         if (!p.problem.empty()) {
-          Diagnostic& diag = problems.emplace_back();
-          diag.pos = c->Pos();
-          diag.message = std::move(p.problem);
+          addProblem(c->Pos(), std::move(p.problem), p.check);
           continue;
         }
         for (std::string_view name : p.names) {
@@ -218,12 +247,10 @@ IgnoreDirectives IgnoreDirectives::Find(
   return d;
 }
 
-bool IgnoreDirectives::Silences(std::string_view analyzer,
-                                gofront::Pos pos) const {
+bool IgnoreDirectives::Silences(std::string_view name, gofront::Pos pos) const {
   if (pos == gofront::kNoPos) return false;
-  auto it =
-      std::find_if(silenced_.begin(), silenced_.end(),
-                   [analyzer](const auto& s) { return s.first == analyzer; });
+  auto it = std::find_if(silenced_.begin(), silenced_.end(),
+                         [name](const auto& s) { return s.first == name; });
   if (it == silenced_.end()) return false;
   const std::vector<Range>& ranges = it->second;
   // The last range that starts at or before pos.
@@ -242,8 +269,12 @@ std::span<const Diagnostic> IgnoreDirectives::ProblemsIn(
 
 // Here rather than in pass.cpp: the directives know the pass, not the
 // other way round.
-bool Pass::silenced(gofront::Pos pos) const {
-  return ignores_ != nullptr && ignores_->Silences(analyzer_.name, pos);
+bool Pass::silenced(gofront::Pos pos,
+                    std::optional<checks::Check> check) const {
+  if (ignores_ == nullptr) return false;
+  if (ignores_->Silences(analyzer_.name, pos)) return true;
+  return check.has_value() &&
+         ignores_->Silences(checks::InfoOf(*check).name, pos);
 }
 
 }  // namespace mw::analysis

@@ -19,10 +19,14 @@
 // directive covers the whole struct, its fields included; a field's covers
 // the field's names, type and tag.
 //
-// Under GORM's rules, a comment that would be a directive but for blanks
-// after its slashes ("// modelwarden:ignore") is reported as well, since
-// it silences nothing and the writer meant it to; elsewhere it stays an
-// ordinary comment, as it always was.
+// Under GORM's rules, a NAME may also be the name of a check
+// (checks/checks.def), which silences that check's findings alone; a
+// comment that would be a directive but for blanks after its slashes
+// ("// modelwarden:ignore") is reported as well, since it silences nothing
+// and the writer meant it to (elsewhere it stays an ordinary comment, as it
+// always was); and each problem of a directive is a finding of its own
+// check, which carries the check's name and link, and which the
+// configuration's `checks` key may turn off.
 //
 // A directive is reported instead, and silences nothing at all, when it
 // names no analyzer, has an empty name in its list, names an analyzer that
@@ -68,6 +72,10 @@ inline constexpr std::string_view kIgnoreEmptyName =
     "malformed //modelwarden:ignore directive: empty analyzer name in %q";
 inline constexpr std::string_view kIgnoreUnknownAnalyzer =
     "//modelwarden:ignore names unknown analyzer %q (the analyzers are %s)";
+// Under GORM's rules, where a name may be a check's as well.
+inline constexpr std::string_view kIgnoreUnknownName =
+    "//modelwarden:ignore names %q, which is neither an analyzer (%s) nor a "
+    "check of GORM's rules";
 inline constexpr std::string_view kIgnoreNoReason =
     "//modelwarden:ignore directive without a reason: write why after the "
     "analyzer names";
@@ -84,18 +92,24 @@ inline constexpr std::string_view kIgnoreAlone =
 // operation is null); the driver makes its results from IgnoreDirectives.
 extern const Analyzer IgnoreDirectiveAnalyzer;
 
+// The files under GORM's rules, each with the configuration that governs
+// it.
+using GormRuleFiles =
+    std::unordered_map<const gofront::ast::File*, const Config*>;
+
 class IgnoreDirectives {
  public:
   IgnoreDirectives() = default;
 
   // Reads the directives of `files` (each file once); `analyzers` are the
-  // names that a directive may give, in suite order. In the files of
-  // `spaced_checked` a comment written "// modelwarden:ignore", which looks
-  // like a directive but is none, is reported too (kIgnoreSpaced).
-  static IgnoreDirectives Find(
-      std::span<const gofront::ast::File* const> files,
-      std::span<const std::string_view> analyzers,
-      const std::unordered_set<const gofront::ast::File*>& spaced_checked = {});
+  // names that a directive may give, in suite order. The files of
+  // `gorm_rules` are read under GORM's rules (see above): check names are
+  // names too, a comment written "// modelwarden:ignore", which looks like
+  // a directive but is none, is reported (kIgnoreSpaced), and problems are
+  // findings of checks.
+  static IgnoreDirectives Find(std::span<const gofront::ast::File* const> files,
+                               std::span<const std::string_view> analyzers,
+                               const GormRuleFiles& gorm_rules = {});
 
   // Whether no file of the set holds a directive, good or bad.
   bool empty() const { return files_.empty(); }
@@ -105,8 +119,9 @@ class IgnoreDirectives {
     return files_.contains(file);
   }
 
-  // Whether a finding of `analyzer` at `pos` is silenced.
-  bool Silences(std::string_view analyzer, gofront::Pos pos) const;
+  // Whether a finding of `name` (an analyzer, or under GORM's rules a
+  // check) at `pos` is silenced.
+  bool Silences(std::string_view name, gofront::Pos pos) const;
 
   // The problems of the directives in `file`, in source order (each a
   // diagnostic at the directive's position); empty for a file not in the
@@ -115,7 +130,8 @@ class IgnoreDirectives {
 
  private:
   using Range = std::pair<gofront::Pos, gofront::Pos>;  // [first, end)
-  // By analyzer (a suite has few): sorted ranges that do not overlap.
+  // By analyzer or check (a directive names few): sorted ranges that do
+  // not overlap.
   std::vector<std::pair<std::string, std::vector<Range>>> silenced_;
   std::unordered_map<const gofront::ast::File*, std::vector<Diagnostic>>
       problems_;

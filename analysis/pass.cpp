@@ -26,8 +26,10 @@ void BufferedTraceOutput::Flush() {
 }
 
 bool Pass::ReportArgs(gofront::Pos pos, std::string_view format,
-                      std::span<const FormatArg> args) {
-  if (silenced(pos)) return false;
+                      std::span<const FormatArg> args,
+                      std::optional<checks::Check> check) {
+  if (check.has_value() && !config_->CheckEnabled(*check)) return false;
+  if (silenced(pos, check)) return false;
   if (imported_ != nullptr && pos != gofront::kNoPos && !OwnsPosition(pos)) {
     return false;
   }
@@ -40,6 +42,10 @@ bool Pass::ReportArgs(gofront::Pos pos, std::string_view format,
   Diagnostic& d = diagnostics_->emplace_back();
   d.pos = pos;
   d.message = std::move(message);
+  if (check.has_value()) {
+    d.category = std::string(checks::InfoOf(*check).name);
+    d.url = checks::CheckUrl(config_->checks_url, *check);
+  }
   return true;
 }
 

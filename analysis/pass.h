@@ -29,6 +29,7 @@
 
 #include "analysis/config.h"
 #include "analysis/reportedPositions.h"
+#include "checks/check.h"
 #include "gofront/position.h"
 #include "support/goFormat.h"
 #include "support/status.h"
@@ -58,7 +59,9 @@ struct RelatedInformation {
   std::string message;
 };
 
-// What one report produces. Our analyzers set only pos and message.
+// What one report produces. Our analyzers set pos and message; a finding of
+// a named check (GORM's rules) also the check's name as its category and
+// the link to its entry in the checks page as its url.
 struct Diagnostic {
   gofront::Pos pos = gofront::kNoPos;
   gofront::Pos end = gofront::kNoPos;
@@ -198,8 +201,19 @@ class Pass {
     return ReportArgs(pos, format,
                       std::span<const FormatArg>(list, sizeof...(Args)));
   }
+  // The same for a finding of a named check: it carries the check's name
+  // and link, and is dropped when the configuration turns the check off or
+  // a directive names the check.
+  template <typename... Args>
+  bool Report(gofront::Pos pos, checks::Check check, std::string_view format,
+              const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
+    return ReportArgs(pos, format,
+                      std::span<const FormatArg>(list, sizeof...(Args)), check);
+  }
   bool ReportArgs(gofront::Pos pos, std::string_view format,
-                  std::span<const FormatArg> args);
+                  std::span<const FormatArg> args,
+                  std::optional<checks::Check> check = std::nullopt);
 
   // How many diagnostics the pass has made so far.
   size_t reported() const { return diagnostics_->size(); }
@@ -245,8 +259,9 @@ class Pass {
 
  private:
   void* resultOf(const Analyzer& prerequisite) const;
-  // Whether a directive silences this analyzer's findings at pos.
-  bool silenced(gofront::Pos pos) const;
+  // Whether a directive silences this analyzer's findings at pos, or
+  // those of `check`.
+  bool silenced(gofront::Pos pos, std::optional<checks::Check> check) const;
 
   const Analyzer& analyzer_;
   std::span<const gofront::ast::File* const> files_;

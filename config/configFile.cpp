@@ -1,12 +1,14 @@
 #include "config/configFile.h"
 
 #include <algorithm>
+#include <bitset>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "checks/check.h"
 #include "config/findDeepNesting.h"
 #include "config/tomlParser.h"
 #include "support/goCase.h"
@@ -180,6 +182,61 @@ Status readSettings(const Errors& errors, std::string_view key,
   return Status::Ok();
 }
 
+// "all", "NAME" or "-NAME", in order, starting from no check at all.
+Status readChecks(const Errors& errors, std::string_view key,
+                  const toml::node& node, ConfigFile* file) {
+  std::vector<std::pair<std::string, const toml::node*>> items;
+  if (Status s = stringsOf(errors, key, node).get(items); !s.ok()) return s;
+  std::bitset<checks::kCheckCount> enabled;
+  for (const auto& [item, where] : items) {
+    if (item == "all") {
+      enabled.set();
+      continue;
+    }
+    const bool off = item.starts_with('-');
+    const std::string_view name = std::string_view(item).substr(off ? 1 : 0);
+    const std::optional<checks::Check> check = checks::CheckByName(name);
+    if (!check.has_value()) {
+      return errors.At(
+          where->source(),
+          GoFormat("key %q: %q is no check (write \"all\", a check's name, or "
+                   "'-' and a check's name; docs/checks.md lists the names)",
+                   key, item));
+    }
+    enabled.set(static_cast<size_t>(*check), !off);
+  }
+  file->analysis.disabled_checks = ~enabled;
+  return Status::Ok();
+}
+
+// An absolute http, https or file URL without a fragment: each finding's
+// link is the URL, '#' and its check's anchor.
+Status readChecksUrl(const Errors& errors, std::string_view key,
+                     const toml::node& node, ConfigFile* file) {
+  std::string url;
+  if (Status s = stringOf(errors, key, node).get(url); !s.ok()) return s;
+  std::string_view why;
+  const size_t scheme_end = url.find("://");
+  const std::string_view scheme = std::string_view(url).substr(0, scheme_end);
+  if (scheme_end == std::string::npos ||
+      (scheme != "http" && scheme != "https" && scheme != "file")) {
+    why = "want an http, https or file URL";
+  } else if (url.size() == scheme_end + 3) {
+    why = "the URL names nothing after its scheme";
+  } else if (url.find('#') != std::string::npos) {
+    why = "the URL has a fragment; each finding adds its check's";
+  } else if (std::any_of(url.begin(), url.end(), [](char c) {
+               return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
+             })) {
+    why = "the URL holds a blank or a control character";
+  }
+  if (!why.empty()) {
+    return errors.At(node.source(), GoFormat("key %q: %q: %s", key, url, why));
+  }
+  file->analysis.checks_url = std::move(url);
+  return Status::Ok();
+}
+
 // The keys of the file, each with the reader of its value, in the order
 // the unknown-key message lists them.
 struct Key {
@@ -189,13 +246,12 @@ struct Key {
 };
 
 constexpr Key kKeys[] = {
-    {"models", readModels},
-    {"rules", readRules},
-    {"exclude", readExclude},
-    {"settings", readSettings},
+    {"models", readModels},   {"rules", readRules},
+    {"exclude", readExclude}, {"settings", readSettings},
+    {"checks", readChecks},   {"checks_url", readChecksUrl},
 };
 
-// "models, rules, exclude and settings".
+// "models, rules, exclude, settings, checks and checks_url".
 std::string keyList() {
   std::string list;
   for (size_t i = 0; i < std::size(kKeys); i++) {

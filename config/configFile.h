@@ -1,16 +1,24 @@
 // ConfigFile: one modelwarden.toml, parsed and checked.
 //
-// The file is TOML with four top-level keys, each optional:
+// The file is TOML with six top-level keys, each optional:
 //
-//   models   = "all" | "gorm"        which struct types are models
-//   rules    = "builtin" | "gorm"    whose conventions are checked
-//   exclude  = ["glob", ...]         files whose findings are dropped
-//   settings = ["NAME", ...]         extra GORM settings to accept
+//   models     = "all" | "gorm"        which struct types are models
+//   rules      = "builtin" | "gorm"    whose conventions are checked
+//   exclude    = ["glob", ...]         files whose findings are dropped
+//   settings   = ["NAME", ...]         extra GORM settings to accept
+//   checks     = ["all", "-NAME", ...] the checks of GORM's rules that run
+//   checks_url = "https://..."         where findings link to their check
+//
+// `checks` is read as staticcheck reads its own: the items apply in order
+// to an empty set, "all" adding every check, "NAME" one check and "-NAME"
+// taking one away; without the key every check runs.
 //
 // Anything else is an error: a file that does not parse or nests too
 // deeply for toml++ (findDeepNesting.h), a key of another name, a value of
 // the wrong type, a value that is not one of those listed, a pattern that
-// PathGlob refuses, a setting name GORM could never read.
+// PathGlob refuses, a setting name GORM could never read, a name that is
+// no check, a checks_url that is no http, https or file URL or that has a
+// fragment.
 // Each error is one line that names the file, the line and column, and the
 // key: "/m/modelwarden.toml:2:10: key \"models\": ...". There is no
 // fallback: a file with an error governs no analysis at all.

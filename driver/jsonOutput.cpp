@@ -22,6 +22,7 @@ void JsonTree::Add(const gofront::FileSet& fset, std::string_view package_id,
       out.category = d.category;
       out.posn = fset.PositionTextOf(d.pos);
       out.message = d.message;
+      out.url = d.url;
       for (const analysis::SuggestedFix& f : d.suggested_fixes) {
         Fix fix;
         fix.message = f.message;
@@ -66,6 +67,7 @@ std::string JsonTree::Text() const {
         }
         diag.Add("posn", JsonValue::String(d.posn));
         diag.Add("message", JsonValue::String(d.message));
+        if (!d.url.empty()) diag.Add("url", JsonValue::String(d.url));
         if (!d.fixes.empty()) {
           JsonValue& fixes = diag.Add("suggested_fixes", JsonValue::Array());
           for (const Fix& f : d.fixes) {

@@ -4,9 +4,9 @@
 // Positions are resolved when a result is added, so the tree holds only
 // text and numbers and does not refer to the FileSet afterwards. Keys print
 // in ascending byte order; the keys of each diagnostic object in the fixed
-// order category, posn, message, suggested_fixes, related (empty ones left
-// out). There is no de-duplication: a diagnostic that a package and its
-// test variant both produce appears under both IDs.
+// order category, posn, message, url, suggested_fixes, related (empty ones
+// left out). There is no de-duplication: a diagnostic that a package and
+// its test variant both produce appears under both IDs.
 //
 // Threads: a JsonTree is a plain value, used by one thread at a time.
 
@@ -68,6 +68,7 @@ class JsonTree {
     std::string category;
     std::string posn;
     std::string message;
+    std::string url;
     std::vector<Fix> fixes;
     std::vector<Related> related;
   };

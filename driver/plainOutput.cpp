@@ -67,6 +67,11 @@ void PrintPlainDiagnostic(std::string* out, const gofront::Position& start,
   out->append(gofront::PositionText(start));
   out->append(": ");
   out->append(diag.message);
+  if (!diag.category.empty()) {
+    out->append(" (");
+    out->append(diag.category);
+    out->push_back(')');
+  }
   out->push_back('\n');
   if (context < 0) return;
   long long end_line = start.line;

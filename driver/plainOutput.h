@@ -41,7 +41,8 @@ void AppendContextLines(std::string* out, std::string_view text,
                         long long start_line, long long end_line,
                         long long context);
 
-// Appends the diagnostic line (position text, ": ", message, "\n") and,
+// Appends the diagnostic line (position text, ": ", message, then " (name)"
+// for a finding of a named check, as staticcheck ends its lines, "\n") and,
 // when context >= 0, its context lines read through `sources`. The end line
 // is that of diag.end when it resolves to a line > 0, else the start line.
 void PrintPlainDiagnostic(std::string* out, const gofront::FileSet& fset,

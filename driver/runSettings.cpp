@@ -101,9 +101,10 @@ void RunSettings::findDirectives(
     std::span<const analysis::Analyzer* const> suite) {
   std::vector<const gofront::ast::File*> files;
   std::unordered_set<const gofront::ast::File*> seen;
-  // Under GORM's rules a directive with a space after its slashes is
-  // reported rather than left an ordinary comment.
-  std::unordered_set<const gofront::ast::File*> spaced_checked;
+  // Under GORM's rules directives may name checks, and a directive with a
+  // space after its slashes is reported rather than left an ordinary
+  // comment.
+  analysis::GormRuleFiles gorm_files;
   for (const loader::Package* pkg : roots_) {
     if (pkg->ill_typed || SkipReason(*pkg).has_value()) continue;
     const analysis::Config* config = ConfigOf(*pkg);
@@ -111,12 +112,12 @@ void RunSettings::findDirectives(
         config != nullptr && config->rules == analysis::Config::Rules::kGorm;
     for (const gofront::ast::File* f : pkg->syntax) {
       if (seen.insert(f).second) files.push_back(f);
-      if (gorm_rules) spaced_checked.insert(f);
+      if (gorm_rules) gorm_files.emplace(f, config);
     }
   }
   std::vector<std::string_view> names;
   for (const analysis::Analyzer* a : suite) names.push_back(a->name);
-  ignores_ = analysis::IgnoreDirectives::Find(files, names, spaced_checked);
+  ignores_ = analysis::IgnoreDirectives::Find(files, names, gorm_files);
 }
 
 const config::ConfigFile* RunSettings::FileOf(

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "checks/check.h"
 #include "gofront/ast.h"
 #include "gormschema/defaultValue.h"
 #include "gormschema/index.h"
@@ -30,6 +31,7 @@ namespace mw::nullSafetyCheck {
 namespace {
 
 namespace ast = gofront::ast;
+using checks::Check;
 using gormschema::GormField;
 using gormschema::GormSchema;
 using gormschema::TagSettingItem;
@@ -274,16 +276,17 @@ class Checker {
     const auto gorm_keys = std::count(keys.begin(), keys.end(), "gorm");
     if (gorm_keys == 0 && tag.keys.malformed &&
         tag.decoded.find("gorm:") != std::string::npos) {
-      reportTag(pos, kTagUnreadable, name, s.name);
+      reportTag(pos, Check::kTagUnreadable, kTagUnreadable, name, s.name);
     }
-    if (gorm_keys > 1) reportTag(pos, kSecondGormKey, name, s.name);
+    if (gorm_keys > 1)
+      reportTag(pos, Check::kSecondGormKey, kSecondGormKey, name, s.name);
     if (std::find(keys.begin(), keys.end(), "sql") != keys.end() && exported) {
-      reportTag(pos, kSqlTag, name, s.name,
+      reportTag(pos, Check::kSqlTag, kSqlTag, name, s.name,
                 gormschema::LookupStructTag(tag.decoded, "sql").value_or(""));
     }
     if (tag.gorm.has_value()) {
       if (!decl.names.empty() && !exported) {
-        reportTag(pos, kUnexportedField, name, s.name);
+        reportTag(pos, Check::kUnexportedField, kUnexportedField, name, s.name);
         return;
       }
       const gormschema::TagSettings& settings = tag.settings;
@@ -322,7 +325,8 @@ class Checker {
         gormschema::IsExportedName(info.name)) {
       return;
     }
-    reports_.Report(decl.Pos(), kUnexportedEmbedded, s.name, info.name);
+    reports_.Report(decl.Pos(), Check::kUnexportedEmbedded, kUnexportedEmbedded,
+                    s.name, info.name);
   }
 
   bool accepted(std::string_view key) {
@@ -345,10 +349,10 @@ class Checker {
 
   // A finding about the tag's text.
   template <typename... Args>
-  void reportTag(gofront::Pos pos, std::string_view format,
+  void reportTag(gofront::Pos pos, checks::Check check, std::string_view format,
                  const Args&... args) {
     tag_found_ = true;
-    reports_.Report(pos, format, args...);
+    reports_.Report(pos, check, format, args...);
   }
 
   void checkItem(const GormSchema& s, std::string_view name, gofront::Pos pos,
@@ -363,13 +367,13 @@ class Checker {
       if (constraint != nullptr && !constraint->empty()) {
         joined = *constraint + ',' + item.written;
       }
-      reportTag(pos, kActionOutsideConstraint, name, s.name, item.written,
-                joined);
+      reportTag(pos, Check::kActionOutsideConstraint, kActionOutsideConstraint,
+                name, s.name, item.written, joined);
       return;
     }
     if (const std::optional<analysis::GormVersion> from = readFrom(item.key)) {
-      reportTag(pos, kSettingTooNew, name, s.name, release_.String(),
-                item.written, from->String());
+      reportTag(pos, Check::kSettingTooNew, kSettingTooNew, name, s.name,
+                release_.String(), item.written, from->String());
       return;
     }
     if (!accepted(item.key)) {
@@ -377,19 +381,20 @@ class Checker {
           gormschema::ExplainUnknownSetting(item.key, item.written);
       switch (why.kind) {
         case gormschema::UnknownSetting::Kind::kCommaList:
-          reportTag(pos, kCommaJoined, name, s.name, item.written,
-                    why.replacement);
+          reportTag(pos, Check::kCommaJoinedSettings, kCommaJoined, name,
+                    s.name, item.written, why.replacement);
           break;
         case gormschema::UnknownSetting::Kind::kRenamed:
-          reportTag(pos, kRenamedSetting, name, s.name, item.written,
-                    why.replacement);
+          reportTag(pos, Check::kV1Setting, kRenamedSetting, name, s.name,
+                    item.written, why.replacement);
           break;
         case gormschema::UnknownSetting::Kind::kRemoved:
-          reportTag(pos, kRemovedSetting, name, s.name, item.written);
+          reportTag(pos, Check::kV1SettingRemoved, kRemovedSetting, name,
+                    s.name, item.written);
           break;
         case gormschema::UnknownSetting::Kind::kMisspelled:
-          reportTag(pos, kMisspelledSetting, name, s.name, item.written,
-                    why.replacement);
+          reportTag(pos, Check::kMisspelledSetting, kMisspelledSetting, name,
+                    s.name, item.written, why.replacement);
           break;
         case gormschema::UnknownSetting::Kind::kUnknown:
           // A setting that is no near miss of GORM's may be the field
@@ -398,7 +403,8 @@ class Checker {
             used_type_ = true;
             break;
           }
-          reportTag(pos, kUnknownSetting, name, s.name, item.written);
+          reportTag(pos, Check::kUnknownSetting, kUnknownSetting, name, s.name,
+                    item.written);
           break;
       }
       return;
@@ -408,19 +414,20 @@ class Checker {
     if (key == "SIZE" || key == "PRECISION" || key == "SCALE" ||
         key == "AUTOINCREMENTINCREMENT") {
       if (!isDecimal(value)) {
-        reportTag(pos, kNotANumber, name, s.name, value,
+        reportTag(pos, Check::kNotANumber, kNotANumber, name, s.name, value,
                   *gormschema::GormSettingName(key), numberHint(value));
       }
     } else if (key == "-" && item.has_value) {
       const std::string v = GoToLower(TrimSpace(value));
       if (v != "-" && v != "all" && v != "migration") {
-        reportTag(pos, kBadIgnore, name, s.name, value);
+        reportTag(pos, Check::kBadIgnore, kBadIgnore, name, s.name, value);
       }
     } else if (key == "<-" && item.has_value) {
       if (value.find("create") == std::string::npos &&
           value.find("update") == std::string::npos &&
           GoToLower(value) != "false") {
-        reportTag(pos, kBadWrite, name, s.name, value);
+        reportTag(pos, Check::kBadWritePermission, kBadWrite, name, s.name,
+                  value);
       }
     } else if (key == "CONSTRAINT" && value != "-") {
       checkConstraint(s, name, pos, value);
@@ -474,8 +481,8 @@ class Checker {
       fixed += TrimSpace(part);
     }
     const size_t colon = item.written.find(':');
-    reportTag(pos, kCommaInValue, name, s.name, value, what,
-              item.written.substr(0, colon + 1) + fixed);
+    reportTag(pos, Check::kCommaInValue, kCommaInValue, name, s.name, value,
+              what, item.written.substr(0, colon + 1) + fixed);
   }
 
   void checkConstraint(const GormSchema& s, std::string_view name,
@@ -490,10 +497,12 @@ class Checker {
       first = false;
       if (part.key == "ONDELETE" || part.key == "ONUPDATE") {
         if (!gormschema::IsConstraintAction(part.value)) {
-          reportTag(pos, kBadAction, name, s.name, part.value);
+          reportTag(pos, Check::kBadConstraintAction, kBadAction, name, s.name,
+                    part.value);
         }
       } else if (!is_name) {
-        reportTag(pos, kUnknownConstraintPart, name, s.name, part.written);
+        reportTag(pos, Check::kUnknownConstraintPart, kUnknownConstraintPart,
+                  name, s.name, part.written);
       }
     }
   }
@@ -505,11 +514,12 @@ class Checker {
     const gormschema::TagSettings options(value.substr(comma + 1), ',');
     for (const TagSettingItem& option : options.items()) {
       if (!gormschema::IsGormIndexOption(option.key)) {
-        reportTag(pos, kUnknownIndexOption, name, s.name, option.written);
+        reportTag(pos, Check::kUnknownIndexOption, kUnknownIndexOption, name,
+                  s.name, option.written);
       } else if ((option.key == "PRIORITY" || option.key == "LENGTH") &&
                  !isDecimal(option.value)) {
-        reportTag(pos, kNotANumber, name, s.name, option.value,
-                  GoToLower(option.key), std::string_view());
+        reportTag(pos, Check::kNotANumber, kNotANumber, name, s.name,
+                  option.value, GoToLower(option.key), std::string_view());
       }
     }
   }
@@ -518,11 +528,12 @@ class Checker {
   // column, and the default GORM could not parse.
   void checkField(const GormSchema& s, const GormField& f, gofront::Pos pos) {
     if (!f.reading->settings.panic().empty()) {
-      reports_.Report(pos, kTagPanic, f.name, s.name, release_.String());
+      reports_.Report(pos, Check::kTagPanic, kTagPanic, f.name, s.name,
+                      release_.String());
     }
     for (const auto& [field, fault] : valuesOf(bad_defaults_, &f)) {
-      reports_.Report(pos, kBadDefault, field->name, s.name, fault->detail,
-                      fault->setting);
+      reports_.Report(pos, Check::kBadDefault, kBadDefault, field->name, s.name,
+                      fault->detail, fault->setting);
     }
     if (relation_fields_.contains(&f)) {
       checkRelationField(s, f, pos);
@@ -535,15 +546,17 @@ class Checker {
     const bool default_null =
         f.has_default && GoToLower(f.default_value) == "null";
     if (f.not_null && default_null) {
-      reports_.Report(pos, kNotNullDefaultNull, f.name, s.name);
+      reports_.Report(pos, Check::kDefaultNullNotNullable, kNotNullDefaultNull,
+                      f.name, s.name);
     } else if (f.not_null && nil_able && !neverWritesNull(f)) {
-      reports_.Report(pos, kNotNullNullable, f.name, s.name,
-                      package_.TypeString(f.type));
+      reports_.Report(pos, Check::kNotNullNullable, kNotNullNullable, f.name,
+                      s.name, package_.TypeString(f.type));
     }
     for (const TagSettingItem& item : f.settings().items()) {
       if (std::find(std::begin(kRelationSettings), std::end(kRelationSettings),
                     item.key) != std::end(kRelationSettings)) {
-        reports_.Report(pos, kRelationSettingOnColumn, f.name, s.name,
+        reports_.Report(pos, Check::kRelationSettingOnColumn,
+                        kRelationSettingOnColumn, f.name, s.name,
                         *gormschema::GormSettingName(item.key));
       }
     }
@@ -572,8 +585,8 @@ class Checker {
     std::vector<std::string> ignored;
     for (const TagSettingItem& item : f.settings().items()) {
       if (item.key == "INDEX" || item.key == "UNIQUEINDEX") {
-        reports_.Report(pos, kIndexOnRelation, f.name, s.name,
-                        *gormschema::GormSettingName(item.key));
+        reports_.Report(pos, Check::kIndexOnRelation, kIndexOnRelation, f.name,
+                        s.name, *gormschema::GormSettingName(item.key));
       } else if (std::find(kColumnSettings.begin(), kColumnSettings.end(),
                            item.key) != kColumnSettings.end()) {
         const std::string setting(*gormschema::GormSettingName(item.key));
@@ -589,7 +602,8 @@ class Checker {
       list += i + 1 == ignored.size() ? " and " : ", ";
       list += ignored[i];
     }
-    reports_.Report(pos, kColumnSettingOnRelation, f.name, s.name, list);
+    reports_.Report(pos, Check::kColumnSettingOnRelation,
+                    kColumnSettingOnRelation, f.name, s.name, list);
   }
 
   analysis::Pass& reports_;  // drops a finding made before itself

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "checks/check.h"
 #include "gofront/ast.h"
 #include "gormschema/modelSelection.h"
 #include "gormschema/packageTypes.h"
@@ -24,6 +25,7 @@ namespace mw::relationsCheck {
 namespace {
 
 namespace ast = gofront::ast;
+using checks::Check;
 using gormschema::GormField;
 using gormschema::GormRelation;
 using gormschema::GormSchema;
@@ -174,20 +176,20 @@ class Checker {
       // once, where it is declared.
       case gormschema::FaultKind::kUnsupportedType: {
         const Spelling at = spell(*f);
-        reports_.Report(at.pos, kUnmappableField, at.name, at.owner,
-                        package_.TypeString(f->type));
+        reports_.Report(at.pos, Check::kUnmappableField, kUnmappableField,
+                        at.name, at.owner, package_.TypeString(f->type));
         break;
       }
       case gormschema::FaultKind::kArrayRelation: {
         const Spelling at = spell(*f);
-        reports_.Report(at.pos, kArrayOfStructs, at.name, at.owner,
-                        fault.related->name);
+        reports_.Report(at.pos, Check::kArrayOfStructs, kArrayOfStructs,
+                        at.name, at.owner, fault.related->name);
         break;
       }
       case gormschema::FaultKind::kInvalidEmbedded: {
         const Spelling at = spell(*f);
-        reports_.Report(at.pos, kEmbeddedNotStruct, at.name, at.owner,
-                        package_.TypeString(f->type));
+        reports_.Report(at.pos, Check::kEmbeddedNotStruct, kEmbeddedNotStruct,
+                        at.name, at.owner, package_.TypeString(f->type));
         break;
       }
       case gormschema::FaultKind::kNoForeignKey:
@@ -195,13 +197,15 @@ class Checker {
         break;
       case gormschema::FaultKind::kPolymorphicField:
         if (lookups_known) {
-          reports_.Report(f->pos, kPolymorphicField, field, s.name,
-                          fault.related->name, fault.detail, fault.setting);
+          reports_.Report(f->pos, Check::kPolymorphicField, kPolymorphicField,
+                          field, s.name, fault.related->name, fault.detail,
+                          fault.setting);
         }
         break;
       case gormschema::FaultKind::kPolymorphicKeys:
         if (lookups_known) {
-          reports_.Report(f->pos, kPolymorphicKeys, field, s.name, s.name,
+          reports_.Report(f->pos, Check::kPolymorphicKeys, kPolymorphicKeys,
+                          field, s.name, s.name,
                           GoJoin(fault.relation->foreign_keys, ","));
         }
         break;
@@ -209,13 +213,15 @@ class Checker {
         // With a foreignKey that names nothing, GORM says this too; the
         // foreignKey is the fault then.
         if (lookups_known && fault.relation->foreign_keys.empty()) {
-          reports_.Report(f->pos, kPolymorphicNoKey, field, s.name, s.name);
+          reports_.Report(f->pos, Check::kPolymorphicNoPrimaryKey,
+                          kPolymorphicNoKey, field, s.name, s.name);
         }
         break;
       case gormschema::FaultKind::kMany2ManyKey:
         if (lookups_known) {
-          reports_.Report(f->pos, kMany2ManyKey, field, s.name, fault.setting,
-                          fault.detail, fault.related->name);
+          reports_.Report(f->pos, Check::kMany2ManyKey, kMany2ManyKey, field,
+                          s.name, fault.setting, fault.detail,
+                          fault.related->name);
         }
         break;
       default:
@@ -243,15 +249,16 @@ class Checker {
           // A relation that a struct embedded in several models declares
           // is named there: it lacks the key in each of them alike.
           const Spelling at = spell(f);
-          reports_.Report(at.pos, kNoSuchKey, at.name, at.owner, setting, key,
+          reports_.Report(at.pos, Check::kNoSuchKey, kNoSuchKey, at.name,
+                          at.owner, setting, key,
                           at.in.empty() ? s.name : at.in, fs->name);
           return;
         }
       }
     }
     if (!rel.foreign_keys.empty() || !rel.primary_keys.empty()) {
-      reports_.Report(f.pos, kKeysDoNotMatch, field, s.name,
-                      GoJoin(rel.foreign_keys, ","),
+      reports_.Report(f.pos, Check::kKeysDoNotMatch, kKeysDoNotMatch, field,
+                      s.name, GoJoin(rel.foreign_keys, ","),
                       GoJoin(rel.primary_keys, ","));
       return;
     }
@@ -261,16 +268,17 @@ class Checker {
     }
     const std::string has_key = s.name + std::string(primaryKeyName(s));
     if (f.info.kind == gormschema::GoKind::kSlice && fs == &s) {
-      reports_.Report(f.pos, kNoForeignKeySelf, field, s.name, s.name,
-                      has_key, s.name, selfKeyHint(s));
+      reports_.Report(f.pos, Check::kNoForeignKeySelf, kNoForeignKeySelf, field,
+                      s.name, s.name, has_key, s.name, selfKeyHint(s));
       return;
     }
     if (f.info.kind == gormschema::GoKind::kSlice) {
-      reports_.Report(f.pos, kNoForeignKeyMany, field, s.name, has_key,
-                      fs->name, has_key, fs->name);
+      reports_.Report(f.pos, Check::kNoForeignKeyMany, kNoForeignKeyMany, field,
+                      s.name, has_key, fs->name, has_key, fs->name);
       return;
     }
-    reports_.Report(f.pos, kNoForeignKeyOne, field, s.name, has_key, fs->name,
+    reports_.Report(f.pos, Check::kNoForeignKeyOne, kNoForeignKeyOne, field,
+                    s.name, has_key, fs->name,
                     std::string(f.name) + std::string(primaryKeyName(*fs)),
                     s.name);
   }
@@ -281,18 +289,19 @@ class Checker {
                            const GormSchema& fs) {
     const std::string_view field = f.BindName();
     if (f.info.kind == gormschema::GoKind::kSlice) {
-      reports_.Report(f.pos, kNoPrimaryKeyMany, field, s.name, s.name, s.name);
+      reports_.Report(f.pos, Check::kNoPrimaryKeyMany, kNoPrimaryKeyMany, field,
+                      s.name, s.name, s.name);
       return;
     }
     if (!hasPrimaryKey(fs)) {
-      reports_.Report(f.pos, kNoPrimaryKeyEither, field, s.name, s.name,
-                      fs.name);
+      reports_.Report(f.pos, Check::kNoPrimaryKeyEither, kNoPrimaryKeyEither,
+                      field, s.name, s.name, fs.name);
       return;
     }
     const std::string belongs_key =
         std::string(f.name) + std::string(primaryKeyName(fs));
-    reports_.Report(f.pos, kNoPrimaryKeyOne, field, s.name, s.name,
-                    belongs_key, s.name, s.name, belongs_key);
+    reports_.Report(f.pos, Check::kNoPrimaryKeyOne, kNoPrimaryKeyOne, field,
+                    s.name, s.name, belongs_key, s.name, s.name, belongs_key);
   }
 
   // The key a belongs-to relation of `s` to itself uses (ParentID beside
@@ -327,11 +336,11 @@ class Checker {
       const GormField& fk = *ref.foreign_key;
       const GormField& pk = *ref.primary_key;
       const GormSchema& fs = *rel.field_schema;
-      reports_.Report(rel.field->pos, kReversedKeys, rel.field->BindName(),
-                      s.name, GoJoin(rel.foreign_keys, ","), fs.name,
-                      GoJoin(rel.primary_keys, ","), s.name, fs.name,
-                      fk.BindName(), s.name, pk.BindName(), s.name, pk.name,
-                      fk.name);
+      reports_.Report(
+          rel.field->pos, Check::kReversedKeys, kReversedKeys,
+          rel.field->BindName(), s.name, GoJoin(rel.foreign_keys, ","), fs.name,
+          GoJoin(rel.primary_keys, ","), s.name, fs.name, fk.BindName(), s.name,
+          pk.BindName(), s.name, pk.name, fk.name);
       return;
     }
   }
@@ -347,8 +356,9 @@ class Checker {
                 rel.references[j].own_primary_key) {
           continue;
         }
-        reports_.Report(rel.field->pos, kSharedJoinColumn,
-                        rel.field->BindName(), s.name, column->db_name);
+        reports_.Report(rel.field->pos, Check::kSharedJoinColumn,
+                        kSharedJoinColumn, rel.field->BindName(), s.name,
+                        column->db_name);
         return;
       }
     }
@@ -403,9 +413,9 @@ class Checker {
         fk_at.pos = spell(*rel.field).pos;
         fk_at.owner = "model " + qualified(*fk.schema);
       }
-      reports_.Report(fk_at.pos, kKeyTypeMismatch, fk_at.name, fk_at.owner,
-                      fk_type, spell(pk).path, pk_type, pk_type, fk.name,
-                      pk_type);
+      reports_.Report(fk_at.pos, Check::kKeyTypeMismatch, kKeyTypeMismatch,
+                      fk_at.name, fk_at.owner, fk_type, spell(pk).path, pk_type,
+                      pk_type, fk.name, pk_type);
     }
   }
 
@@ -413,7 +423,8 @@ class Checker {
                     std::string_view trigger) {
     const GormField& f = *rel.field;
     if (rel.kind == gormschema::RelationKind::kMany2Many) {
-      reports_.Report(f.pos, kSetNullJoinTable, f.BindName(), s.name, trigger);
+      reports_.Report(f.pos, Check::kSetNullJoinTable, kSetNullJoinTable,
+                      f.BindName(), s.name, trigger);
       return;
     }
     const Spelling at = spell(f);
@@ -421,8 +432,9 @@ class Checker {
       if (ref.primary_key == nullptr || ref.foreign_key == nullptr) continue;
       const GormField& fk = *ref.foreign_key;
       if (gormschema::HoldsNull(fk) != gormschema::Tri::kNo) continue;
-      reports_.Report(at.pos, kSetNullNotNullable, at.name, at.owner, trigger,
-                      spell(fk).path, package_.TypeString(fk.type));
+      reports_.Report(at.pos, Check::kSetNullNotNullable, kSetNullNotNullable,
+                      at.name, at.owner, trigger, spell(fk).path,
+                      package_.TypeString(fk.type));
     }
   }
 
@@ -448,8 +460,9 @@ class Checker {
       }
       if (!same) continue;
       const std::string_view other_field = other->field->BindName();
-      reports_.Report(rel.field->pos, kConstraintIgnored, rel.field->BindName(),
-                      s.name, rel.field_schema->name, other_field,
+      reports_.Report(rel.field->pos, Check::kConstraintIgnored,
+                      kConstraintIgnored, rel.field->BindName(), s.name,
+                      rel.field_schema->name, other_field,
                       rel.field_schema->name, other_field);
       return true;
     }

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "checks/check.h"
 
 namespace mw::report {
 
@@ -101,6 +103,76 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+// "comma-joined-settings" -> "CommaJoinedSettings": SARIF's name of a rule
+// is an identifier for people, in the style of its examples.
+std::string displayName(std::string_view check) {
+  std::string out;
+  bool upper = true;
+  for (char c : check) {
+    if (c == '-') {
+      upper = true;
+      continue;
+    }
+    out += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    upper = false;
+  }
+  return out;
+}
+
+// The first letter upper-cased: a summary as a sentence's start.
+std::string sentence(std::string_view s) {
+  std::string out(s);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') {
+    out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  }
+  return out;
+}
+
+// The paragraph of an entry's text that starts with `label`, without the
+// label, its lines joined with spaces.
+std::string paragraph(std::string_view body, std::string_view label) {
+  const size_t at = body.find(label);
+  if (at == std::string_view::npos) return "";
+  std::string_view rest = body.substr(at + label.size());
+  rest = rest.substr(0, rest.find("\n\n"));
+  std::string out;
+  for (char c : rest) out += c == '\n' ? ' ' : c;
+  while (!out.empty() && out.front() == ' ') out.erase(0, 1);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The entry's text with one blank line between paragraphs (its fenced
+// blocks, which the text leaves out, leave several) and none at either
+// end.
+std::string trimmedBody(std::string_view body) {
+  std::string out;
+  for (char c : body) {
+    if (c == '\n' && (out.empty() || out.ends_with("\n\n"))) continue;
+    out += c;
+  }
+  while (out.ends_with("\n\n")) out.pop_back();
+  return out;
+}
+
+// The rule of a check: its row of the checks table and its entry.
+RuleInfo checkRule(const checks::CheckInfo& c, const CheckCatalog& catalog,
+                   std::string_view base) {
+  RuleInfo r;
+  r.name = std::string(c.name);
+  r.doc = sentence(c.summary);
+  r.display_name = displayName(c.name);
+  r.help_uri = std::string(base) + "#" + std::string(c.anchor);
+  if (const CatalogEntry* e = catalog.ByAnchor(c.anchor)) {
+    r.full_description = paragraph(e->body, "**What it means.**");
+    r.help_text = trimmedBody(e->body);
+    r.help_markdown = e->markdown;
+  }
+  if (r.full_description.empty()) r.full_description = r.doc;
+  if (r.help_text.empty()) r.help_text = r.full_description;
+  return r;
+}
+
 }  // namespace
 
 Position ParsePosition(std::string_view posn) {
@@ -150,6 +222,7 @@ Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
                    const CheckCatalog& catalog, const ReportOptions& options) {
   Report report;
   report.docs_uri = options.docs_uri;
+  report.tool_version = options.tool_version;
   report.root = options.root;
   report.rules.assign(suite.begin(), suite.end());
   auto noteRule = [&](const std::string& analyzer) {
@@ -165,6 +238,9 @@ Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
            (e != nullptr ? e->anchor : AnalyzerAnchor(analyzer));
   };
 
+  // The page the findings of checks link into, from the first that
+  // carries a link.
+  std::string checks_base;
   const std::string root_prefix =
       options.root == "/" ? "/" : options.root + "/";
   // Views into `results` and into the kept findings: `report.findings`
@@ -178,6 +254,9 @@ Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
     noteRule(f.analyzer);
     ReportFinding r;
     r.analyzer = f.analyzer;
+    const std::optional<checks::Check> check =
+        f.category.empty() ? std::nullopt : checks::CheckByName(f.category);
+    r.rule = check.has_value() ? f.category : f.analyzer;
     r.package = f.package;
     r.message = f.message;
     r.pos = ParsePosition(f.posn);
@@ -200,7 +279,20 @@ Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
         r.path = r.pos.file;
       }
     }
-    r.help_uri = helpUri(TemplateKind::kMessage, r.message, r.analyzer);
+    if (check.has_value()) {
+      report.has_checks = true;
+      if (!f.url.empty()) {
+        r.help_uri = f.url;
+        if (checks_base.empty()) {
+          checks_base = f.url.substr(0, f.url.find('#'));
+        }
+      } else {
+        r.help_uri =
+            options.docs_uri + "#" + std::string(checks::InfoOf(*check).anchor);
+      }
+    } else {
+      r.help_uri = helpUri(TemplateKind::kMessage, r.message, r.analyzer);
+    }
     ReportFinding& kept = report.findings.emplace_back(std::move(r));
     const size_t n =
         occurrences[{kept.analyzer, kept.path, kept.message}]++;
@@ -213,6 +305,12 @@ Report BuildReport(const Results& results, std::span<const RuleInfo> suite,
         {e.analyzer, e.package, e.text,
          helpUri(TemplateKind::kError, e.text, e.analyzer),
          fingerprint({"error", e.analyzer, e.package, e.text})});
+  }
+  if (report.has_checks) {
+    if (checks_base.empty()) checks_base = options.docs_uri;
+    for (const checks::CheckInfo& c : checks::kChecks) {
+      report.rules.push_back(checkRule(c, catalog, checks_base));
+    }
   }
   return report;
 }

@@ -420,6 +420,39 @@ Status PageParser::Finish() {
   return Status::Ok();
 }
 
+// The markdown of each entry: the page's lines below its heading up to the
+// next heading outside a fenced block.
+void setMarkdown(const std::vector<std::string>& lines,
+                 std::vector<CatalogEntry>& entries) {
+  for (CatalogEntry& e : entries) {
+    std::vector<std::string_view> out;
+    bool fenced = false;
+    for (size_t n = static_cast<size_t>(e.line); n < lines.size(); n++) {
+      std::string_view line = lines[n];
+      if (!fenced && (line.starts_with("## ") || line.starts_with("### ") ||
+                      line.starts_with("#### "))) {
+        break;
+      }
+      if (line.starts_with("```")) {
+        if (!fenced) {
+          // "go message" and "go example" are ```go to a reader.
+          const std::string_view info = trimRight(line.substr(3));
+          line = line.substr(0, 3 + info.substr(0, info.find(' ')).size());
+        }
+        fenced = !fenced;
+      }
+      out.push_back(line);
+    }
+    while (!out.empty() && trimRight(out.back()).empty()) out.pop_back();
+    size_t first = 0;
+    while (first < out.size() && trimRight(out[first]).empty()) first++;
+    for (size_t i = first; i < out.size(); i++) {
+      e.markdown.append(out[i]);
+      e.markdown += '\n';
+    }
+  }
+}
+
 }  // namespace
 
 Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
@@ -432,6 +465,7 @@ Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
     }
   }
   if (Status s = parser.Finish(); !s.ok()) return s;
+  setMarkdown(lines, parser.entries);
   CheckCatalog cat;
   cat.entries_ = std::move(parser.entries);
   cat.anchors_ = std::move(parser.anchors);
@@ -447,6 +481,13 @@ Result<CheckCatalog> CheckCatalog::Parse(std::string_view page) {
     }
   }
   return cat;
+}
+
+const CatalogEntry* CheckCatalog::ByAnchor(std::string_view anchor) const {
+  for (const CatalogEntry& e : entries_) {
+    if (e.anchor == anchor) return &e;
+  }
+  return nullptr;
 }
 
 bool CheckCatalog::HasAnchor(std::string_view anchor) const {

@@ -69,6 +69,10 @@ struct CatalogEntry {
   std::vector<std::string> output;  // lines of the output block
   bool no_example = false;          // the page says why there is none
   std::string body;                 // the entry's text up to the next heading
+  // The entry as the page writes it, from below its heading up to the next
+  // heading, fenced blocks included (their info strings cut to the
+  // language: ```go, ```text, ```toml), without blank lines at either end.
+  std::string markdown;
 };
 
 class CheckCatalog {
@@ -79,6 +83,8 @@ class CheckCatalog {
   static Result<CheckCatalog> Parse(std::string_view page);
 
   const std::vector<CatalogEntry>& entries() const { return entries_; }
+  // The entry whose heading carries `anchor`, or null.
+  const CatalogEntry* ByAnchor(std::string_view anchor) const;
   // Whether the page has `<a id="anchor">`.
   bool HasAnchor(std::string_view anchor) const;
 

@@ -64,7 +64,7 @@ Status readDiagnostic(element el, std::string_view where, Finding* out) {
   for (auto [key, value] : obj) {
     std::string_view text;
     if (key == "posn" || key == "message" || key == "category" ||
-        key == "end") {
+        key == "url" || key == "end") {
       if (value.get_string().get(text) != simdjson::SUCCESS) {
         return shapeError(where, GoFormat("%q is %s, not a string", key,
                                           kindName(value.type())));
@@ -75,6 +75,10 @@ Status readDiagnostic(element el, std::string_view where, Finding* out) {
       } else if (key == "message") {
         out->message = std::string(text);
         has_message = true;
+      } else if (key == "category") {
+        out->category = std::string(text);
+      } else if (key == "url") {
+        out->url = std::string(text);
       }
     } else if (key == "suggested_fixes" || key == "related") {
       // Carried by the document's format; none of our analyzers makes

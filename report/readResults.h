@@ -3,7 +3,7 @@
 //
 // The document is one object: package ID -> analyzer name -> either a list
 // of diagnostic objects ({"posn", "message"}, optionally "category",
-// "end", "suggested_fixes" and "related") or one error object
+// "url", "end", "suggested_fixes" and "related") or one error object
 // ({"error": text}) for an analysis that did not run. Anything else is
 // refused with a message that says where the shape went wrong, so that a
 // truncated or foreign document never turns into a partial report.
@@ -26,6 +26,10 @@ struct Finding {
   std::string analyzer;
   std::string posn;  // "file:line:column", as modelwarden prints it
   std::string message;
+  // Under GORM's rules: the name of the finding's check and the link to
+  // its entry; empty otherwise.
+  std::string category = {};
+  std::string url = {};
 };
 
 struct ActionError {

@@ -141,6 +141,7 @@ int ReportMain(std::span<const std::string> args,
     ReportOptions options;
     options.root = NormalizeRoot(*root, env.cwd);
     options.docs_uri = *docs;
+    options.tool_version = env.version;
     report = BuildReport(results, suite, *catalog, options);
   }
   // Written as it is made; after a failed write nothing more is tried.

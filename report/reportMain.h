@@ -34,6 +34,7 @@ struct ReportEnvironment {
   std::string program_name = "modelwarden-report";
   std::string cwd;               // relative -root values are taken from here
   std::string default_docs_uri;  // -docs when not given
+  std::string version;           // modelwarden's, named in SARIF
   int in_fd = 0;
   int out_fd = 1;
   int err_fd = 2;

@@ -58,8 +58,10 @@ class ReportSink {
   std::string buffer_;
 };
 
-// SARIF 2.1.0: one run whose rules are the analyzers; every finding a
-// result with its rule, message, root-relative file URI, line and column,
+// SARIF 2.1.0: one run whose rules are the analyzers and, when findings
+// name checks of GORM's rules, every check (with its descriptions, help
+// and link, and the tool's version beside them); every finding a result
+// with its rule, message, root-relative file URI, line and column,
 // fingerprint and help link; every error a tool execution notification.
 void WriteSarif(const Report& report, ReportSink& sink);
 

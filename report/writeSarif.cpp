@@ -1,3 +1,5 @@
+#include <unordered_map>
+
 #include "report/utf16Columns.h"
 #include "report/writeReport.h"
 #include "support/jsonWriter.h"
@@ -52,15 +54,47 @@ int64_t ruleIndex(const Report& report, std::string_view analyzer) {
   return -1;
 }
 
+// The rule a finding points at: its check's under GORM's rules, else its
+// analyzer's.
+std::string_view ruleOf(const ReportFinding& f) {
+  return f.rule.empty() ? std::string_view(f.analyzer)
+                        : std::string_view(f.rule);
+}
+
+// The rule of a named check: what code scanning shows of it.
+void addCheckRule(JsonValue& rule, const RuleInfo& r) {
+  rule.Add("id", JsonValue::String(r.name));
+  rule.Add("name", JsonValue::String(r.display_name));
+  rule.Add("shortDescription", text(r.doc));
+  rule.Add("fullDescription", text(r.full_description));
+  JsonValue& help = rule.Add("help", JsonValue::Object());
+  help.Add("text", JsonValue::String(r.help_text));
+  if (!r.help_markdown.empty()) {
+    help.Add("markdown", JsonValue::String(r.help_markdown));
+  }
+  rule.Add("helpUri", JsonValue::String(r.help_uri));
+  rule.Add("defaultConfiguration", JsonValue::Object())
+      .Add("level", JsonValue::String("error"));
+}
+
 }  // namespace
 
 void WriteSarif(const Report& report, ReportSink& sink) {
   JsonValue driver = JsonValue::Object();
   driver.Add("name", JsonValue::String("modelwarden"));
+  // The version goes with the checks' rules: a report of the built-in
+  // rules' findings stays as it always was.
+  if (report.has_checks && !report.tool_version.empty()) {
+    driver.Add("version", JsonValue::String(report.tool_version));
+  }
   driver.Add("informationUri", JsonValue::String(report.docs_uri));
   JsonValue& rules = driver.Add("rules", JsonValue::Array());
   for (const RuleInfo& r : report.rules) {
     JsonValue& rule = rules.Append(JsonValue::Object());
+    if (!r.display_name.empty()) {
+      addCheckRule(rule, r);
+      continue;
+    }
     rule.Add("id", JsonValue::String(r.name));
     rule.Add("name", JsonValue::String(r.name));
     if (!r.doc.empty()) rule.Add("shortDescription", text(r.doc));
@@ -91,15 +125,24 @@ void WriteSarif(const Report& report, ReportSink& sink) {
   }
 
   const Utf16Columns columns(report.findings);
+  // Rule indexes by id, looked up once per result.
+  std::unordered_map<std::string_view, int64_t> rule_indexes;
+  for (size_t i = report.rules.size(); i-- > 0;) {
+    rule_indexes[report.rules[i].name] = static_cast<int64_t>(i);
+  }
+  auto indexOf = [&](std::string_view rule) -> int64_t {
+    auto it = rule_indexes.find(rule);
+    return it == rule_indexes.end() ? -1 : it->second;
+  };
   // Written straight as text, one result at a time (the results are most
   // of the document), at the depth where they stand.
   auto appendResult = [&](std::string* out, const ReportFinding& f) {
     JsonStream r(out, 4);
     r.BeginObject();
     r.Key("ruleId");
-    r.String(f.analyzer);
+    r.String(ruleOf(f));
     r.Key("ruleIndex");
-    r.Int(ruleIndex(report, f.analyzer));
+    r.Int(indexOf(ruleOf(f)));
     r.Key("level");
     r.String("error");
     r.Key("message");

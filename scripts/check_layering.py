@@ -12,7 +12,8 @@ package, which structs are models); common -> tagparser; config -> analysis
 (config reads modelwarden.toml into analysis' settings); analysis ->
 gofront; loader -> gofront; {gofront, tagparser} -> support; and the report
 converter: cmd/modelwarden-report -> {report, analyzers}, report ->
-support. A module may reach any module below it but none beside it or
+support. The checks table (checks) sits beside support at the bottom:
+every module from analysis up may read it. A module may reach any module below it but none beside it or
 above it: the driver runs the analyzers that cmd hands it and never sees
 them, the analyzers never see each other, the loader or the driver,
 analysis never sees common or gormschema, and gormschema never sees the
@@ -36,26 +37,30 @@ import sys
 # Each module and the modules it may include, directly or not.
 ALLOWED = {
     'support': set(),
+    # The table of the named checks of GORM's rules: data that the
+    # analyzers, the configuration, the driver and the report converter
+    # all read.
+    'checks': set(),
     'gofront': {'support'},
     'tagparser': {'support'},
-    'analysis': {'gofront', 'support'},
-    'gormschema': {'analysis', 'gofront', 'support'},
-    'common': {'gormschema', 'analysis', 'gofront', 'tagparser', 'support'},
+    'analysis': {'checks', 'gofront', 'support'},
+    'gormschema': {'checks', 'analysis', 'gofront', 'support'},
+    'common': {'checks', 'gormschema', 'analysis', 'gofront', 'tagparser', 'support'},
     'loader': {'gofront', 'support'},
-    'config': {'analysis', 'support'},
-    'nullSafetyCheck': {'common', 'gormschema', 'analysis', 'gofront',
+    'config': {'checks', 'analysis', 'support'},
+    'nullSafetyCheck': {'checks', 'common', 'gormschema', 'analysis', 'gofront',
                         'tagparser', 'support'},
-    'relationsCheck': {'common', 'gormschema', 'analysis', 'gofront',
+    'relationsCheck': {'checks', 'common', 'gormschema', 'analysis', 'gofront',
                        'tagparser', 'support'},
-    'driver': {'loader', 'config', 'common', 'gormschema', 'analysis',
+    'driver': {'checks', 'loader', 'config', 'common', 'gormschema', 'analysis',
                'gofront', 'tagparser', 'support'},
-    'cmd/modelwarden': {'driver', 'nullSafetyCheck', 'relationsCheck', 'loader',
+    'cmd/modelwarden': {'checks', 'driver', 'nullSafetyCheck', 'relationsCheck', 'loader',
                         'config', 'common', 'gormschema', 'analysis', 'gofront',
                         'tagparser', 'support'},
     # The report converter reads the -json document and names the suite's
     # analyzers as its rules.
-    'report': {'support'},
-    'cmd/modelwarden-report': {'report', 'nullSafetyCheck', 'relationsCheck',
+    'report': {'checks', 'support'},
+    'cmd/modelwarden-report': {'checks', 'report', 'nullSafetyCheck', 'relationsCheck',
                                'common', 'gormschema', 'analysis', 'gofront',
                                'tagparser', 'support'},
 }

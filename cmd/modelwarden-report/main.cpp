@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   env.cwd = std::filesystem::current_path(ec).string();
   env.default_docs_uri = defaultDocsUri();
+  env.version = MW_VERSION;
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return mw::report::ReportMain(args, rules, env);
 }

@@ -41,8 +41,8 @@ void check(const Case& c) {
   const gofront::ast::File* file = sources.Parse("p.go", c.src);
   ASSERT_NE(file, nullptr);
   const gofront::ast::File* files[] = {file};
-  std::unordered_set<const gofront::ast::File*> spaced;
-  if (c.spaced_checked) spaced.insert(file);
+  GormRuleFiles spaced;
+  if (c.spaced_checked) spaced.emplace(file, &Config::Default());
   IgnoreDirectives d = IgnoreDirectives::Find(files, kSuite, spaced);
   for (const Query& q : c.queries) {
     size_t offset = c.src.find(q.at);
@@ -315,6 +315,126 @@ TEST(IgnoreDirectives, SpacedDirectivesUnderGormRules) {
        false},
   };
   for (const Case& c : kCases) check(c);
+}
+
+// Under GORM's rules a directive may name checks beside analyzers, and a
+// check's name silences that check alone; under the built-in rules there
+// are no checks, and a check's name is an unknown analyzer as before.
+TEST(IgnoreDirectives, CheckNamesUnderGormRules) {
+  const std::string src =
+      "package p\n"
+      "type T struct {\n"
+      "\tA *int //modelwarden:ignore not-null-nullable filled by a trigger\n"
+      "\tB *int //modelwarden:ignore sql-tag,GormRelationsCheck legacy\n"
+      "\tC *int //modelwarden:ignore not-null-nulable typo\n"
+      "\tD *int //modelwarden:ignore gorm-sql-tag an anchor, not a name\n"
+      "}\n";
+  const std::string kUnknownName =
+      "//modelwarden:ignore names %q, which is neither an analyzer "
+      "(GormNullSafety and GormRelationsCheck) nor a check of GORM's rules";
+  const std::string kUnknown =
+      "//modelwarden:ignore names unknown analyzer %q (the analyzers are "
+      "GormNullSafety and GormRelationsCheck)";
+  const Case kCases[] = {
+      {"under GORM's rules",
+       src,
+       {{"not-null-nullable", "A *int", true},
+        {"sql-tag", "A *int", false},
+        {kN, "A *int", false},
+        {"sql-tag", "B *int", true},
+        {kR, "B *int", true},
+        {"not-null-nullable", "B *int", false},
+        {"not-null-nullable", "C *int", false},
+        {"sql-tag", "D *int", false}},
+       {"5:9: " + GoFormat(kUnknownName, "not-null-nulable"),
+        "6:9: " + GoFormat(kUnknownName, "gorm-sql-tag")},
+       true},
+      {"under the built-in rules",
+       src,
+       {{"not-null-nullable", "A *int", false}, {kR, "B *int", false}},
+       {"3:9: " + GoFormat(kUnknown, "not-null-nullable"),
+        "4:9: " + GoFormat(kUnknown, "sql-tag"),
+        "5:9: " + GoFormat(kUnknown, "not-null-nulable"),
+        "6:9: " + GoFormat(kUnknown, "gorm-sql-tag")},
+       false},
+  };
+  for (const Case& c : kCases) check(c);
+}
+
+// Under GORM's rules each problem of a directive is a finding of its own
+// check: it carries the check's name and link, and the configuration's
+// `checks` key may turn it off. Under the built-in rules it carries
+// neither, as before.
+TEST(IgnoreDirectives, ProblemsAreFindingsOfChecks) {
+  testing::Sources sources;
+  const gofront::ast::File* file =
+      sources.Parse("p.go",
+                    "package p\n"
+                    "type T struct {\n"
+                    "\tA *int //modelwarden:ignore\n"
+                    "\tB *int //modelwarden:ignore ,x reason\n"
+                    "\tC *int //modelwarden:ignore Nope reason\n"
+                    "\tD *int //modelwarden:ignore GormNullSafety\n"
+                    "\t// modelwarden:ignore GormNullSafety spaced\n"
+                    "\tE *int\n"
+                    "}\n"
+                    "//modelwarden:ignore GormNullSafety alone\n"
+                    "\n"
+                    "var v int\n");
+  ASSERT_NE(file, nullptr);
+  const gofront::ast::File* files[] = {file};
+  Config published;
+  published.checks_url = "https://wiki.example.com/c.md";
+  Config no_reason_off = published;
+  no_reason_off.disabled_checks.set(
+      static_cast<size_t>(checks::Check::kIgnoreDirectiveNoReason));
+
+  struct Want {
+    std::string_view line_col, category;
+  };
+  const std::vector<Want> kAll = {
+      {"3:9", "ignore-directive-malformed"},
+      {"4:9", "ignore-directive-empty-name"},
+      {"5:9", "ignore-directive-unknown-name"},
+      {"6:9", "ignore-directive-no-reason"},
+      {"7:2", "ignore-directive-spaced"},
+      {"10:1", "ignore-directive-no-declaration"},
+  };
+  struct ConfigCase {
+    std::string_view name;
+    const Config* config;
+    std::vector<Want> want;
+  };
+  std::vector<Want> without_no_reason = kAll;
+  without_no_reason.erase(without_no_reason.begin() + 3);
+  const ConfigCase kCases[] = {
+      {"every check on", &published, kAll},
+      {"one turned off", &no_reason_off, without_no_reason},
+  };
+  for (const ConfigCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    GormRuleFiles gorm;
+    gorm.emplace(file, c.config);
+    IgnoreDirectives d = IgnoreDirectives::Find(files, kSuite, gorm);
+    const std::span<const Diagnostic> problems = d.ProblemsIn(file);
+    ASSERT_EQ(problems.size(), c.want.size());
+    for (size_t i = 0; i < problems.size(); i++) {
+      std::string where = sources.fset().PositionTextOf(problems[i].pos);
+      EXPECT_EQ(where.substr(where.find(':') + 1), c.want[i].line_col);
+      EXPECT_EQ(problems[i].category, c.want[i].category);
+      EXPECT_EQ(problems[i].url,
+                "https://wiki.example.com/c.md#" +
+                    std::string(
+                        checks::InfoOf(*checks::CheckByName(c.want[i].category))
+                            .anchor));
+    }
+  }
+  IgnoreDirectives builtin = IgnoreDirectives::Find(files, kSuite);
+  for (const Diagnostic& p : builtin.ProblemsIn(file)) {
+    EXPECT_EQ(p.category, "");
+    EXPECT_EQ(p.url, "");
+  }
+  EXPECT_EQ(builtin.ProblemsIn(file).size(), kAll.size() - 1);  // no spaced
 }
 
 }  // namespace

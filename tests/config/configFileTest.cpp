@@ -1,12 +1,14 @@
-// ParseConfigFile: the four keys and their values, and every kind of error,
+// ParseConfigFile: the six keys and their values, and every kind of error,
 // each naming the file, the line and column, and the key.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "checks/check.h"
 #include "config/configFile.h"
 #include "support/goFormat.h"
 
@@ -131,10 +133,10 @@ TEST(ParseConfigFile, Errors) {
        "expected bare key starting character or string delimiter, saw '!'"},
       {"unknown key", "models = \"gorm\"\n  model = \"gorm\"\n",
        "/m/sub/modelwarden.toml:2:3: unknown key \"model\" (the keys are "
-       "models, rules, exclude and settings)"},
+       "models, rules, exclude, settings, checks and checks_url)"},
       {"keys are case-sensitive", "Rules = \"gorm\"\n",
        "/m/sub/modelwarden.toml:1:1: unknown key \"Rules\" (the keys are "
-       "models, rules, exclude and settings)"},
+       "models, rules, exclude, settings, checks and checks_url)"},
       {"a table", "[exclude]\npatterns = [\"x\"]\n",
        "/m/sub/modelwarden.toml:1:1: key \"exclude\" is a table, want an array "
        "of strings"},
@@ -172,12 +174,130 @@ TEST(ParseConfigFile, Errors) {
       {"an empty setting", "settings = [\"\"]\n",
        "/m/sub/modelwarden.toml:1:13: key \"settings\": \"\" is not a setting "
        "name (an empty name)"},
+      {"checks: a name that is no check",
+       "checks = [\"all\", \"-comma-joined-setting\"]\n",
+       "/m/sub/modelwarden.toml:1:18: key \"checks\": "
+       "\"-comma-joined-setting\" is no check (write \"all\", a check's "
+       "name, or '-' and a check's name; docs/checks.md lists the names)"},
+      {"checks: an anchor is no name",
+       "checks = [\"gorm-comma-joined-settings\"]\n",
+       "/m/sub/modelwarden.toml:1:11: key \"checks\": "
+       "\"gorm-comma-joined-settings\" is no check (write \"all\", a "
+       "check's name, or '-' and a check's name; docs/checks.md lists the "
+       "names)"},
+      {"checks: \"-all\" is not a form", "checks = [\"-all\"]\n",
+       "/m/sub/modelwarden.toml:1:11: key \"checks\": \"-all\" is no check "
+       "(write \"all\", a check's name, or '-' and a check's name; "
+       "docs/checks.md lists the names)"},
+      {"checks: an analyzer is no check", "checks = [\"GormNullSafety\"]\n",
+       "/m/sub/modelwarden.toml:1:11: key \"checks\": \"GormNullSafety\" is "
+       "no check (write \"all\", a check's name, or '-' and a check's name; "
+       "docs/checks.md lists the names)"},
+      {"checks: a string, not a list", "checks = \"all\"\n",
+       "/m/sub/modelwarden.toml:1:10: key \"checks\" is a string, want an "
+       "array of strings"},
+      {"checks_url: no scheme", "checks_url = \"wiki.example.com/checks\"\n",
+       "/m/sub/modelwarden.toml:1:14: key \"checks_url\": "
+       "\"wiki.example.com/checks\": want an http, https or file URL"},
+      {"checks_url: another scheme", "checks_url = \"ftp://h/checks.md\"\n",
+       "/m/sub/modelwarden.toml:1:14: key \"checks_url\": "
+       "\"ftp://h/checks.md\": want an http, https or file URL"},
+      {"checks_url: a fragment", "checks_url = \"https://h/checks.md#top\"\n",
+       "/m/sub/modelwarden.toml:1:14: key \"checks_url\": "
+       "\"https://h/checks.md#top\": the URL has a fragment; each finding "
+       "adds its check's"},
+      {"checks_url: a blank", "checks_url = \"https://h/my checks.md\"\n",
+       "/m/sub/modelwarden.toml:1:14: key \"checks_url\": "
+       "\"https://h/my checks.md\": the URL holds a blank or a control "
+       "character"},
+      {"checks_url: nothing after the scheme", "checks_url = \"https://\"\n",
+       "/m/sub/modelwarden.toml:1:14: key \"checks_url\": \"https://\": the "
+       "URL names nothing after its scheme"},
+      {"checks_url: a list", "checks_url = [\"https://h/c.md\"]\n",
+       "/m/sub/modelwarden.toml:1:14: key \"checks_url\" is an array, want a "
+       "string"},
       // The first error in the file is named, whatever the keys' order.
       {"the first of two errors", "rules = 1\nexclude = 2\n",
        "/m/sub/modelwarden.toml:1:9: key \"rules\" is an integer, want a "
        "string"},
   };
   for (const Case& c : kCases) expectError(c.name, c.text, c.want);
+}
+
+// The `checks` list as staticcheck reads its own: items apply in order to
+// an empty set; without the key every check runs.
+TEST(ParseConfigFile, Checks) {
+  using checks::Check;
+  // The checks that run: every check but `off` when `all`, else `on`.
+  struct Case {
+    std::string_view name, text;
+    bool all;
+    std::vector<Check> on, off;
+  };
+  const Case kCases[] = {
+      {"no key: every check", "rules = \"gorm\"\n", true, {}, {}},
+      {"all", "checks = [\"all\"]\n", true, {}, {}},
+      {"an empty list: none", "checks = []\n", false, {}, {}},
+      {"names alone: only those",
+       "checks = [\"sql-tag\", \"not-null-nullable\"]\n",
+       false,
+       {Check::kNotNullNullable, Check::kSqlTag},
+       {}},
+      {"a name taken away after all",
+       "checks = [\"all\", \"-comma-joined-settings\"]\n",
+       true,
+       {},
+       {Check::kCommaJoinedSettings}},
+      {"later items win",
+       "checks = [\"-sql-tag\", \"sql-tag\", \"bad-default\", "
+       "\"-bad-default\"]\n",
+       false,
+       {Check::kSqlTag},
+       {}},
+      {"all after a removal adds it back",
+       "checks = [\"-sql-tag\", \"all\"]\n",
+       true,
+       {},
+       {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<ConfigFile> r = ParseConfigFile(kPath, c.text);
+    ASSERT_TRUE(r.ok()) << r.status().message();
+    const analysis::Config& config = r.value().analysis;
+    for (const checks::CheckInfo& info : checks::kChecks) {
+      auto in = [&](const std::vector<Check>& list) {
+        return std::find(list.begin(), list.end(), info.check) != list.end();
+      };
+      const bool want = c.all ? !in(c.off) : in(c.on);
+      EXPECT_EQ(config.CheckEnabled(info.check), want) << info.name;
+    }
+  }
+}
+
+TEST(ParseConfigFile, ChecksUrl) {
+  struct Case {
+    std::string_view text, want_url;  // the link of sql-tag
+  };
+  const Case kCases[] = {
+      {"",
+       "https://github.com/modelwarden/modelwarden/blob/main/docs/"
+       "checks.md#gorm-sql-tag"},
+      {"checks_url = \"https://wiki.example.com/mw/checks.md\"\n",
+       "https://wiki.example.com/mw/checks.md#gorm-sql-tag"},
+      {"checks_url = \"http://intranet/checks\"\n",
+       "http://intranet/checks#gorm-sql-tag"},
+      {"checks_url = \"file:///usr/share/doc/modelwarden/checks.md\"\n",
+       "file:///usr/share/doc/modelwarden/checks.md#gorm-sql-tag"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    Result<ConfigFile> r = ParseConfigFile(kPath, c.text);
+    ASSERT_TRUE(r.ok()) << r.status().message();
+    EXPECT_EQ(
+        checks::CheckUrl(r.value().analysis.checks_url, checks::Check::kSqlTag),
+        c.want_url);
+  }
 }
 
 // `n` copies of `s`.
@@ -240,14 +360,14 @@ TEST(ParseConfigFile, ReadsNestingUpToTheBound) {
   const Case kCases[] = {
       {"a dotted key", dotted(256) + " = 1\n",
        "/m/sub/modelwarden.toml:1:1: unknown key \"a\" (the keys are models, "
-       "rules, exclude and settings)"},
+       "rules, exclude, settings, checks and checks_url)"},
       {"arrays of tables", tables,
        "/m/sub/modelwarden.toml:1:3: unknown key \"a\" (the keys are models, "
-       "rules, exclude and settings)"},
+       "rules, exclude, settings, checks and checks_url)"},
       {"inline tables under dotted keys",
        repeat(dotted(63) + " = {", 4) + repeat("}", 4) + "\n",
        "/m/sub/modelwarden.toml:1:1: unknown key \"a\" (the keys are models, "
-       "rules, exclude and settings)"},
+       "rules, exclude, settings, checks and checks_url)"},
       {"nested arrays", "exclude = " + repeat("[", 255) + repeat("]", 255),
        "/m/sub/modelwarden.toml:1:12: key \"exclude\": element 1 is an "
        "array, want a string"},

@@ -21,12 +21,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/ignoreDirectives.h"
+#include "checks/check.h"
 #include "driver/action.h"
 #include "driver/runSettings.h"
 #include "nullSafetyCheck/nullSafetyCheck.h"
@@ -46,8 +49,8 @@ namespace fs = std::filesystem;
 // Folders that hold no analyzer's messages, and folders that are not part
 // of the product.
 const std::set<std::string> kFrameworkFolders = {
-    "support", "gofront", "loader", "analysis", "config",
-    "driver",  "report",  "cmd"};
+    "support", "checks", "gofront", "loader", "analysis",
+    "config",  "driver", "report",  "cmd"};
 const std::set<std::string> kNotProduct = {"tests", "fuzz",  "bench",
                                            "tools", "docs",  "examples",
                                            "build", "cmake", "scripts"};
@@ -260,8 +263,9 @@ TEST(ChecksPage, CoversEveryTemplate) {
   // The problems of ignore directives, which the framework reports.
   for (std::string_view t :
        {analysis::kIgnoreMalformed, analysis::kIgnoreEmptyName,
-        analysis::kIgnoreUnknownAnalyzer, analysis::kIgnoreNoReason,
-        analysis::kIgnoreAlone}) {
+        analysis::kIgnoreUnknownAnalyzer, analysis::kIgnoreUnknownName,
+        analysis::kIgnoreNoReason, analysis::kIgnoreAlone,
+        analysis::kIgnoreSpaced}) {
     in_code.emplace(t, "analysis/ignoreDirectives.h");
   }
   std::map<std::string, std::string> in_page;  // template -> anchor
@@ -322,6 +326,17 @@ TEST(ChecksPage, EveryEntryIsComplete) {
   }
 }
 
+// The name of the check that ends a plain-text line under GORM's rules
+// (" (comma-joined-settings)"), and the line without it; "" and the line
+// when it ends with none.
+std::pair<std::string, std::string> splitCheckName(const std::string& line) {
+  const size_t open = line.rfind(" (");
+  if (open == std::string::npos || !line.ends_with(')')) return {"", line};
+  const std::string name = line.substr(open + 2, line.size() - open - 3);
+  if (!checks::CheckByName(name).has_value()) return {"", line};
+  return {name, line.substr(0, open)};
+}
+
 // The message of a plain-text diagnostic line "models.go:L:C: text", with
 // the newline that a following empty line shows it had.
 std::vector<std::string> messagesOf(const std::vector<std::string>& lines,
@@ -330,7 +345,7 @@ std::vector<std::string> messagesOf(const std::vector<std::string>& lines,
   std::vector<std::string> out;
   size_t at = line.find(": ");
   if (at == std::string::npos) return out;
-  std::string text = line.substr(at + 2);
+  std::string text = splitCheckName(line.substr(at + 2)).second;
   out.push_back(text);
   if (i + 1 < lines.size() && lines[i + 1].empty()) out.push_back(text + "\n");
   return out;
@@ -346,6 +361,71 @@ std::vector<std::string> splitText(const std::string& text) {
     at = nl + 1;
   }
   return lines;
+}
+
+// The name of the check whose entry is at `anchor`, or "".
+std::string checkNameOf(std::string_view anchor) {
+  for (const checks::CheckInfo& c : checks::kChecks) {
+    if (c.anchor == anchor) return std::string(c.name);
+  }
+  return "";
+}
+
+// The rows of the table under the "check-names" heading: "| [`name`](#anchor)
+// | analyzer | summary |".
+struct IndexRow {
+  std::string name, anchor, analyzer, summary;
+};
+std::vector<IndexRow> indexRows(const std::string& page) {
+  std::vector<IndexRow> rows;
+  const size_t section = page.find("<a id=\"check-names\"></a>");
+  if (section == std::string::npos) return rows;
+  const size_t end = page.find("\n## ", section);
+  const std::vector<std::string> lines =
+      splitText(page.substr(section, end - section));
+  const std::regex row(
+      R"(^\| \[`([^`]+)`\]\(#([^)]+)\) \| ([A-Za-z]+) \| (.+) \|$)");
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_match(line, m, row)) {
+      rows.push_back({m[1].str(), m[2].str(), m[3].str(), m[4].str()});
+    }
+  }
+  return rows;
+}
+
+// The page's index of check names is the checks table, row for row, and
+// each row leads to an entry of its analyzer under GORM's rules (or of the
+// ignore directives).
+TEST(ChecksPage, IndexIsTheChecksTable) {
+  const std::vector<IndexRow> rows = indexRows(readPage());
+  ASSERT_EQ(rows.size(), checks::kCheckCount);
+  const CheckCatalog& catalog = pageCatalog();
+  for (size_t i = 0; i < rows.size(); i++) {
+    const checks::CheckInfo& c = checks::kChecks[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rows[i].name, c.name);
+    EXPECT_EQ(rows[i].anchor, c.anchor);
+    EXPECT_EQ(rows[i].analyzer, c.analyzer);
+    EXPECT_EQ(rows[i].summary, c.summary);
+    const CatalogEntry* entry = nullptr;
+    for (const CatalogEntry& e : catalog.entries()) {
+      if (e.anchor == c.anchor) entry = &e;
+    }
+    ASSERT_NE(entry, nullptr) << "no entry #" << c.anchor;
+    const std::string want_section =
+        c.analyzer == "IgnoreDirective"
+            ? std::string("Ignore directives")
+            : std::string(c.analyzer) + ", rules = \"gorm\"";
+    EXPECT_EQ(entry->section, want_section);
+  }
+  // And every entry of GORM's rules has its check.
+  for (const CatalogEntry& e : catalog.entries()) {
+    if (e.section.ends_with(", rules = \"gorm\"")) {
+      EXPECT_NE(checkNameOf(e.anchor), "")
+          << "#" << e.anchor << " has no check";
+    }
+  }
 }
 
 TEST(ChecksPage, ExamplesPrintTheirOutput) {
@@ -391,8 +471,16 @@ TEST(ChecksPage, ExamplesPrintTheirOutput) {
         }
         for (const std::string& m : candidates) {
           if (MatchesTemplate(e.patterns[t], m) &&
-              catalog.Find(e.kind, m) == &e)
+              catalog.Find(e.kind, m) == &e) {
             found = true;
+            // Under GORM's rules the line names the check whose entry
+            // this is; under the built-in rules it names none.
+            const bool gorm_rules =
+                e.config.find("rules = \"gorm\"") != std::string::npos;
+            EXPECT_EQ(splitCheckName(lines[i]).first,
+                      gorm_rules ? checkNameOf(e.anchor) : "")
+                << lines[i];
+          }
         }
       }
       EXPECT_TRUE(found) << "no output line is " << GoQuote(e.patterns[t])

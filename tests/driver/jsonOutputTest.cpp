@@ -124,6 +124,32 @@ TEST_F(JsonTreeTest, MatchesGoMarshalIndent) {
 )json");
 }
 
+// A finding of a named check: its name is the category, and its link the
+// "url" after the message (a key Go's own output does not have).
+TEST_F(JsonTreeTest, CheckNameAndLink) {
+  Diagnostic d;
+  d.pos = a_->PosAt(1);
+  d.category = "sql-tag";
+  d.message = "m";
+  d.url = "https://example.com/checks.md#gorm-sql-tag";
+  JsonTree tree;
+  std::vector<Diagnostic> list = {d};
+  tree.Add(fset_, "p", "GormNullSafety", list, std::nullopt);
+  EXPECT_EQ(tree.Text(), R"json({
+	"p": {
+		"GormNullSafety": [
+			{
+				"category": "sql-tag",
+				"posn": "/x/a.go:1:2",
+				"message": "m",
+				"url": "https://example.com/checks.md#gorm-sql-tag"
+			}
+		]
+	}
+}
+)json");
+}
+
 TEST_F(JsonTreeTest, EmptyTreeIsBraces) {
   JsonTree tree;
   tree.Add(fset_, "p", "GormNullSafety", {}, std::nullopt);

@@ -83,6 +83,22 @@ TEST_F(PrintPlainTest, LineThenContext) {
   EXPECT_EQ(out, path_ + ":4:2: Unnamed model\n\n");
 }
 
+// A finding of a named check ends its line with the name, as staticcheck
+// ends its lines with "(SA4006)"; the context lines follow as before.
+TEST_F(PrintPlainTest, CheckNameEndsTheLine) {
+  analysis::Diagnostic d;
+  d.pos = file_->PosAt(36);
+  d.message = "field Name of model User: m";
+  d.category = "not-null-nullable";
+  d.url = "https://example.com/checks.md#gorm-not-null-nullable";
+  SourceCache sources;
+  std::string out;
+  PrintPlainDiagnostic(&out, fset_, 0, d, sources);
+  EXPECT_EQ(out, path_ +
+                     ":4:2: field Name of model User: m (not-null-nullable)\n" +
+                     "4\t\tName *string\n");
+}
+
 TEST_F(PrintPlainTest, EachFileIsReadOnce) {
   analysis::Diagnostic d;
   d.pos = file_->PosAt(0);

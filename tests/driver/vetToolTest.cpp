@@ -569,9 +569,12 @@ TEST_F(VetToolTest, ConfigurationFileAndIgnoreDirectives) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
   // First's report lies in b.go: excluded.
-  EXPECT_EQ(o.err, Expand("$D/a.go:5:8: //modelwarden:ignore names unknown "
-                          "analyzer \"Setings\" (the analyzers are First and "
-                          "Settings)\n"
+  // Under GORM's rules a name may be a check's, and the problem is a
+  // finding of its own check.
+  EXPECT_EQ(o.err, Expand("$D/a.go:5:8: //modelwarden:ignore names "
+                          "\"Setings\", which is neither an analyzer (First "
+                          "and Settings) nor a check of GORM's rules "
+                          "(ignore-directive-unknown-name)\n"
                           "$D/a.go:1:9: settings: gorm/gorm/SOFTDELETE\n"
                           "$D/a.go:4:2: field\n"
                           "$D/a.go:5:2: field\n"));

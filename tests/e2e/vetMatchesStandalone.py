@@ -6,7 +6,9 @@ types come from the listing in a standalone run and from the facts files
 that go vet hands from unit to unit.
 
 Findings are compared as sorted lists of "file:line:col: message" lines,
-file names relative to the module. Each go vet run gets a fresh build
+file names relative to the module. The standalone lines' check names
+(" (comma-joined-settings)") are left out: under go vet the go command
+prints the findings, without them. Each go vet run gets a fresh build
 cache (go vet would otherwise replay cached results); the fixtures import
 nothing from the standard library but unsafe, and vendor their gorm.
 
@@ -19,6 +21,11 @@ import sys
 import tempfile
 
 FINDING = re.compile(r'^(\S+?\.go):(\d+):(\d+): (.*)$')
+# The names of the checks of GORM's rules (checks/checks.def).
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                       '../../checks/checks.def'), encoding='utf-8') as f:
+    CHECK_NAMES = set(re.findall(r'^MW_CHECK\(\w+,\s*"([^"]+)"', f.read(),
+                                 re.M))
 
 
 def findings(text, module):
@@ -28,7 +35,11 @@ def findings(text, module):
         if not m:
             continue
         path = os.path.relpath(os.path.join(module, m.group(1)), module)
-        out.append(f'{path}:{m.group(2)}:{m.group(3)}: {m.group(4)}')
+        message = m.group(4)
+        name = re.search(r' \(([a-z0-9-]+)\)$', message)
+        if name and name.group(1) in CHECK_NAMES:
+            message = message[:name.start()]
+        out.append(f'{path}:{m.group(2)}:{m.group(3)}: {message}')
     return sorted(out)
 
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "checks/check.h"
 #include "report/buildReport.h"
 
 namespace mw::report {
@@ -178,6 +179,66 @@ TEST(BuildReport, LinksEachMessageToItsEntry) {
   // The suite's analyzers first, then the ones the document adds.
   ASSERT_EQ(rep.rules.size(), 3u);
   EXPECT_EQ(rep.rules[2].name, "SomeOtherAnalyzer");
+}
+
+// Under GORM's rules a finding's category names its check: the check is
+// its rule, its link the url modelwarden gave it, and the report lists
+// every check as a rule after the analyzers, linked into the page the
+// findings link into, with the help of the check's entry. A category that
+// names no check leaves the finding its analyzer's.
+TEST(BuildReport, FindingsOfChecksPointAtTheirRules) {
+  Results r;
+  r.findings.push_back({"p", "GormNullSafety", "/m/a.go:1:1",
+                        "field A of model T: ...", "sql-tag",
+                        "https://wiki.example/c.md#gorm-sql-tag"});
+  r.findings.push_back({"p", "GormNullSafety", "/m/a.go:2:1", "m",
+                        "no-such-check", "https://wiki.example/c.md#x"});
+  r.findings.push_back({"p", "IgnoreDirective", "/m/a.go:3:1", "d",
+                        "ignore-directive-no-reason", ""});
+  const Report rep = build(r);
+  ASSERT_EQ(rep.findings.size(), 3u);
+  EXPECT_EQ(rep.findings[0].rule, "sql-tag");
+  EXPECT_EQ(rep.findings[0].help_uri, "https://wiki.example/c.md#gorm-sql-tag");
+  EXPECT_EQ(rep.findings[1].rule, "GormNullSafety");
+  // Without a url of its own: the -docs page, at the check's anchor.
+  EXPECT_EQ(rep.findings[2].rule, "ignore-directive-no-reason");
+  EXPECT_EQ(rep.findings[2].help_uri,
+            "https://docs.example/checks.md#ignore-directive-no-reason");
+  // The fingerprint is still the analyzer's, so alerts keep their identity.
+  Results same = r;
+  same.findings[0].category.clear();
+  same.findings[0].url.clear();
+  EXPECT_EQ(build(same).findings[0].fingerprint, rep.findings[0].fingerprint);
+
+  EXPECT_TRUE(rep.has_checks);
+  ASSERT_EQ(rep.rules.size(), 3 + checks::kCheckCount);
+  EXPECT_EQ(rep.rules[2].name, "IgnoreDirective");
+  for (size_t i = 0; i < checks::kCheckCount; i++) {
+    const checks::CheckInfo& c = checks::kChecks[i];
+    const RuleInfo& rule = rep.rules[3 + i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rule.name, c.name);
+    EXPECT_EQ(rule.help_uri,
+              "https://wiki.example/c.md#" + std::string(c.anchor));
+    EXPECT_FALSE(rule.full_description.empty());
+    EXPECT_NE(rule.help_markdown.find("**Fix.**"), std::string::npos);
+  }
+  const RuleInfo& sql =
+      rep.rules[3 + static_cast<size_t>(checks::Check::kSqlTag)];
+  EXPECT_EQ(sql.display_name, "SqlTag");
+  EXPECT_EQ(sql.doc, "A sql struct tag, which GORM v2 ignores");
+  EXPECT_TRUE(sql.full_description.starts_with(
+      "The field has a `sql:\"...\"` struct tag"))
+      << sql.full_description;
+  EXPECT_EQ(sql.help_text.find("\n\n\n"), std::string::npos);
+
+  // Findings of the built-in rules only: the analyzers, as before.
+  Results builtin;
+  builtin.findings.push_back({"p", "GormNullSafety", "/m/a.go:1:1", "m"});
+  const Report plain = build(builtin);
+  EXPECT_FALSE(plain.has_checks);
+  EXPECT_EQ(plain.rules.size(), 2u);
+  EXPECT_EQ(plain.findings[0].rule, "GormNullSafety");
 }
 
 }  // namespace

@@ -144,6 +144,26 @@ TEST(CheckCatalog, ReadsEntriesAndSetsInnerOnesIntoTheirWrapper) {
   }
 }
 
+// An entry's markdown is the page's text of it, blocks included, up to the
+// next heading of any level (an inner entry's too), without the blank lines
+// around it; block info strings are cut to their language.
+TEST(CheckCatalog, EntryMarkdown) {
+  Result<CheckCatalog> parsed = CheckCatalog::Parse(kPage);
+  ASSERT_TRUE(parsed.ok()) << parsed.status().message();
+  const CheckCatalog& c = parsed.value();
+  EXPECT_EQ(c.ByAnchor("wrap")->markdown,
+            "```go\n\"Invalid struct tag: %s\\n\"\n```\n");
+  EXPECT_EQ(c.ByAnchor("dup")->markdown,
+            "```go\n\"duplicated tags with name \\\"%s\\\"\"\n```\n\n"
+            "```go\npackage models\n```\n\n"
+            "```text\nmodels.go:1:1: Invalid struct tag: duplicated tags with "
+            "name \"gorm\"\n\n```\n");
+  EXPECT_EQ(c.ByAnchor("plain")->markdown,
+            "```go\n\"field %s should have a constraint\"\n```\n\n"
+            "**No example.** Never.\n");
+  EXPECT_EQ(c.ByAnchor("rules"), nullptr);  // an anchor, but no entry
+}
+
 TEST(CheckCatalog, RefusesMalformedPages) {
   struct Case {
     std::string_view name, page, want;

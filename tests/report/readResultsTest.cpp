@@ -27,6 +27,12 @@ TEST(ReadResults, ReadsFindingsAndErrorsInDocumentOrder) {
 			{
 				"posn": "-",
 				"message": "second"
+			},
+			{
+				"category": "sql-tag",
+				"posn": "/m/b/x.go:4:2",
+				"message": "third",
+				"url": "https://example.com/checks.md#gorm-sql-tag"
 			}
 		]
 	}
@@ -38,10 +44,16 @@ TEST(ReadResults, ReadsFindingsAndErrorsInDocumentOrder) {
   EXPECT_EQ(r.errors[0].package, "example.com/a");
   EXPECT_EQ(r.errors[0].analyzer, "GormNullSafety");
   EXPECT_EQ(r.errors[0].text, "analysis skipped due to errors in package");
-  ASSERT_EQ(r.findings.size(), 2u);
+  ASSERT_EQ(r.findings.size(), 3u);
   EXPECT_EQ(r.findings[0].posn, "/m/b/x.go:3:2");
   EXPECT_EQ(r.findings[0].message, "Unnamed model\n");
+  EXPECT_EQ(r.findings[0].category, "c");
   EXPECT_EQ(r.findings[1].message, "second");
+  EXPECT_EQ(r.findings[1].category, "");
+  EXPECT_EQ(r.findings[1].url, "");
+  // A finding of a named check: its name and its link.
+  EXPECT_EQ(r.findings[2].category, "sql-tag");
+  EXPECT_EQ(r.findings[2].url, "https://example.com/checks.md#gorm-sql-tag");
 
   ASSERT_TRUE(ReadResults("{}\n").get(r).ok());
   EXPECT_TRUE(r.findings.empty());

@@ -11,6 +11,9 @@ a file outside the root, no position). Then:
 
 - SARIF against the SARIF 2.1.0 JSON schema (tests/testdata/sarif), with
   Debian's python3-jsonschema, and its results and notifications counted;
+  for examples/gormshop under its modelwarden.toml (GORM's rules), a rule
+  per named check with its help, the tool's version, and results that
+  point at their check's rule and link where modelwarden said;
 - Checkstyle and JUnit with a real XML parser (expat, through
   xml.etree), their shapes checked, and every message read back equal to
   the input (characters XML cannot hold read back as U+FFFD);
@@ -30,6 +33,11 @@ import xml.etree.ElementTree as ET
 import jsonschema
 
 MODELWARDEN, REPORT, SOURCE = sys.argv[1:4]
+# The number of named checks of GORM's rules: the MW_CHECK rows of their
+# table.
+with open(os.path.join(SOURCE, "checks/checks.def"), encoding="utf-8") as f:
+    CHECK_ANCHORS = dict(re.findall(r'^MW_CHECK\(\w+,\s*"([^"]+)",\s*"([^"]+)"', f.read(), re.M))
+CHECK_COUNT = len(CHECK_ANCHORS)
 SCHEMA = os.path.join(SOURCE, "tests/testdata/sarif/sarif-2.1.0-rtm.5.json")
 DOCS = "https://example.invalid/docs/checks.md"
 failures = []
@@ -101,9 +109,15 @@ def hand_made_document():
     })
 
 
+# The rule of each finding in SARIF, by document: under GORM's rules its
+# check (the diagnostic's category), else its analyzer.
+SARIF_RULES = {}
+
+
 def expected(doc):
     """Findings (merged as the converter merges them) and errors."""
     findings, seen, errors = [], set(), []
+    rules = SARIF_RULES.setdefault(doc, [])
     for pkg, analyzers in json.loads(doc).items():
         for analyzer, value in analyzers.items():
             if isinstance(value, dict):
@@ -114,6 +128,7 @@ def expected(doc):
                 if key not in seen:
                     seen.add(key)
                     findings.append((analyzer, d["message"]))
+                    rules.append(d.get("category") or analyzer)
     return findings, errors
 
 
@@ -124,20 +139,48 @@ def convert(doc, fmt, root):
     return r.stdout.decode("utf-8")
 
 
-def validate_sarif(name, text, findings, errors):
+def validate_sarif(name, text, findings, errors, doc):
     log = json.loads(text)
     try:
         jsonschema.Draft4Validator(SARIF_SCHEMA).validate(log)
     except jsonschema.ValidationError as e:
         check(False, f"{name}: SARIF does not validate: {e.message} at {list(e.absolute_path)}")
     run = log["runs"][0]
-    rules = [r["id"] for r in run["tool"]["driver"]["rules"]]
+    driver = run["tool"]["driver"]
+    rules = [r["id"] for r in driver["rules"]]
     results = run.get("results", [])
-    check([(r["ruleId"], r["message"]["text"]) for r in results] == findings,
+    want_rules = SARIF_RULES[doc]
+    check([(r["ruleId"], r["message"]["text"]) for r in results] ==
+          [(rule, m) for rule, (_, m) in zip(want_rules, findings)],
           f"{name}: SARIF results differ from the findings")
+    named = any(rule != a for rule, (a, _) in zip(want_rules, findings))
+    check(named == ("GORM's rules" in name), f"{name}: findings that name checks: {named}")
     for r in results:
         check(rules[r["ruleIndex"]] == r["ruleId"], f"{name}: ruleIndex does not name ruleId")
-        check(r["properties"]["helpUri"].startswith(DOCS + "#"), f"{name}: helpUri {r['properties']}")
+        if not named:
+            check(r["properties"]["helpUri"].startswith(DOCS + "#"), f"{name}: helpUri {r['properties']}")
+    if named:
+        # Under GORM's rules: a rule per check, each with what code scanning
+        # shows, the tool's version, and results linking where modelwarden
+        # said.
+        checks = [r for r in driver["rules"] if "fullDescription" in r]
+        check(len(checks) == CHECK_COUNT, f"{name}: {len(checks)} check rules for {CHECK_COUNT} checks")
+        check(len({r["id"] for r in checks}) == len(checks), f"{name}: a check's rule twice")
+        for r in checks:
+            check(r["shortDescription"]["text"] and r["fullDescription"]["text"] and
+                  r["help"]["text"] and r["help"]["markdown"].startswith("```go\n"),
+                  f"{name}: rule {r['id']} lacks its help")
+            check(r["helpUri"].endswith("#" + CHECK_ANCHORS.get(r["id"], "?")),
+                  f"{name}: rule {r['id']} links to {r['helpUri']}")
+        check(driver.get("version"), f"{name}: no tool version")
+        diags = [d for analyzers in json.loads(doc).values() for v in analyzers.values()
+                 if isinstance(v, list) for d in v]
+        urls = {d["message"]: d.get("url") for d in diags}
+        for r in results:
+            check(r["properties"]["helpUri"] == urls[r["message"]["text"]],
+                  f"{name}: result links to {r['properties']['helpUri']}")
+    else:
+        check("version" not in driver, f"{name}: the built-in rules' SARIF gained a version")
     notes = run["invocations"][0].get("toolExecutionNotifications", [])
     check(len(notes) == len(errors), f"{name}: {len(notes)} notifications for {len(errors)} errors")
     check(run["invocations"][0]["executionSuccessful"] == (not errors), f"{name}: executionSuccessful")
@@ -230,9 +273,13 @@ def main():
             with open(os.path.join(scratch, rel), "w", encoding="utf-8") as f:
                 f.write(text)
         shop = os.path.join(SOURCE, "examples/shop")
+        gormshop = os.path.join(SOURCE, "examples/gormshop")
+        gorm_doc = real_document(gormshop, ["./..."])
+        check('"category"' in gorm_doc, "examples/gormshop: no finding names its check")
         documents = [
             ("scratch module", real_document(scratch, ["./..."]), scratch),
             ("examples/shop", real_document(shop, ["./..."]), shop),
+            ("examples/gormshop, GORM's rules", gorm_doc, gormshop),
             ("hand-made", hand_made_document(), "/root"),
             ("empty", "{}\n", "/"),
         ]
@@ -246,7 +293,11 @@ def main():
                                   ("github", validate_github)):
                 before = len(failures)
                 try:
-                    validate(f"{name}, {fmt}", convert(doc, fmt, root), findings, errors)
+                    args = (f"{name}, {fmt}", convert(doc, fmt, root), findings, errors)
+                    if fmt == "sarif":
+                        validate(*args, doc)
+                    else:
+                        validate(*args)
                 except (ValueError, KeyError, TypeError, ET.ParseError) as e:
                     check(False, f"{name}, {fmt}: cannot be read: {e!r}")
                 if len(failures) == before:

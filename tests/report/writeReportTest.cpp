@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/check.h"
 #include "report/readResults.h"
 #include "report/writeReport.h"
 #include "tests/testing/tempDir.h"
@@ -269,6 +270,65 @@ TEST(WriteSarif, ResultsCarryRuleLocationAndHelp) {
                 "/runs/0/invocations/0/toolExecutionNotifications/0/properties/"
                 "helpUri"),
             "https://docs.example/checks.md#analysis-skipped");
+}
+
+// A report of findings under GORM's rules: every check is a rule with what
+// code scanning shows (name, descriptions, markdown help, link), the tool
+// names its version, and each result points at its check's rule; a
+// finding of the built-in rules in the same report keeps its analyzer's.
+TEST(WriteSarif, ChecksAreRulesAndResultsPointAtThem) {
+  Results r;
+  r.findings.push_back(
+      {"example.com/m", "GormNullSafety", "-", "a built-in finding"});
+  r.findings.push_back(
+      {"example.com/m", "GormNullSafety", "-", "field Email of model User: ...",
+       "comma-joined-settings",
+       "https://wiki.example/c.md#gorm-comma-joined-settings"});
+  ReportOptions options;
+  options.root = "/m";
+  options.docs_uri = "https://docs.example/checks.md";
+  options.tool_version = "1.2.3";
+  const RuleInfo suite[] = {{"GormNullSafety", "null doc"},
+                            {"GormRelationsCheck", "rel doc"}};
+  const std::string text =
+      WriteReport(Format::kSarif, BuildReport(r, suite, catalog(), options));
+  simdjson::dom::parser parser;
+  const auto doc = parse(parser, text);
+  EXPECT_EQ(str(doc, "/runs/0/tool/driver/version"), "1.2.3");
+  const size_t index =
+      2 + static_cast<size_t>(checks::Check::kCommaJoinedSettings);
+  const std::string rule = "/runs/0/tool/driver/rules/" + std::to_string(index);
+  EXPECT_EQ(str(doc, rule + "/id"), "comma-joined-settings");
+  EXPECT_EQ(str(doc, rule + "/name"), "CommaJoinedSettings");
+  EXPECT_EQ(str(doc, rule + "/shortDescription/text"),
+            "Settings joined with commas");
+  EXPECT_EQ(str(doc, rule + "/fullDescription/text"),
+            "Settings are written `uniqueIndex,size:191`. GORM splits the "
+            "tag at `;` only, so it reads one setting named "
+            "`UNIQUEINDEX,SIZE`.");
+  EXPECT_NE(str(doc, rule + "/help/text").find("**Fix.**"), std::string::npos);
+  EXPECT_TRUE(str(doc, rule + "/help/markdown").starts_with("```go\n\""));
+  EXPECT_EQ(str(doc, rule + "/helpUri"),
+            "https://wiki.example/c.md#gorm-comma-joined-settings");
+  EXPECT_EQ(str(doc, "/runs/0/results/0/ruleId"), "GormNullSafety");
+  EXPECT_EQ(num(doc, "/runs/0/results/0/ruleIndex"), 0);
+  EXPECT_EQ(str(doc, "/runs/0/results/1/ruleId"), "comma-joined-settings");
+  EXPECT_EQ(num(doc, "/runs/0/results/1/ruleIndex"),
+            static_cast<int64_t>(index));
+  EXPECT_EQ(str(doc, "/runs/0/results/1/properties/helpUri"),
+            "https://wiki.example/c.md#gorm-comma-joined-settings");
+
+  // Without findings of checks, no version and only the analyzers' rules:
+  // the document is as it was before checks had names.
+  Results builtin;
+  builtin.findings.push_back(r.findings[0]);
+  const auto plain = parse(
+      parser, WriteReport(Format::kSarif,
+                          BuildReport(builtin, suite, catalog(), options)));
+  EXPECT_EQ(plain.at_pointer("/runs/0/tool/driver/version").error(),
+            simdjson::NO_SUCH_FIELD);
+  EXPECT_EQ(plain.at_pointer("/runs/0/tool/driver/rules/2").error(),
+            simdjson::INDEX_OUT_OF_BOUNDS);
 }
 
 // modelwarden counts columns in bytes; SARIF in UTF-16 code units, which

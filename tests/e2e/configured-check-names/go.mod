@@ -1,0 +1,3 @@
+module example.com/checknames
+
+go 1.22
