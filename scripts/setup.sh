@@ -2,6 +2,8 @@
 # Installs the Debian packages that building and testing modelwarden need.
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
+# shellcheck source=scripts/installPackages.sh
+source "$(dirname "$0")/installPackages.sh"
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
@@ -12,20 +14,7 @@ packages=(
   python3-jsonschema
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != 'install ok installed' ]; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "setup: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+install_missing_packages "${packages[@]}"
 
 if ! command -v go >/dev/null 2>&1; then
   echo "setup: the go command is not on PATH; modelwarden needs Go 1.22 or later at run time" >&2
