@@ -215,6 +215,12 @@ class Pass {
                   std::span<const FormatArg> args,
                   std::optional<checks::Check> check = std::nullopt);
 
+  // Attaches a suggested fix to the finding that the last Report made
+  // (call it only after a Report that returned true).
+  void SuggestFix(SuggestedFix fix) {
+    diagnostics_->back().suggested_fixes.push_back(std::move(fix));
+  }
+
   // How many diagnostics the pass has made so far.
   size_t reported() const { return diagnostics_->size(); }
 

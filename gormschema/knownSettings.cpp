@@ -175,6 +175,9 @@ UnknownSetting ExplainUnknownSetting(std::string_view key,
         best = d;
         out.kind = UnknownSetting::Kind::kMisspelled;
         out.replacement = std::string(s.name);
+        out.unique = true;
+      } else if (d <= limit && d == best) {
+        out.unique = false;
       }
     }
   }

@@ -32,6 +32,8 @@ struct UnknownSetting {
   };
   Kind kind = Kind::kUnknown;
   std::string replacement;
+  // kMisspelled: no other setting is as close (the replacement is certain).
+  bool unique = true;
 };
 
 // Judges the item `written` (as written in the tag) whose upper-cased key

@@ -20,6 +20,7 @@
 #include "gormschema/readTag.h"
 #include "gormschema/releases.h"
 #include "gormschema/schema.h"
+#include "nullSafetyCheck/tagFix.h"
 #include "gormschema/utils.h"
 #include "gormschema/view.h"
 #include "gormschema/viewAnalyzer.h"
@@ -271,6 +272,7 @@ class Checker {
       return;
     }
     tag_found_ = used_extra_ = used_type_ = false;
+    tag_ = decl.tag;
     type_reads_settings_ = field != nullptr && typeReadsSettings(*field);
     const std::vector<std::string>& keys = tag.keys.keys;
     const auto gorm_keys = std::count(keys.begin(), keys.end(), "gorm");
@@ -355,6 +357,31 @@ class Checker {
     reports_.Report(pos, check, format, args...);
   }
 
+  // reportTag for a finding mended by writing `replacement` in place of the
+  // setting `written` ("" removes it), when that edit is certain.
+  template <typename... Args>
+  void reportTagFix(gofront::Pos pos, checks::Check check,
+                    std::string_view written, std::string_view replacement,
+                    std::string_view format, const Args&... args) {
+    tag_found_ = true;
+    if (!reports_.Report(pos, check, format, args...) || tag_ == nullptr) {
+      return;
+    }
+    if (std::optional<analysis::SuggestedFix> fix =
+            ReplaceSetting(*tag_, written, replacement)) {
+      reports_.SuggestFix(std::move(*fix));
+    }
+  }
+
+  // `written` with its key (the text before the first ':') replaced by
+  // `key`.
+  static std::string withKey(std::string_view written, std::string_view key) {
+    const size_t colon = written.find(':');
+    std::string out(key);
+    if (colon != std::string_view::npos) out += written.substr(colon);
+    return out;
+  }
+
   void checkItem(const GormSchema& s, std::string_view name, gofront::Pos pos,
                  const TagSettingItem& item,
                  const gormschema::TagSettings& settings) {
@@ -381,20 +408,29 @@ class Checker {
           gormschema::ExplainUnknownSetting(item.key, item.written);
       switch (why.kind) {
         case gormschema::UnknownSetting::Kind::kCommaList:
-          reportTag(pos, Check::kCommaJoinedSettings, kCommaJoined, name,
-                    s.name, item.written, why.replacement);
+          reportTagFix(pos, Check::kCommaJoinedSettings, item.written,
+                       why.replacement, kCommaJoined, name, s.name,
+                       item.written, why.replacement);
           break;
         case gormschema::UnknownSetting::Kind::kRenamed:
-          reportTag(pos, Check::kV1Setting, kRenamedSetting, name, s.name,
-                    item.written, why.replacement);
+          reportTagFix(pos, Check::kV1Setting, item.written,
+                       withKey(item.written, why.replacement), kRenamedSetting,
+                       name, s.name, item.written, why.replacement);
           break;
         case gormschema::UnknownSetting::Kind::kRemoved:
-          reportTag(pos, Check::kV1SettingRemoved, kRemovedSetting, name,
-                    s.name, item.written);
+          reportTagFix(pos, Check::kV1SettingRemoved, item.written, "",
+                       kRemovedSetting, name, s.name, item.written);
           break;
         case gormschema::UnknownSetting::Kind::kMisspelled:
-          reportTag(pos, Check::kMisspelledSetting, kMisspelledSetting, name,
-                    s.name, item.written, why.replacement);
+          if (why.unique) {
+            reportTagFix(pos, Check::kMisspelledSetting, item.written,
+                         withKey(item.written, why.replacement),
+                         kMisspelledSetting, name, s.name, item.written,
+                         why.replacement);
+          } else {
+            reportTag(pos, Check::kMisspelledSetting, kMisspelledSetting, name,
+                      s.name, item.written, why.replacement);
+          }
           break;
         case gormschema::UnknownSetting::Kind::kUnknown:
           // A setting that is no near miss of GORM's may be the field
@@ -414,8 +450,21 @@ class Checker {
     if (key == "SIZE" || key == "PRECISION" || key == "SCALE" ||
         key == "AUTOINCREMENTINCREMENT") {
       if (!isDecimal(value)) {
-        reportTag(pos, Check::kNotANumber, kNotANumber, name, s.name, value,
-                  *gormschema::GormSettingName(key), numberHint(value));
+        // Blanks around a number are the one certain mend.
+        const std::string_view trimmed = TrimSpace(value);
+        const size_t colon = item.written.find(':');
+        const std::string mended =
+            isDecimal(trimmed) && colon != std::string::npos
+                ? item.written.substr(0, colon + 1) + std::string(trimmed)
+                : std::string();
+        if (!mended.empty()) {
+          reportTagFix(pos, Check::kNotANumber, item.written, mended,
+                       kNotANumber, name, s.name, value,
+                       *gormschema::GormSettingName(key), numberHint(value));
+        } else {
+          reportTag(pos, Check::kNotANumber, kNotANumber, name, s.name, value,
+                    *gormschema::GormSettingName(key), numberHint(value));
+        }
       }
     } else if (key == "-" && item.has_value) {
       const std::string v = GoToLower(TrimSpace(value));
@@ -481,8 +530,9 @@ class Checker {
       fixed += TrimSpace(part);
     }
     const size_t colon = item.written.find(':');
-    reportTag(pos, Check::kCommaInValue, kCommaInValue, name, s.name, value,
-              what, item.written.substr(0, colon + 1) + fixed);
+    const std::string mended = item.written.substr(0, colon + 1) + fixed;
+    reportTagFix(pos, Check::kCommaInValue, item.written, mended,
+                 kCommaInValue, name, s.name, value, what, mended);
   }
 
   void checkConstraint(const GormSchema& s, std::string_view name,
@@ -610,6 +660,7 @@ class Checker {
   const gormschema::GormPackage& package_;
   const std::vector<std::string>& extra_;
   const analysis::GormVersion release_;  // the module's gorm.io/gorm
+  const ast::BasicLit* tag_ = nullptr;  // the tag being judged
   bool tag_found_ = false;   // the tag being judged gave a finding
   bool used_extra_ = false;  // an extra setting accepted one of its keys
   bool type_reads_settings_ = false;  // the field's type may read settings
