@@ -184,6 +184,18 @@ UnknownSetting ExplainUnknownSetting(std::string_view key,
   return out;
 }
 
+std::optional<std::string_view> IgnoreValueNearMiss(std::string_view value) {
+  // "all" and "-" are too short to guess at; "migrate", "migrations" and
+  // "migraton" all mean migration.
+  const std::string_view migration = "migration";
+  const std::string v = GoToLower(TrimSpace(value));
+  if (v.size() < 5) return std::nullopt;
+  if (!v.starts_with("migrat") && editDistance(v, migration, 2) > 2) {
+    return std::nullopt;
+  }
+  return migration;
+}
+
 bool IsConstraintAction(std::string_view action) {
   const std::string a = GoToUpper(TrimSpace(action));
   return a == "CASCADE" || a == "SET NULL" || a == "SET DEFAULT" ||

@@ -41,6 +41,10 @@ struct UnknownSetting {
 UnknownSetting ExplainUnknownSetting(std::string_view key,
                                      std::string_view written);
 
+// The value of `-` that a value GORM does not read (`-:migrate`) is a near
+// miss of: "migration", or nullopt when it is no near miss of one.
+std::optional<std::string_view> IgnoreValueNearMiss(std::string_view value);
+
 // Whether `action` is an action a foreign key constraint may take
 // (CASCADE, SET NULL, SET DEFAULT, RESTRICT, NO ACTION; any case).
 bool IsConstraintAction(std::string_view action);

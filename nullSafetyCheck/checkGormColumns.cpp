@@ -283,8 +283,9 @@ class Checker {
     if (gorm_keys > 1)
       reportTag(pos, Check::kSecondGormKey, kSecondGormKey, name, s.name);
     if (std::find(keys.begin(), keys.end(), "sql") != keys.end() && exported) {
-      reportTag(pos, Check::kSqlTag, kSqlTag, name, s.name,
-                gormschema::LookupStructTag(tag.decoded, "sql").value_or(""));
+      reportWithFix(
+          pos, Check::kSqlTag, MoveSqlIntoGorm(*decl.tag), kSqlTag, name,
+          s.name, gormschema::LookupStructTag(tag.decoded, "sql").value_or(""));
     }
     if (tag.gorm.has_value()) {
       if (!decl.names.empty() && !exported) {
@@ -363,12 +364,18 @@ class Checker {
   void reportTagFix(gofront::Pos pos, checks::Check check,
                     std::string_view written, std::string_view replacement,
                     std::string_view format, const Args&... args) {
+    reportWithFix(pos, check,
+                  tag_ != nullptr ? ReplaceSetting(*tag_, written, replacement)
+                                  : std::nullopt,
+                  format, args...);
+  }
+
+  template <typename... Args>
+  void reportWithFix(gofront::Pos pos, checks::Check check,
+                     std::optional<analysis::SuggestedFix> fix,
+                     std::string_view format, const Args&... args) {
     tag_found_ = true;
-    if (!reports_.Report(pos, check, format, args...) || tag_ == nullptr) {
-      return;
-    }
-    if (std::optional<analysis::SuggestedFix> fix =
-            ReplaceSetting(*tag_, written, replacement)) {
+    if (reports_.Report(pos, check, format, args...) && fix.has_value()) {
       reports_.SuggestFix(std::move(*fix));
     }
   }
@@ -469,7 +476,14 @@ class Checker {
     } else if (key == "-" && item.has_value) {
       const std::string v = GoToLower(TrimSpace(value));
       if (v != "-" && v != "all" && v != "migration") {
-        reportTag(pos, Check::kBadIgnore, kBadIgnore, name, s.name, value);
+        if (const std::optional<std::string_view> meant =
+                gormschema::IgnoreValueNearMiss(value)) {
+          reportTagFix(pos, Check::kBadIgnore, item.written,
+                       "-:" + std::string(*meant), kBadIgnore, name, s.name,
+                       value);
+        } else {
+          reportTag(pos, Check::kBadIgnore, kBadIgnore, name, s.name, value);
+        }
       }
     } else if (key == "<-" && item.has_value) {
       if (value.find("create") == std::string::npos &&

@@ -6,43 +6,82 @@
 namespace mw::nullSafetyCheck {
 namespace {
 
-// The span [begin, end) of the gorm key's value in a raw tag literal's
-// text, between its double quotes; nullopt when the tag has no gorm key,
-// more than one, a malformed pair before it, or a backslash in it.
-std::optional<std::pair<size_t, size_t>> gormValue(std::string_view tag) {
-  std::optional<std::pair<size_t, size_t>> found;
+// One key:"value" pair of a raw tag literal's text: offsets in that text.
+struct TagPair {
+  std::string_view key;
+  size_t begin = 0;        // the key's first byte
+  size_t value_begin = 0;  // after the opening quote
+  size_t value_end = 0;    // at the closing quote
+  bool escaped = false;    // a backslash in the value
+};
+
+// The pairs of a tag in order; nullopt when the tag does not read as
+// key:"value" pairs separated by blanks (reflect would stop there).
+std::optional<std::vector<TagPair>> pairsOf(std::string_view tag) {
+  std::vector<TagPair> out;
   size_t i = 0;
   while (i < tag.size()) {
     while (i < tag.size() && tag[i] == ' ') ++i;
     if (i == tag.size()) break;
-    const size_t key = i;
+    TagPair pair;
+    pair.begin = i;
     while (i < tag.size() && tag[i] > ' ' && tag[i] != ':' && tag[i] != '"' &&
            tag[i] != 0x7f) {
       ++i;
     }
-    if (i == key || i + 1 >= tag.size() || tag[i] != ':' ||
+    if (i == pair.begin || i + 1 >= tag.size() || tag[i] != ':' ||
         tag[i + 1] != '"') {
       return std::nullopt;
     }
-    const std::string_view name = tag.substr(key, i - key);
+    pair.key = tag.substr(pair.begin, i - pair.begin);
     i += 2;
-    const size_t begin = i;
-    bool escaped = false;
+    pair.value_begin = i;
     while (i < tag.size() && tag[i] != '"') {
       if (tag[i] == '\\') {
-        escaped = true;
+        pair.escaped = true;
         ++i;
       }
       ++i;
     }
     if (i >= tag.size()) return std::nullopt;
-    if (name == "gorm") {
-      if (found.has_value() || escaped) return std::nullopt;
-      found.emplace(begin, i);
-    }
-    ++i;
+    pair.value_end = i++;
+    out.push_back(pair);
   }
-  return found;
+  return out;
+}
+
+// The text of a raw tag literal between its backquotes, or nullopt.
+std::optional<std::string_view> rawTag(std::string_view literal) {
+  if (literal.size() < 2 || literal.front() != '`' || literal.back() != '`') {
+    return std::nullopt;
+  }
+  return literal.substr(1, literal.size() - 2);
+}
+
+// The one pair of `key` among `pairs` (nullptr: none); false when there are
+// several.
+bool onlyPair(const std::vector<TagPair>& pairs, std::string_view key,
+              const TagPair** found) {
+  *found = nullptr;
+  for (const TagPair& p : pairs) {
+    if (p.key != key) continue;
+    if (*found != nullptr) return false;
+    *found = &p;
+  }
+  return true;
+}
+
+// The span [begin, end) of the gorm key's value in a raw tag literal's
+// text, between its double quotes; nullopt when the tag has no gorm key,
+// more than one, a malformed pair, or a backslash in it.
+std::optional<std::pair<size_t, size_t>> gormValue(std::string_view tag) {
+  const std::optional<std::vector<TagPair>> pairs = pairsOf(tag);
+  const TagPair* gorm = nullptr;
+  if (!pairs.has_value() || !onlyPair(*pairs, "gorm", &gorm) ||
+      gorm == nullptr || gorm->escaped) {
+    return std::nullopt;
+  }
+  return std::make_pair(gorm->value_begin, gorm->value_end);
 }
 
 // The edit of one setting: bytes [begin, end) of the literal become text.
@@ -55,11 +94,9 @@ struct SettingEdit {
 std::optional<SettingEdit> settingEdit(std::string_view literal,
                                        std::string_view written,
                                        std::string_view replacement) {
-  if (literal.size() < 2 || literal.front() != '`' || literal.back() != '`' ||
-      written.empty()) {
-    return std::nullopt;
-  }
-  const std::string_view tag = literal.substr(1, literal.size() - 2);
+  const std::optional<std::string_view> raw = rawTag(literal);
+  if (!raw.has_value() || written.empty()) return std::nullopt;
+  const std::string_view tag = *raw;
   const std::optional<std::pair<size_t, size_t>> span = gormValue(tag);
   if (!span.has_value()) return std::nullopt;
   const std::string_view value =
@@ -125,6 +162,50 @@ std::optional<analysis::SuggestedFix> ReplaceSetting(
   fix.edits.push_back(analysis::TextEdit{
       at + static_cast<gofront::Pos>(e->begin),
       at + static_cast<gofront::Pos>(e->end), std::move(e->text)});
+  return fix;
+}
+
+std::optional<analysis::SuggestedFix> MoveSqlIntoGorm(
+    const gofront::ast::BasicLit& tag) {
+  const std::optional<std::string_view> raw = rawTag(tag.value());
+  if (!raw.has_value()) return std::nullopt;
+  const std::optional<std::vector<TagPair>> pairs = pairsOf(*raw);
+  const TagPair* sql = nullptr;
+  const TagPair* gorm = nullptr;
+  if (!pairs.has_value() || !onlyPair(*pairs, "sql", &sql) || sql == nullptr ||
+      sql->escaped || !onlyPair(*pairs, "gorm", &gorm) ||
+      (gorm != nullptr && gorm->escaped)) {
+    return std::nullopt;
+  }
+  const std::string_view settings =
+      raw->substr(sql->value_begin, sql->value_end - sql->value_begin);
+  if (settings.empty()) return std::nullopt;
+  // Offsets in the literal (after its opening backquote).
+  const gofront::Pos at = tag.Pos() + 1;
+  auto pos = [at](size_t offset) {
+    return at + static_cast<gofront::Pos>(offset);
+  };
+  analysis::SuggestedFix fix;
+  fix.message = "move " + std::string(settings) + " into the gorm tag";
+  if (gorm == nullptr) {
+    // sql:"..." becomes gorm:"...".
+    fix.edits.push_back(
+        analysis::TextEdit{pos(sql->begin), pos(sql->value_begin - 2), "gorm"});
+    return fix;
+  }
+  // The sql pair goes with the blanks after it (or, last, those before).
+  size_t from = sql->begin;
+  size_t to = sql->value_end + 1;
+  if (to < raw->size()) {
+    while (to < raw->size() && (*raw)[to] == ' ') ++to;
+  } else {
+    while (from > 0 && (*raw)[from - 1] == ' ') --from;
+  }
+  const bool empty = gorm->value_begin == gorm->value_end;
+  fix.edits.push_back(analysis::TextEdit{
+      pos(gorm->value_end), pos(gorm->value_end),
+      (empty ? "" : ";") + std::string(settings)});
+  fix.edits.push_back(analysis::TextEdit{pos(from), pos(to), ""});
   return fix;
 }
 

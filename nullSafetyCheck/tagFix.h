@@ -1,6 +1,7 @@
 // Suggested fixes that rewrite one setting of a field's gorm tag, for the
 // findings whose mend is certain (a misspelled or renamed setting, settings
-// joined with commas, blanks GORM does not trim).
+// joined with commas, blanks GORM does not trim), and one that moves the
+// settings of a GORM v1 sql tag into the gorm tag.
 //
 // A fix edits the tag literal and nothing else, and is offered only where
 // the edit cannot go wrong: a raw (backquoted) tag whose gorm value holds
@@ -33,6 +34,13 @@ std::optional<analysis::SuggestedFix> ReplaceSetting(
 std::optional<std::string> ReplaceSettingInLiteral(std::string_view literal,
                                                    std::string_view written,
                                                    std::string_view replacement);
+
+// The fix of a `sql:"..."` pair, whose settings GORM v2 reads only in the
+// gorm tag: they are appended to the gorm value (after a ';') and the
+// pair goes, or the pair becomes the gorm pair when there is none. nullopt
+// where that is not certain (see above; also a second sql or gorm key).
+std::optional<analysis::SuggestedFix> MoveSqlIntoGorm(
+    const gofront::ast::BasicLit& tag);
 
 }  // namespace mw::nullSafetyCheck
 

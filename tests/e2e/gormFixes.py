@@ -108,6 +108,9 @@ WANT = {
     'Name': ({'SIZE': '64'}, ['SAVE_ASSOCIATIONS']),
     'Kind': ({'TYPE': 'varchar(20)', 'NOT NULL': 'NOT NULL'}, []),
     'Team': ({'MANY2MANY': 'account_teams'}, ['PRELOAD']),
+    'Legacy': ({'NOT NULL': 'NOT NULL'}, []),
+    'Code': ({'SIZE': '8', 'INDEX': 'INDEX'}, []),
+    'Draft': ({'-': 'migration'}, []),
 }
 
 

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "gofront/ast.h"
+#include "gofront/parser.h"
+#include "support/arena.h"
 
 namespace mw::nullSafetyCheck {
 namespace {
@@ -51,6 +56,65 @@ TEST(ReplaceSettingInLiteral, Cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReplaceSettingInLiteral(c.literal, c.written, c.replacement),
               c.want);
+  }
+}
+
+// The struct tag of a one-field struct with the fix applied, or nullopt
+// when there is no fix.
+std::optional<std::string> movedSql(std::string_view tag) {
+  const std::string src = "package p\ntype T struct {\n\tF int " +
+                          std::string(tag) + "\n}\n";
+  gofront::FileSet fset;
+  Arena arena;
+  gofront::SyntaxError err;
+  const gofront::ast::File* f = gofront::ParseFile(fset, arena, "p.go", src, &err);
+  if (f == nullptr) {
+    ADD_FAILURE() << err.message;
+    return std::nullopt;
+  }
+  const auto* st =
+      gofront::ast::As<gofront::ast::StructType>(f->type_specs.front()->type);
+  const gofront::ast::BasicLit& lit = *st->fields->list.front()->tag;
+  std::optional<analysis::SuggestedFix> fix = MoveSqlIntoGorm(lit);
+  if (!fix.has_value()) return std::nullopt;
+  // Apply from the back, so that earlier offsets hold.
+  std::vector<analysis::TextEdit> edits = fix->edits;
+  std::sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
+    return a.pos > b.pos;
+  });
+  std::string text(lit.value());
+  for (const analysis::TextEdit& e : edits) {
+    text.replace(e.pos - lit.Pos(), e.end - e.pos, e.new_text);
+  }
+  return text;
+}
+
+TEST(MoveSqlIntoGorm, Cases) {
+  struct Case {
+    std::string_view name, tag;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {"no gorm key: the pair is renamed", "`sql:\"not null\" json:\"x\"`",
+       "`gorm:\"not null\" json:\"x\"`"},
+      {"appended, the sql pair last", "`gorm:\"size:9\"  sql:\"not null\"`",
+       "`gorm:\"size:9;not null\"`"},
+      {"appended, the sql pair first",
+       "`sql:\"index\" gorm:\"size:9\" json:\"a\"`",
+       "`gorm:\"size:9;index\" json:\"a\"`"},
+      {"an empty gorm value", "`gorm:\"\" sql:\"type:text\"`",
+       "`gorm:\"type:text\"`"},
+      {"an interpreted string", "\"sql:\\\"index\\\"\"", std::nullopt},
+      {"a backslash in sql", "`sql:\"default:'a\\\\b'\"`", std::nullopt},
+      {"a backslash in gorm", "`gorm:\"default:\\\\\" sql:\"index\"`",
+       std::nullopt},
+      {"two sql keys", "`sql:\"a\" sql:\"b\"`", std::nullopt},
+      {"an empty sql value", "`sql:\"\" gorm:\"a\"`", std::nullopt},
+      {"a malformed pair", "`sql:\"a\" json: \"b\"`", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(movedSql(c.tag), c.want);
   }
 }
 

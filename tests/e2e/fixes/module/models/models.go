@@ -12,6 +12,9 @@ type Account struct {
 	Note     string `gorm:"comit:hello"`
 	Escaped  string "gorm:\"index,size:10\""
 	Untouched string `json:"x"`
+	Legacy   string `sql:"not null" json:"legacy"`
+	Code     string `gorm:"size:8" sql:"index"`
+	Draft    string `gorm:"-:migrate"`
 }
 
 type Team struct {
