@@ -51,6 +51,12 @@ struct Config {
     return !disabled_checks.test(static_cast<size_t>(c));
   }
 
+  // Whether it asks for GORM's models or GORM's rules: then GORM's view of
+  // the package is built, and the types of imported packages are read.
+  bool UsesGorm() const {
+    return models == Models::kGorm || rules == Rules::kGorm;
+  }
+
   // The release GORM's rules judge the package's models by.
   GormVersion GormRelease() const {
     return gorm_version.value_or(kNewestGormVersion);

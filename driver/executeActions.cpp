@@ -85,9 +85,7 @@ class Executor {
                           action.config, &reported_);
       pass.SetIgnoreDirectives(action.ignores);
       // Only the passes under GORM's configuration read them.
-      const analysis::Config& config = pass.config();
-      if (config.models == analysis::Config::Models::kGorm ||
-          config.rules == analysis::Config::Rules::kGorm) {
+      if (pass.config().UsesGorm()) {
         pass.SetImportedPackages(options_.imported);
       }
       pass.SetPrerequisiteResults(inputs);

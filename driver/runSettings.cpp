@@ -8,11 +8,6 @@
 namespace mw::driver {
 namespace {
 
-bool needsGormVersion(const analysis::Config& c) {
-  return c.models == analysis::Config::Models::kGorm ||
-         c.rules == analysis::Config::Rules::kGorm;
-}
-
 constexpr std::string_view kGormModule = "gorm.io/gorm";
 
 // The configuration file that governs a root package, if any.
@@ -34,7 +29,7 @@ template <typename Find>
 void RunSettings::stampGormVersion(Find find) {
   std::optional<config::GormRequirement> version;
   for (const auto& [pkg, g] : governing_) {
-    if (g.file == nullptr || !needsGormVersion(g.file->analysis) ||
+    if (g.file == nullptr || !g.file->analysis.UsesGorm() ||
         stamped_.contains(g.file)) {
       continue;
     }

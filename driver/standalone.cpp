@@ -151,9 +151,7 @@ std::unique_ptr<gormschema::ImportedTypes> importedTypes(
   bool gorm = false;
   for (const loader::Package* root : settings.roots()) {
     const analysis::Config* config = settings.ConfigOf(*root);
-    if (config != nullptr &&
-        (config->models == analysis::Config::Models::kGorm ||
-         config->rules == analysis::Config::Rules::kGorm)) {
+    if (config != nullptr && config->UsesGorm()) {
       gorm = true;
       break;
     }

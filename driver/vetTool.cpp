@@ -291,9 +291,7 @@ bool underGorm(const VetConfig& config, const config::ConfigFile* governing,
     const config::ConfigEntry* e = files->ForUnit(config.Dir);
     governing = e != nullptr && e->error.ok() ? &*e->file : nullptr;
   }
-  return governing != nullptr &&
-         (governing->analysis.models == analysis::Config::Models::kGorm ||
-          governing->analysis.rules == analysis::Config::Rules::kGorm);
+  return governing != nullptr && governing->analysis.UsesGorm();
 }
 
 }  // namespace

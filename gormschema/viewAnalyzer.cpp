@@ -9,8 +9,7 @@ namespace mw::gormschema {
 namespace {
 
 bool needed(const analysis::Config& config) {
-  return config.models == analysis::Config::Models::kGorm ||
-         config.rules == analysis::Config::Rules::kGorm;
+  return config.UsesGorm();
 }
 
 Status run(analysis::Pass& pass) {
