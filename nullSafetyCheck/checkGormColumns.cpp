@@ -354,22 +354,10 @@ class Checker {
   template <typename... Args>
   void reportTag(gofront::Pos pos, checks::Check check, std::string_view format,
                  const Args&... args) {
-    tag_found_ = true;
-    reports_.Report(pos, check, format, args...);
+    reportWithFix(pos, check, std::nullopt, format, args...);
   }
 
-  // reportTag for a finding mended by writing `replacement` in place of the
-  // setting `written` ("" removes it), when that edit is certain.
-  template <typename... Args>
-  void reportTagFix(gofront::Pos pos, checks::Check check,
-                    std::string_view written, std::string_view replacement,
-                    std::string_view format, const Args&... args) {
-    reportWithFix(pos, check,
-                  tag_ != nullptr ? ReplaceSetting(*tag_, written, replacement)
-                                  : std::nullopt,
-                  format, args...);
-  }
-
+  // The same with the fix that mends it, if any.
   template <typename... Args>
   void reportWithFix(gofront::Pos pos, checks::Check check,
                      std::optional<analysis::SuggestedFix> fix,
@@ -378,6 +366,14 @@ class Checker {
     if (reports_.Report(pos, check, format, args...) && fix.has_value()) {
       reports_.SuggestFix(std::move(*fix));
     }
+  }
+
+  // The fix that writes `replacement` in place of the setting `written` of
+  // the tag being judged ("" removes it), when that edit is certain.
+  std::optional<analysis::SuggestedFix> replaced(
+      std::string_view written, std::string_view replacement) const {
+    if (tag_ == nullptr) return std::nullopt;
+    return ReplaceSetting(*tag_, written, replacement);
   }
 
   // `written` with its key (the text before the first ':') replaced by
@@ -415,29 +411,31 @@ class Checker {
           gormschema::ExplainUnknownSetting(item.key, item.written);
       switch (why.kind) {
         case gormschema::UnknownSetting::Kind::kCommaList:
-          reportTagFix(pos, Check::kCommaJoinedSettings, item.written,
-                       why.replacement, kCommaJoined, name, s.name,
-                       item.written, why.replacement);
+          reportWithFix(pos, Check::kCommaJoinedSettings,
+                        replaced(item.written, why.replacement), kCommaJoined,
+                        name, s.name, item.written, why.replacement);
           break;
         case gormschema::UnknownSetting::Kind::kRenamed:
-          reportTagFix(pos, Check::kV1Setting, item.written,
-                       withKey(item.written, why.replacement), kRenamedSetting,
-                       name, s.name, item.written, why.replacement);
+          reportWithFix(pos, Check::kV1Setting,
+                        replaced(item.written,
+                                 withKey(item.written, why.replacement)),
+                        kRenamedSetting, name, s.name, item.written,
+                        why.replacement);
           break;
         case gormschema::UnknownSetting::Kind::kRemoved:
-          reportTagFix(pos, Check::kV1SettingRemoved, item.written, "",
-                       kRemovedSetting, name, s.name, item.written);
+          reportWithFix(pos, Check::kV1SettingRemoved,
+                        replaced(item.written, ""), kRemovedSetting, name,
+                        s.name, item.written);
           break;
         case gormschema::UnknownSetting::Kind::kMisspelled:
-          if (why.unique) {
-            reportTagFix(pos, Check::kMisspelledSetting, item.written,
-                         withKey(item.written, why.replacement),
-                         kMisspelledSetting, name, s.name, item.written,
-                         why.replacement);
-          } else {
-            reportTag(pos, Check::kMisspelledSetting, kMisspelledSetting, name,
-                      s.name, item.written, why.replacement);
-          }
+          // A fix only when no other setting is as close.
+          reportWithFix(pos, Check::kMisspelledSetting,
+                        why.unique ? replaced(item.written,
+                                              withKey(item.written,
+                                                      why.replacement))
+                                   : std::nullopt,
+                        kMisspelledSetting, name, s.name, item.written,
+                        why.replacement);
           break;
         case gormschema::UnknownSetting::Kind::kUnknown:
           // A setting that is no near miss of GORM's may be the field
@@ -460,30 +458,25 @@ class Checker {
         // Blanks around a number are the one certain mend.
         const std::string_view trimmed = TrimSpace(value);
         const size_t colon = item.written.find(':');
-        const std::string mended =
+        reportWithFix(
+            pos, Check::kNotANumber,
             isDecimal(trimmed) && colon != std::string::npos
-                ? item.written.substr(0, colon + 1) + std::string(trimmed)
-                : std::string();
-        if (!mended.empty()) {
-          reportTagFix(pos, Check::kNotANumber, item.written, mended,
-                       kNotANumber, name, s.name, value,
-                       *gormschema::GormSettingName(key), numberHint(value));
-        } else {
-          reportTag(pos, Check::kNotANumber, kNotANumber, name, s.name, value,
-                    *gormschema::GormSettingName(key), numberHint(value));
-        }
+                ? replaced(item.written, item.written.substr(0, colon + 1) +
+                                             std::string(trimmed))
+                : std::nullopt,
+            kNotANumber, name, s.name, value,
+            *gormschema::GormSettingName(key), numberHint(value));
       }
     } else if (key == "-" && item.has_value) {
       const std::string v = GoToLower(TrimSpace(value));
       if (v != "-" && v != "all" && v != "migration") {
-        if (const std::optional<std::string_view> meant =
-                gormschema::IgnoreValueNearMiss(value)) {
-          reportTagFix(pos, Check::kBadIgnore, item.written,
-                       "-:" + std::string(*meant), kBadIgnore, name, s.name,
-                       value);
-        } else {
-          reportTag(pos, Check::kBadIgnore, kBadIgnore, name, s.name, value);
-        }
+        const std::optional<std::string_view> meant =
+            gormschema::IgnoreValueNearMiss(value);
+        reportWithFix(pos, Check::kBadIgnore,
+                      meant.has_value()
+                          ? replaced(item.written, "-:" + std::string(*meant))
+                          : std::nullopt,
+                      kBadIgnore, name, s.name, value);
       }
     } else if (key == "<-" && item.has_value) {
       if (value.find("create") == std::string::npos &&
@@ -545,8 +538,8 @@ class Checker {
     }
     const size_t colon = item.written.find(':');
     const std::string mended = item.written.substr(0, colon + 1) + fixed;
-    reportTagFix(pos, Check::kCommaInValue, item.written, mended,
-                 kCommaInValue, name, s.name, value, what, mended);
+    reportWithFix(pos, Check::kCommaInValue, replaced(item.written, mended),
+                  kCommaInValue, name, s.name, value, what, mended);
   }
 
   void checkConstraint(const GormSchema& s, std::string_view name,
