@@ -27,6 +27,7 @@
 #include "loader/package.h"
 #include "nullSafetyCheck/nullSafetyCheck.h"
 #include "relationsCheck/relationsCheck.h"
+#include "tests/testing/fixturePackages.h"
 #include "tests/testing/passHarness.h"
 
 namespace mw {
@@ -86,28 +87,6 @@ using SourceFiles = std::vector<std::pair<std::string, std::string>>;
 // Runs both analyzers over one package of (name, text) files; `shared`:
 // they share the prerequisites' results, as the driver's passes over one
 // package do.
-// The packages in the folders below a fixture's folder, which its files
-// import as oracle/<package>/<folder> (as tools/gormoracle lays them out).
-std::vector<gormschema::ListedPackage> packagesBelow(const fs::path& dir,
-                                                     std::string_view name) {
-  std::vector<gormschema::ListedPackage> out;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (!entry.is_directory()) continue;
-    gormschema::ListedPackage pkg;
-    pkg.path = "oracle/" + std::string(name) + "/" +
-               fs::relative(entry.path(), dir).generic_string();
-    pkg.name = entry.path().filename().string();
-    for (const auto& file : fs::directory_iterator(entry.path())) {
-      if (file.path().extension() == ".go") {
-        pkg.files.push_back(file.path().string());
-      }
-    }
-    std::sort(pkg.files.begin(), pkg.files.end());
-    if (!pkg.files.empty()) out.push_back(std::move(pkg));
-  }
-  return out;
-}
-
 Outcome analyze(const SourceFiles& package, const analysis::Config& config,
                 bool shared = false,
                 std::vector<gormschema::ListedPackage> below = {}) {
@@ -192,11 +171,15 @@ TEST(GormRules, Fixtures) {
     SCOPED_TRACE(dir.filename().string());
     const SourceFiles package = readPackage(dir);
     const analysis::Config config = gormConfig(analysis::Config::Models::kGorm);
-    const std::string name = dir.filename().string();
-    Outcome out = analyze(package, config, false, packagesBelow(dir, name));
+    // Its files import the packages below it as oracle/<fixture>/<folder>.
+    const std::string path = "oracle/" + dir.filename().string();
+    Outcome out = analyze(package, config, false,
+                          testing::FixturePackagesBelow(dir, path));
     // The analyzers find the same when they share the package's view.
-    EXPECT_EQ(analyze(package, config, true, packagesBelow(dir, name)).diags,
-              out.diags);
+    EXPECT_EQ(
+        analyze(package, config, true, testing::FixturePackagesBelow(dir, path))
+            .diags,
+        out.diags);
     expectWanted(out);
     // GORM's rules write no trace lines.
     EXPECT_EQ(out.trace, std::vector<std::string>{});

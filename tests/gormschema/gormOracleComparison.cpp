@@ -34,6 +34,7 @@
 #include "support/jsonWriter.h"
 #include "gormschema/importedTypes.h"
 #include "tests/gormschema/gormViewDump.h"
+#include "tests/testing/fixturePackages.h"
 #include "tests/testing/runShell.h"
 
 namespace mw::gormschema {
@@ -81,25 +82,9 @@ std::string ourDump(const std::vector<fs::path>& paths,
   }
   const std::string package_path =
       "oracle/" + std::string(files.front()->name->name());
-  // The packages in the folders below the fixture's, as tools/gormoracle
-  // copies them: oracle/<package>/<folder>.
-  std::vector<ListedPackage> below;
-  const fs::path root = paths.front().parent_path();
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_directory()) continue;
-    std::vector<fs::path> go = goFiles(entry.path());
-    if (go.empty()) continue;
-    ListedPackage& pkg = below.emplace_back();
-    pkg.path = package_path + "/" +
-               fs::relative(entry.path(), root).generic_string();
-    static const std::regex kClause(R"(^package\s+(\w+))",
-                                    std::regex::multiline);
-    std::smatch m;
-    const std::string text = readFile(go.front());
-    if (std::regex_search(text, m, kClause)) pkg.name = m[1];
-    for (const fs::path& f : go) pkg.files.push_back(f.string());
-  }
-  const ImportedTypes imported(std::move(below), fset);
+  const ImportedTypes imported(
+      testing::FixturePackagesBelow(paths.front().parent_path(), package_path),
+      fset);
   return JsonText(DumpGormView(files, package_path, release, &imported));
 }
 
